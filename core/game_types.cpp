@@ -1,0 +1,25 @@
+// Names of the shared enumerations, as the dumps and the log write them.
+#include "core/game_types.h"
+
+namespace skipline {
+
+std::string_view JumperTypeName(JumperType t) {
+  static constexpr std::string_view names[] = {"TypeA", "TypeB", "TypeC", "TypeD", "TypeE", "TypeF", "TypeG"};
+  auto i = static_cast<int32_t>(t);
+  return i >= 0 && i < kJumperTypeCount ? names[i] : std::string_view("Unknown");
+}
+
+std::string_view GameStateName(GameState s) {
+  static constexpr std::string_view names[] = {"BeforeStart", "Normal",  "FinishState1", "FinishState2",
+                                               "Victory",     "Failed",  "Drawing",      "Tattooing"};
+  auto i = static_cast<int32_t>(s);
+  return i >= 0 && i < 8 ? names[i] : std::string_view("Unknown");
+}
+
+std::string_view AudioClipNameText(AudioClipName c) {
+  static constexpr std::string_view names[] = {"Upgrade", "RopeSkip", "DustJump", "Pop"};
+  auto i = static_cast<int32_t>(c);
+  return i >= 0 && i < 4 ? names[i] : std::string_view("Unknown");
+}
+
+}  // namespace skipline

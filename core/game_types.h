@@ -1,0 +1,32 @@
+#pragma once
+// Types shared by every subsystem of the game.
+#include <cstdint>
+#include <string_view>
+
+namespace skipline {
+
+// The seven kinds of jumper; the value is what the store keeps and also the
+// index of the kind's template in LevelManager::prefDenList.
+enum class JumperType : int32_t { TypeA = 0, TypeB, TypeC, TypeD, TypeE, TypeF, TypeG };
+inline constexpr int kJumperTypeCount = 7;
+
+enum class GameState : int32_t {
+  BeforeStart = 0,
+  Normal = 1,
+  FinishState1 = 2,
+  FinishState2 = 3,
+  Victory = 4,
+  Failed = 5,
+  Drawing = 6,
+  Tattooing = 7,
+};
+
+enum class BoostType : int32_t { SpeedBoost = 0, GhostBoost = 1, IncomeBoost = 2 };
+
+enum class AudioClipName : int32_t { Upgrade = 0, RopeSkip = 1, DustJump = 2, Pop = 3 };
+
+std::string_view JumperTypeName(JumperType t);
+std::string_view GameStateName(GameState s);
+std::string_view AudioClipNameText(AudioClipName c);
+
+}  // namespace skipline

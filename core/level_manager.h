@@ -1,0 +1,102 @@
+#pragma once
+// The level controller of the game scene: the game state, the roster of
+// jumpers with its per-type bookkeeping, the formation of the row, the start
+// of play and the development keys.
+#include <memory>
+#include <vector>
+
+#include "core/game_types.h"
+#include "core/level_asset.h"
+#include "core/ordered_map.h"
+#include "platform/component.h"
+#include "platform/render.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+#include "platform/tween.h"
+
+namespace skipline {
+
+class Jumper;
+
+class LevelManager : public platform::ComponentOf<LevelManager> {
+ public:
+  static LevelManager* instance;
+  static GameState gamestate;
+
+  // The largest roster the camera placements and view table cover.
+  static constexpr int kMaxRoster = 8;
+  // Field of view by roster size 1 … 8, degrees.
+  static constexpr int kFieldOfView[kMaxRoster] = {51, 63, 71, 84, 84, 84, 84, 84};
+
+  std::shared_ptr<LevelAssetCreate> levelAsset;
+  std::vector<platform::Ref<Jumper>> jumperControlList;
+  std::vector<platform::Ref<platform::SceneObject>> jumperList;
+  std::vector<platform::Ref<platform::SceneObject>> tutucuList;   // rope holders: 0 far end, 1 opposite
+  std::vector<platform::Ref<platform::SceneObject>> prefDenList;  // jumper templates by JumperType
+  platform::Ref<platform::SceneObject> particlePool;
+  int limitParticlePool = 0;
+  float offSet = 10.0f;
+  int jumperAddInt = 0;
+  bool armsFree = false;
+  bool ghostRopeActive = false;
+  int maxCapacity = kMaxRoster;
+  int possibleJumpers = 0;
+  platform::Ref<platform::SceneObject> jumpersMom;
+  platform::Vec3 constantTutucuPos;
+  std::vector<platform::Ref<platform::SceneObject>> camPosList;
+  std::vector<platform::Material> mainRopeMaterialList;
+
+  OrderedMap<JumperType, int> jumperValueDict;
+  OrderedMap<JumperType, platform::Ref<Jumper>> jumperObjDict;
+  OrderedMap<JumperType, bool> jumperBoolDict;
+  OrderedMap<platform::Ref<Jumper>, platform::Ref<Jumper>> mergeJumperDict;
+
+  // Milestones of the three upgrades.
+  bool isMilestoneForJumperUpgrade = false;
+  int mileStoneNumberForJumperUpgrade = 0;
+  std::vector<int> mileStoneValueForJumperUpgrade = JumperMilestones();
+  platform::TweenHandle tweenForJumperUpgrade;
+  int mileStoneNumberForSpeedUpgrade = 0;
+  std::vector<int> mileStoneValueForSpeedUpgrade = SpeedMilestones();
+  platform::TweenHandle tweenForSpeedUpgrade;
+  int mileStoneNumberForIncomeUpgrade = 0;
+  std::vector<int> mileStoneValueForIncomeUpgrade = IncomeMilestones();
+  platform::TweenHandle tweenForIncomeUpgrade;
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnFrame() override;
+  void OnQuit() override;
+  void OnDestroyed() override;
+  void VisitRefs(platform::RefVisitor& visit) override;
+
+  platform::Routine Delayla();
+
+  // Formation of the stored roster (once, in the start step).
+  void ArrangeStartingJumperPos();
+  void CreateSandCloudParticleHolder();
+  void PlayParticleFromPoolAtPosition(platform::Vec3 pos, int index);
+  void SetSpeedJumper();
+  // Shows the merge button when a kind is repeated, and plans the merge.
+  void MergeControl();
+
+  // Row geometry for a roster of n (n in 1 … 8).
+  platform::Vec3 RowPosition(int i, int n) const;
+  platform::Vec3 HolderPosition(int n) const;
+  static float RopeScaleZ(int n) { return float(n - 1) * 0.4f + 1.2f; }
+  static float FieldOfViewFor(int n);
+
+  // The bookkeeping step applied to each jumper in roster order.
+  void Bookkeep(Jumper& j);
+
+  static std::vector<int> JumperMilestones() { return {0, 10, 25, 35, 45, 55, 65}; }
+  static std::vector<int> SpeedMilestones() { return {0, 15, 25, 45, 65, 85, 105}; }
+  static std::vector<int> IncomeMilestones() { return {0, 15, 25, 45, 65, 85, 105}; }
+
+ private:
+  int ValidatedRosterCount();
+  int ValidatedSlotType(int slot);
+  int ValidatedSlotLevel(int slot);
+};
+
+}  // namespace skipline

@@ -1,0 +1,27 @@
+// Showing and hiding the merge button.
+#include "core/merge_panel.h"
+
+#include "platform/engine.h"
+
+namespace skipline {
+
+MergePanel* MergePanel::instance = nullptr;
+
+void MergePanel::ActivateMergeButton() {
+  if (!mergeButton) return;
+  platform::SceneObject& o = mergeButton->object();
+  o.SetActive(true);
+  engine().tweens().Scale(o, platform::Vec3{1.0f, 1.0f, 1.0f}, 0.4f);
+  mergeButton->interactable = true;
+}
+
+void MergePanel::DeactivateMergeButton() {
+  if (!mergeButton) return;
+  platform::Ref<platform::SceneObject> o(&mergeButton->object());
+  engine().tweens().Scale(*o, platform::Vec3{0.0f, 0.0f, 0.0f}, 0.4f).OnComplete([o] {
+    if (o) o->SetActive(false);
+  });
+  mergeButton->interactable = false;
+}
+
+}  // namespace skipline

@@ -1,0 +1,37 @@
+#pragma once
+// Scripts for headless runs: one timed action a line.
+//
+//   # comment
+//   0.1 key Y          the key goes down in the first frame at or after 0.1 s
+//   0.5 tap 540 960    a tap at screen pixels (origin upper left)
+//   0.5 press start    a tap at the centre of a named on-screen target
+//   2.0 dump out.json  the state after the frame at 2.0 s
+//   3.0 quit           stop after the frame at 3.0 s
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace skipline {
+
+struct ScriptAction {
+  enum class Verb { Key, Tap, Press, Dump, Quit };
+  double time = 0.0;
+  Verb verb = Verb::Key;
+  platform::Key key = platform::Key::None;
+  platform::Vec2 point;
+  std::string argument;  // target name or dump file
+  int line = 0;
+};
+
+struct Script {
+  std::vector<ScriptAction> actions;  // sorted by time, stable
+};
+
+// Parses a whole script; on the first bad line returns nothing and sets
+// `error` to a message naming the line.
+std::optional<Script> ParseScript(std::istream& in, const std::vector<std::string>& targets, std::string& error);
+
+}  // namespace skipline

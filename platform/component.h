@@ -1,0 +1,96 @@
+#pragma once
+// Components: the behaviour and data attached to scene objects.
+//
+// Lifecycle, as the engine drives it:
+//   OnCreate   once, when the object is first active in the live scene: for a
+//              loaded scene after every object of it exists, for a clone at
+//              the moment it is cloned.
+//   OnStart    once, before the component's first frame step.
+//   Each frame: OnTriggerEntry (physics), OnFrame, [routines, tweens],
+//              [animation, OnIkPass], OnLateFrame, OnGui.
+//   OnTap      a tap hit this object's collider (after the UI declined it).
+//   OnQuit     application quit; OnDestroyed just before the component goes.
+// Hooks run only while the component is enabled and its object is active in
+// the hierarchy.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace platform {
+
+class SceneObject;
+class Collider;
+class Gui;
+class Engine;
+class Routine;
+
+// Walks the references a component holds, so that a clone can re-point the
+// ones that lead into the template's own hierarchy at the clone's copies.
+class RefVisitor {
+ public:
+  virtual ~RefVisitor() = default;
+  virtual void Visit(ObjectId& id) = 0;
+  template <class T>
+  void operator()(Ref<T>& ref) {
+    ObjectId id = ref.id();
+    Visit(id);
+    ref = Ref<T>(static_cast<T*>(Object::Find(id)));
+  }
+  template <class T>
+  void operator()(std::vector<Ref<T>>& refs) {
+    for (Ref<T>& r : refs) (*this)(r);
+  }
+};
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other) : Object(other), enabled(other.enabled) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  SceneObject& object() const { return *owner_; }
+  Engine& engine() const;
+  bool IsActiveAndEnabled() const;
+  // Starts a timed routine owned by this component: it ends when the component does.
+  void StartRoutine(Routine routine);
+
+  virtual void OnCreate() {}
+  virtual void OnStart() {}
+  virtual void OnFrame() {}
+  virtual void OnLateFrame() {}
+  virtual void OnTriggerEntry(Collider& /*other*/) {}
+  virtual void OnTap() {}
+  virtual void OnGui(Gui& /*gui*/) {}
+  virtual void OnIkPass() {}
+  virtual void OnQuit() {}
+  virtual void OnDestroyed() {}
+  // An animation event by handler name; true when this component handled it.
+  virtual bool OnAnimationEvent(std::string_view /*handler*/) { return false; }
+
+  virtual std::unique_ptr<Component> CloneComponent() const = 0;
+  virtual void VisitRefs(RefVisitor& /*visit*/) {}
+
+  bool enabled = true;
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* owner_ = nullptr;
+  bool created_ = false;
+  bool started_ = false;
+  bool destroyPending_ = false;
+};
+
+// Gives a component class its clone operation through its copy constructor.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+ public:
+  std::unique_ptr<Component> CloneComponent() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace platform

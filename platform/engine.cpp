@@ -1,0 +1,525 @@
+// The engine: scene lifecycle, the frame, cloning and deferred destruction.
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/animation.h"
+#include "platform/memory_store.h"
+#include "platform/ui.h"
+
+namespace platform {
+namespace {
+
+Engine* g_current = nullptr;
+
+// Forwards every event to the frontend's sink and keeps a record of it.
+class TeeAnalytics : public AnalyticsSink {
+ public:
+  TeeAnalytics(AnalyticsSink* real, RecordingAnalytics* record) : real_(real), record_(record) {}
+  void GameStarted() override {
+    record_->GameStarted();
+    if (real_) real_->GameStarted();
+  }
+  void GameFinished(float score) override {
+    record_->GameFinished(score);
+    if (real_) real_->GameFinished(score);
+  }
+
+ private:
+  AnalyticsSink* real_;
+  RecordingAnalytics* record_;
+};
+
+class TeeAudio : public AudioOutput {
+ public:
+  TeeAudio(AudioOutput* real, RecordingAudio* record) : real_(real), record_(record) {}
+  void PlayOneShot(const AudioClip& clip, float volume, double t) override {
+    record_->PlayOneShot(clip, volume, t);
+    if (real_) real_->PlayOneShot(clip, volume, t);
+  }
+  void SetPaused(bool p) override {
+    if (real_) real_->SetPaused(p);
+  }
+
+ private:
+  AudioOutput* real_;
+  RecordingAudio* record_;
+};
+
+}  // namespace
+
+Engine::Engine(EngineServices services)
+    : screen_(services.screen), random_(services.seed), store_(std::move(services.store)) {
+  if (!store_) store_ = std::make_unique<MemoryStore>();
+  realAnalytics_ = std::move(services.analytics);
+  realAudio_ = std::move(services.audio);
+  analytics_ = std::make_unique<TeeAnalytics>(realAnalytics_.get(), &analyticsRecord_);
+  audio_ = std::make_unique<TeeAudio>(realAudio_.get(), &audioRecord_);
+  tweens_.Seed(services.seed ^ 0x7ee17ee1ULL);
+  g_current = this;
+}
+
+Engine::~Engine() {
+  routines_.Clear();
+  tweens_.KillAll();
+  // Components may look at the engine while they go; keep it current.
+  Engine* previous = g_current;
+  g_current = this;
+  live_.clear();
+  pendingStart_.clear();
+  roots_.clear();
+  objects_.clear();
+  g_current = previous == this ? nullptr : previous;
+}
+
+Engine& Engine::Current() { return *g_current; }
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::Warn(std::string message) {
+  if (std::find(warnings_.begin(), warnings_.end(), message) != warnings_.end()) return;
+  if (echoWarnings) std::fprintf(stderr, "skipline: %s\n", message.c_str());
+  warnings_.push_back(std::move(message));
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::RegisterScene(int index, std::string name, SceneBuilder builder) {
+  if (index < 0) return;
+  if (static_cast<size_t>(index) >= scenes_.size()) scenes_.resize(static_cast<size_t>(index) + 1);
+  scenes_[static_cast<size_t>(index)] = {std::move(name), std::move(builder)};
+}
+
+const std::string& Engine::ActiveSceneName() const {
+  static const std::string none;
+  if (activeScene_ < 0 || static_cast<size_t>(activeScene_) >= scenes_.size()) return none;
+  return scenes_[static_cast<size_t>(activeScene_)].name;
+}
+
+void Engine::LoadScene(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= scenes_.size() || !scenes_[static_cast<size_t>(index)].builder) {
+    Warn("there is no scene with index " + std::to_string(index) + "; the load is ignored");
+    return;
+  }
+  if (inFrame_) {
+    pendingScene_ = index;
+  } else {
+    g_current = this;
+    DoLoadScene(index);
+  }
+}
+
+void Engine::DoLoadScene(int index) {
+  // Everything of the old scene goes, except what was kept across loads.
+  for (auto& o : objects_)
+    if (!o->keepAcrossLoads_ && !o->destroyPending_) {
+      bool kept = false;
+      for (SceneObject* p = o.get(); p; p = p->parent_) kept = kept || p->keepAcrossLoads_;
+      if (!kept) MarkDestroy(*o);
+    }
+  RunDestroys();
+  physics_.Clear();
+
+  activeScene_ = index;
+  ++sceneGeneration_;
+  building_ = true;
+  scenes_[static_cast<size_t>(index)].builder(*this);
+  building_ = false;
+  // Creation steps of every object of the new scene, then (next frame) starts.
+  std::vector<SceneObject*> fresh;
+  for (SceneObject* r : roots_)
+    if (r->sceneGeneration_ == sceneGeneration_) fresh.push_back(r);
+  for (SceneObject* r : fresh) CreateLive(*r);
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject& o = *objects_.back();
+  o.sceneGeneration_ = sceneGeneration_;
+  o.parent_ = parent;
+  if (parent) {
+    o.template_ = parent->template_;
+    parent->children_.push_back(&o);
+  } else {
+    roots_.push_back(&o);
+  }
+  return o;
+}
+
+SceneObject& Engine::CreateTemplate(std::string name) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject& o = *objects_.back();
+  o.sceneGeneration_ = sceneGeneration_;
+  o.template_ = true;
+  return o;
+}
+
+SceneObject& Engine::CloneRecursive(const SceneObject& src, SceneObject* parent,
+                                    std::vector<std::pair<ObjectId, ObjectId>>& map) {
+  bool wasBuilding = building_;
+  building_ = true;  // hooks wait until the whole copy exists
+  SceneObject& o = CreateObject(src.name(), parent);
+  building_ = wasBuilding;
+  if (!parent) o.template_ = false;
+  o.tag = src.tag;
+  o.active_ = src.active_;
+  o.localPosition = src.localPosition;
+  o.localRotation = src.localRotation;
+  o.localScale = src.localScale;
+  map.push_back({src.id(), o.id()});
+  for (const auto& c : src.components_) {
+    if (c->destroyPending_) continue;
+    std::unique_ptr<Component> copy = c->CloneComponent();
+    copy->owner_ = &o;
+    map.push_back({c->id(), copy->id()});
+    o.components_.push_back(std::move(copy));
+  }
+  for (SceneObject* child : src.children_)
+    if (!child->destroyPending_) CloneRecursive(*child, &o, map);
+  return o;
+}
+
+namespace {
+class RemapRefs : public RefVisitor {
+ public:
+  explicit RemapRefs(const std::vector<std::pair<ObjectId, ObjectId>>& m) : map_(m) {}
+  void Visit(ObjectId& id) override {
+    for (const auto& [from, to] : map_)
+      if (from == id) {
+        id = to;
+        return;
+      }
+  }
+
+ private:
+  const std::vector<std::pair<ObjectId, ObjectId>>& map_;
+};
+
+void VisitAll(SceneObject& o, RefVisitor& v) {
+  for (const auto& c : o.components()) c->VisitRefs(v);
+  for (SceneObject* child : o.children()) VisitAll(*child, v);
+}
+}  // namespace
+
+SceneObject& Engine::Clone(const SceneObject& original, SceneObject* parent) {
+  std::vector<std::pair<ObjectId, ObjectId>> map;
+  SceneObject& o = CloneRecursive(original, parent, map);
+  o.sceneGeneration_ = sceneGeneration_;
+  RemapRefs remap(map);
+  VisitAll(o, remap);
+  if (!building_) CreateLive(o);
+  return o;
+}
+
+SceneObject& Engine::Clone(const SceneObject& original, SceneObject* parent, Vec3 position, Quat rotation) {
+  std::vector<std::pair<ObjectId, ObjectId>> map;
+  SceneObject& o = CloneRecursive(original, parent, map);
+  o.SetPosition(position);
+  o.SetRotation(rotation);
+  RemapRefs remap(map);
+  VisitAll(o, remap);
+  if (!building_) CreateLive(o);
+  return o;
+}
+
+void Engine::KeepAcrossLoads(SceneObject& object) {
+  SceneObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  root->keepAcrossLoads_ = true;
+}
+
+SceneObject* Engine::FindObject(std::string_view name) const {
+  for (SceneObject* r : roots_) {
+    if (r->destroyPending_) continue;
+    if (r->name() == name) return r;
+    if (SceneObject* d = r->FindDescendant(name)) return d;
+  }
+  return nullptr;
+}
+
+Camera* Engine::MainCamera() const {
+  Camera* first = nullptr;
+  for (Component* c : live_) {
+    auto* cam = dynamic_cast<Camera*>(c);
+    if (!cam || !cam->IsActiveAndEnabled()) continue;
+    if (cam->object().tag == "MainCamera") return cam;
+    if (!first) first = cam;
+  }
+  return first;
+}
+
+void Engine::CreateLive(SceneObject& root) {
+  if (!root.ActiveInHierarchy()) return;
+  for (size_t i = 0; i < root.components_.size(); ++i) RegisterLive(*root.components_[i]);
+  // Copy: a creation step may add children.
+  std::vector<SceneObject*> kids = root.children_;
+  for (SceneObject* c : kids) CreateLive(*c);
+}
+
+void Engine::Activated(SceneObject& o) {
+  if (building_) return;
+  CreateLive(o);
+}
+
+void Engine::RegisterLive(Component& c) {
+  if (c.created_ || c.destroyPending_) return;
+  c.created_ = true;
+  live_.push_back(&c);
+  pendingStart_.push_back(&c);
+  c.OnCreate();
+}
+
+void Engine::MarkDestroy(SceneObject& o) {
+  if (o.destroyPending_) return;
+  o.destroyPending_ = true;
+  destroyQueue_.push_back(&o);
+  for (SceneObject* c : o.children_) MarkDestroy(*c);
+}
+
+void Engine::Destroy(SceneObject& object) { MarkDestroy(object); }
+
+void Engine::Destroy(Component& component) {
+  if (component.destroyPending_) return;
+  component.destroyPending_ = true;
+  componentDestroyQueue_.push_back(&component);
+}
+
+void Engine::RunDestroys() {
+  if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
+  auto dropLive = [this](Component* c) {
+    if (c->created_) c->OnDestroyed();
+    std::replace(live_.begin(), live_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  };
+  for (Component* c : componentDestroyQueue_) {
+    if (c->object().destroyPending_) continue;  // goes with its object below
+    dropLive(c);
+    auto& list = c->owner_->components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+  }
+  componentDestroyQueue_.clear();
+  // Objects: hooks first, then unlink, then free.
+  std::vector<SceneObject*> queue;
+  queue.swap(destroyQueue_);
+  for (SceneObject* o : queue)
+    for (auto& c : o->components_) {
+      c->destroyPending_ = true;
+      dropLive(c.get());
+    }
+  for (SceneObject* o : queue) {
+    if (o->parent_ && !o->parent_->destroyPending_) o->parent_->RemoveChild(o);
+    if (!o->parent_) roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+  }
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& p) { return p->destroyPending_; }),
+                 objects_.end());
+  live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+  // A destroy hook may have queued more.
+  if (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) RunDestroys();
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::RunPendingStarts() {
+  // Starts of components created during earlier starts run in this pass too.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c || c->started_ || c->destroyPending_) continue;
+    if (!c->IsActiveAndEnabled()) continue;  // waits until it is active
+    c->started_ = true;
+    c->OnStart();
+  }
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                     [](Component* c) { return !c || c->started_ || c->destroyPending_; }),
+                      pendingStart_.end());
+}
+
+void Engine::Frame(float dt) {
+  g_current = this;
+  inFrame_ = true;
+  if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
+  time_.frameCount += 1;
+  time_.unscaledDeltaTime = dt;
+  time_.deltaTime = dt * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.realtimeSinceStartup += dt;
+  Routines::now = time_.time;
+  gui_.BeginFrame();
+
+  RunPendingStarts();
+  ProcessTaps();
+  StepPhysics();
+
+  for (size_t i = 0; i < live_.size(); ++i) {
+    Component* c = live_[i];
+    if (c && c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnFrame();
+  }
+
+  routines_.Update(time_.time);
+  tweens_.Update(time_.deltaTime);
+
+  std::vector<Animator*> animators;
+  Collect(animators);
+  for (Animator* a : animators)
+    if (a->started_) a->Advance(time_.deltaTime);
+  for (Animator* a : animators) {
+    if (a->destroyPending_) continue;
+    for (auto& c : a->object().components_)
+      if (c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnIkPass();
+  }
+
+  for (size_t i = 0; i < live_.size(); ++i) {
+    Component* c = live_[i];
+    if (c && c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnLateFrame();
+  }
+  for (size_t i = 0; i < live_.size(); ++i) {
+    Component* c = live_[i];
+    if (c && c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnGui(gui_);
+  }
+
+  input_.EndFrame();
+  RunDestroys();
+  if (!store_->Commit()) Warn("the progress store could not save this frame's changes; they are kept in memory");
+  if (pendingScene_ >= 0) {
+    int s = pendingScene_;
+    pendingScene_ = -1;
+    DoLoadScene(s);
+  }
+  inFrame_ = false;
+}
+
+void Engine::Quit() {
+  if (quitDone_) return;
+  quitDone_ = true;
+  g_current = this;
+  for (size_t i = 0; i < live_.size(); ++i) {
+    Component* c = live_[i];
+    if (c && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnQuit();
+  }
+  if (!store_->Commit()) Warn("the progress store could not save the last changes at quit");
+}
+
+// ---------------------------------------------------------------- physics and taps
+
+void Engine::StepPhysics() {
+  colliderScratch_.clear();
+  for (Component* c : live_)
+    if (auto* col = dynamic_cast<Collider*>(c); col && !col->destroyPending_ && col->IsActiveAndEnabled())
+      colliderScratch_.push_back(col);
+  entryScratch_.clear();
+  physics_.Step(colliderScratch_, entryScratch_);
+  for (const Physics::Entry& e : entryScratch_) {
+    auto* trigger = static_cast<Collider*>(Object::Find(e.trigger));
+    auto* other = static_cast<Collider*>(Object::Find(e.other));
+    if (!trigger || !other) continue;
+    for (size_t i = 0; i < trigger->object().components_.size(); ++i) {
+      Component* c = trigger->object().components_[i].get();
+      if (c->started_ && c->IsActiveAndEnabled()) c->OnTriggerEntry(*other);
+    }
+    for (size_t i = 0; i < other->object().components_.size(); ++i) {
+      Component* c = other->object().components_[i].get();
+      if (c->started_ && c->IsActiveAndEnabled()) c->OnTriggerEntry(*trigger);
+    }
+  }
+}
+
+namespace {
+// Depth-first in drawing order: later hits are drawn on top of earlier ones.
+void CollectUiHits(SceneObject& o, Vec2 screenPoint, SceneObject*& top) {
+  if (!o.ActiveInHierarchy()) return;
+  if (auto* rt = o.GetComponent<RectTransform>()) {
+    bool target = false;
+    for (const auto& c : o.components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled && g->raycastTarget) target = true;
+    if (o.GetComponent<PointerDownPanel>()) target = true;
+    if (target) {
+      Rect r = rt->ScreenRect();
+      if (r.width > 0 && r.height > 0 && r.Contains(screenPoint)) top = &o;
+    }
+  }
+  for (SceneObject* c : o.children()) CollectUiHits(*c, screenPoint, top);
+}
+}  // namespace
+
+SceneObject* Engine::HitTest(Vec2 p, bool* hitUi) {
+  SceneObject* top = nullptr;
+  std::vector<Canvas*> canvases;
+  Collect(canvases);
+  for (Canvas* cv : canvases) CollectUiHits(cv->object(), p, top);
+  if (hitUi) *hitUi = top != nullptr;
+  if (top) return top;
+  colliderScratch_.clear();
+  for (Component* c : live_)
+    if (auto* col = dynamic_cast<Collider*>(c); col && !col->destroyPending_ && col->IsActiveAndEnabled() && !col->isTrigger)
+      colliderScratch_.push_back(col);
+  if (!MainCamera()) return nullptr;
+  auto hit = physics_.Raycast(ScreenPointToRay(p), colliderScratch_);
+  return hit ? &hit->collider->object() : nullptr;
+}
+
+void Engine::ProcessTaps() {
+  std::vector<Vec2> taps = input_.Taps();
+  for (Vec2 p : taps) DeliverTap(p);
+}
+
+void Engine::DeliverTap(Vec2 p) {
+  bool ui = false;
+  SceneObject* hit = HitTest(p, &ui);
+  if (!hit) return;
+  if (ui) {
+    // The first handler at or above the element takes the tap; a button
+    // closed to taps swallows it.
+    for (SceneObject* o = hit; o; o = o->parent()) {
+      if (auto* b = o->GetComponent<Button>(); b && b->enabled) {
+        b->Click();
+        return;
+      }
+      if (auto* panel = o->GetComponent<PointerDownPanel>(); panel && panel->enabled) {
+        if (panel->onPointerDown) panel->onPointerDown(p);
+        return;
+      }
+    }
+    return;
+  }
+  for (size_t i = 0; i < hit->components_.size(); ++i) {
+    Component* c = hit->components_[i].get();
+    if (c->started_ && c->IsActiveAndEnabled()) c->OnTap();
+  }
+}
+
+Ray Engine::ScreenPointToRay(Vec2 p) const {
+  Camera* cam = MainCamera();
+  if (!cam) return {{0, 0, 0}, {0, 0, 1}};
+  float w = float(screen_.width), h = float(screen_.height);
+  float nx = 2.0f * p.x / w - 1.0f;
+  float ny = 1.0f - 2.0f * p.y / h;
+  float t = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
+  Vec3 local{nx * t * (w / h), ny * t, 1.0f};
+  Quat r = cam->object().Rotation();
+  return {cam->object().Position(), Normalized(r * local)};
+}
+
+Vec2 Engine::WorldToScreen(Vec3 world) const {
+  Camera* cam = MainCamera();
+  if (!cam) return {};
+  Vec3 local = Conjugate(cam->object().Rotation()) * (world - cam->object().Position());
+  if (local.z <= 1e-6f) return {-1, -1};
+  float w = float(screen_.width), h = float(screen_.height);
+  float t = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
+  float nx = local.x / (local.z * t * (w / h));
+  float ny = local.y / (local.z * t);
+  return {(nx + 1.0f) * 0.5f * w, (1.0f - ny) * 0.5f * h};
+}
+
+// ---------------------------------------------------------------- components
+
+Engine& Component::engine() const { return owner_->engine(); }
+
+bool Component::IsActiveAndEnabled() const { return enabled && owner_ && owner_->ActiveInHierarchy(); }
+
+void Component::StartRoutine(Routine routine) { engine().routines().Start(*this, std::move(routine)); }
+
+}  // namespace platform

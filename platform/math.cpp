@@ -1,0 +1,151 @@
+// Quaternion and matrix helpers for the scene's transforms.
+#include "platform/math.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Quat Quat::AngleAxis(float degrees, Vec3 axis) {
+  Vec3 n = Normalized(axis);
+  float half = degrees * kDegToRad * 0.5f;
+  float s = std::sin(half);
+  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+
+Quat operator*(Quat a, Quat b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+          a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+Vec3 operator*(Quat q, Vec3 v) {
+  Vec3 u{q.x, q.y, q.z};
+  Vec3 t = Cross(u, v) * 2.0f;
+  return v + t * q.w + Cross(u, t);
+}
+
+Quat Quat::Euler(Vec3 d) {
+  // Rotation = yaw(y) * pitch(x) * roll(z): roll is applied first.
+  return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+}
+
+namespace {
+float Wrap360(float deg) {
+  float r = std::fmod(deg, 360.0f);
+  if (r < 0.0f) r += 360.0f;
+  // Values a hair below 360 read as 0, so that 0 round-trips as 0.
+  if (r >= 360.0f - 1e-4f) r = 0.0f;
+  return r;
+}
+}  // namespace
+
+Vec3 Quat::ToEuler() const {
+  // From the rotation matrix of y * x * z: m12 = -sin(pitch).
+  Quat q = Normalized(*this);
+  float m12 = 2.0f * (q.y * q.z - q.w * q.x);
+  float sinPitch = std::clamp(-m12, -1.0f, 1.0f);
+  float pitch = std::asin(sinPitch);
+  float yaw, roll;
+  if (std::fabs(sinPitch) < 0.99999f) {
+    float m02 = 2.0f * (q.x * q.z + q.w * q.y);
+    float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    float m10 = 2.0f * (q.x * q.y + q.w * q.z);
+    float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+    yaw = std::atan2(m02, m22);
+    roll = std::atan2(m10, m11);
+  } else {
+    // Gimbal lock: yaw and roll turn about the same axis; put it all in yaw.
+    float m20 = 2.0f * (q.x * q.z - q.w * q.y);
+    float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+    yaw = std::atan2(-m20, m00);
+    roll = 0.0f;
+  }
+  return {Wrap360(pitch * kRadToDeg), Wrap360(yaw * kRadToDeg), Wrap360(roll * kRadToDeg)};
+}
+
+Quat Normalized(Quat q) {
+  float l = std::sqrt(Dot(q, q));
+  if (l < 1e-20f) return {};
+  return {q.x / l, q.y / l, q.z / l, q.w / l};
+}
+
+Quat Slerp(Quat a, Quat b, float t) {
+  float d = Dot(a, b);
+  if (d < 0.0f) {  // take the short way round
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
+  if (d > 0.9995f) {
+    return Normalized(Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                           a.w + (b.w - a.w) * t});
+  }
+  float theta = std::acos(std::clamp(d, -1.0f, 1.0f));
+  float s = std::sin(theta);
+  float wa = std::sin((1.0f - t) * theta) / s;
+  float wb = std::sin(t * theta) / s;
+  return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+
+float AngleBetween(Quat a, Quat b) {
+  float d = std::fabs(Dot(Normalized(a), Normalized(b)));
+  return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+}
+
+Mat4 Mat4::Trs(Vec3 t, Quat r, Vec3 s) {
+  Vec3 ax = r * Vec3{1, 0, 0} * s.x;
+  Vec3 ay = r * Vec3{0, 1, 0} * s.y;
+  Vec3 az = r * Vec3{0, 0, 1} * s.z;
+  Mat4 o;
+  o.m[0] = ax.x, o.m[1] = ax.y, o.m[2] = ax.z, o.m[3] = 0;
+  o.m[4] = ay.x, o.m[5] = ay.y, o.m[6] = ay.z, o.m[7] = 0;
+  o.m[8] = az.x, o.m[9] = az.y, o.m[10] = az.z, o.m[11] = 0;
+  o.m[12] = t.x, o.m[13] = t.y, o.m[14] = t.z, o.m[15] = 1;
+  return o;
+}
+
+Vec3 Mat4::TransformPoint(Vec3 p) const {
+  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+Vec3 Mat4::TransformVector(Vec3 v) const {
+  return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
+          m[2] * v.x + m[6] * v.y + m[10] * v.z};
+}
+
+Mat4 operator*(const Mat4& a, const Mat4& b) {
+  Mat4 o;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      float s = 0;
+      for (int k = 0; k < 4; ++k) s += a.m[k * 4 + r] * b.m[c * 4 + k];
+      o.m[c * 4 + r] = s;
+    }
+  return o;
+}
+
+Mat4 Mat4::InverseAffine() const {
+  // Invert the 3x3 part by cofactors, then the translation.
+  const float a = m[0], b = m[4], c = m[8];
+  const float d = m[1], e = m[5], f = m[9];
+  const float g = m[2], h = m[6], i = m[10];
+  float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+  float det = a * A + b * B + c * C;
+  Mat4 o;
+  if (std::fabs(det) < 1e-30f) return o;
+  float inv = 1.0f / det;
+  float r00 = A * inv, r01 = -(b * i - c * h) * inv, r02 = (b * f - c * e) * inv;
+  float r10 = B * inv, r11 = (a * i - c * g) * inv, r12 = -(a * f - c * d) * inv;
+  float r20 = C * inv, r21 = -(a * h - b * g) * inv, r22 = (a * e - b * d) * inv;
+  o.m[0] = r00, o.m[4] = r01, o.m[8] = r02;
+  o.m[1] = r10, o.m[5] = r11, o.m[9] = r12;
+  o.m[2] = r20, o.m[6] = r21, o.m[10] = r22;
+  Vec3 t{m[12], m[13], m[14]};
+  o.m[12] = -(r00 * t.x + r01 * t.y + r02 * t.z);
+  o.m[13] = -(r10 * t.x + r11 * t.y + r12 * t.z);
+  o.m[14] = -(r20 * t.x + r21 * t.y + r22 * t.z);
+  return o;
+}
+
+}  // namespace platform

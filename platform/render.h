@@ -1,0 +1,79 @@
+#pragma once
+// What a renderer draws, as plain component data: the camera, meshes with
+// per-object materials, lines and particle effects. Nothing here talks to a
+// graphics API; a frontend's renderer reads these components each frame.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace platform {
+
+// A material is a value: each renderer holds its own copy, so changing one
+// object's colour or opacity never touches another object.
+struct Material {
+  std::string name;
+  Color color;
+  std::vector<std::pair<std::string, float>> floats;  // named shader properties, e.g. "_Opacity"
+
+  bool HasFloat(std::string_view property) const;
+  float GetFloat(std::string_view property, float fallback = 0.0f) const;
+  void SetFloat(std::string_view property, float value);
+};
+
+class Camera : public ComponentOf<Camera> {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearPlane = 0.3f;
+  float farPlane = 1000.0f;
+  Color background{0.55f, 0.8f, 1.0f, 1.0f};
+};
+
+enum class MeshShape : uint8_t { Box, Sphere, Cylinder, Capsule, Cone, Plane, Quad };
+
+class MeshRenderer : public ComponentOf<MeshRenderer> {
+ public:
+  MeshShape mesh = MeshShape::Box;
+  Material material;
+};
+
+// A deformable (animated) mesh; kept apart because fades and look changes
+// treat animated bodies and props separately.
+class SkinnedMeshRenderer : public ComponentOf<SkinnedMeshRenderer> {
+ public:
+  MeshShape mesh = MeshShape::Capsule;
+  Material material;
+};
+
+// A polyline through N points in world coordinates.
+class LineRenderer : public ComponentOf<LineRenderer> {
+ public:
+  std::vector<Vec3> points;
+  float width = 0.3f;
+  Material material;
+};
+
+// A playable one-shot effect; the simulation of its particles is the
+// renderer's business, the game only plays it, places it and colours it.
+class ParticleSystem : public ComponentOf<ParticleSystem> {
+ public:
+  void Play();
+  void Stop() { playing_ = false; }
+  bool IsPlaying() const { return playing_; }
+  float Age() const { return age_; }
+  int PlayCount() const { return playCount_; }
+  void OnFrame() override;
+
+  float duration = 1.0f;  // seconds of one play
+  Color color;            // the effect's material colour
+  int burstCount = 12;
+
+ private:
+  bool playing_ = false;
+  float age_ = 0.0f;
+  int playCount_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+// The small services every frame reads: time, the screen, the development
+// log, random numbers, keys and taps, and the immediate-mode GUI list.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace platform {
+
+struct Time {
+  float deltaTime = 0.0f;          // scaled seconds of this frame
+  float unscaledDeltaTime = 0.0f;  // real seconds of this frame (the host's clock)
+  float timeScale = 1.0f;          // nothing in the game changes it
+  double time = 0.0;               // scaled game time at this frame
+  double realtimeSinceStartup = 0.0;
+  int64_t frameCount = 0;
+  int targetFrameRate = -1;        // -1: the host's default pacing
+};
+
+struct Screen {
+  int width = 1080;
+  int height = 1920;
+};
+
+// Plain text lines for developers: kept for inspection (dumps, tests) and
+// echoed to stderr when asked.
+class DevLog {
+ public:
+  void Write(std::string line);
+  const std::vector<std::string>& Lines() const { return lines_; }
+  void Clear() { lines_.clear(); }
+  bool echo = false;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// One seedable source for every random draw of the game (xoshiro128**).
+class Random {
+ public:
+  explicit Random(uint64_t seed = 0x5eed5eedULL) { Seed(seed); }
+  void Seed(uint64_t seed);
+  uint32_t NextU32();
+  float Value();                      // uniform in [0, 1]
+  float Range(float min, float max);  // uniform in [min, max]
+  int Range(int n);                   // uniform in 0 … n − 1; 0 when n <= 0
+  Vec2 InsideUnitCircle();
+
+ private:
+  uint32_t s_[4];
+};
+
+enum class Key : uint8_t {
+  None = 0,
+  A = 'A', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Escape = 1, Space = ' ',
+  F1 = 2, F2, F3,
+};
+
+// Input as one frame sees it: keys that went down in this frame and the taps
+// to hit-test. The host (window or script) fills it before the frame.
+class Input {
+ public:
+  bool GetKeyDown(Key key) const;
+  void PressKey(Key key);  // host side
+  void Tap(Vec2 screenPoint);  // host side; origin upper left, pixels
+  const std::vector<Vec2>& Taps() const { return taps_; }
+  void EndFrame();
+
+ private:
+  std::vector<Key> down_;
+  std::vector<Vec2> taps_;
+};
+
+// Immediate-mode overlay labels, collected during the GUI pass each frame.
+class Gui {
+ public:
+  struct Label {
+    float x, y, width, height;  // screen pixels, origin upper left
+    std::string text;
+    int fontSize;
+    Color color;
+  };
+  void DrawLabel(float x, float y, float width, float height, std::string text, int fontSize, Color color);
+  const std::vector<Label>& Labels() const { return labels_; }
+  void BeginFrame() { labels_.clear(); }
+
+ private:
+  std::vector<Label> labels_;
+};
+
+// Parses a key name such as "Y" or "space"; Key::None when unknown.
+Key KeyFromName(std::string_view name);
+
+}  // namespace platform

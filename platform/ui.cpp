@@ -1,0 +1,89 @@
+// Canvas scaling, rectangle layout and button clicks.
+#include "platform/ui.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace platform {
+
+float Canvas::ScaleFactor(Vec2 screen) const {
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  float lw = std::log2(screen.x / referenceResolution.x);
+  float lh = std::log2(screen.y / referenceResolution.y);
+  return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+}
+
+namespace {
+
+// Maps a point of an element's own space to canvas units: a scale about a
+// point plus an offset, composed up the parents.
+struct Xf {
+  float sx = 1, sy = 1, ox = 0, oy = 0;
+  Vec2 Apply(Vec2 p) const { return {p.x * sx + ox, p.y * sy + oy}; }
+};
+
+// The element's unscaled rect in its own space and the map of that space to
+// the canvas.
+bool Layout(const SceneObject& o, Rect& rect, Xf& xf) {
+  if (const Canvas* canvas = o.GetComponent<Canvas>()) {
+    const Screen& s = o.engine().screen();
+    float k = canvas->ScaleFactor({float(s.width), float(s.height)});
+    rect = {0, 0, float(s.width) / k, float(s.height) / k};
+    xf = {};
+    return true;
+  }
+  if (!o.parent()) return false;
+  Rect pr;
+  Xf pxf;
+  if (!Layout(*o.parent(), pr, pxf)) return false;
+  const RectTransform* rt = o.GetComponent<RectTransform>();
+  if (!rt) {  // a plain object passes its parent's rectangle on
+    rect = pr;
+    xf = pxf;
+    return true;
+  }
+  float ax0 = pr.x + pr.width * rt->anchorMin.x, ay0 = pr.y + pr.height * rt->anchorMin.y;
+  float ax1 = pr.x + pr.width * rt->anchorMax.x, ay1 = pr.y + pr.height * rt->anchorMax.y;
+  float w = (ax1 - ax0) + rt->sizeDelta.x, h = (ay1 - ay0) + rt->sizeDelta.y;
+  float px = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x;
+  float py = ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchoredPosition.y;
+  rect = {px - w * rt->pivot.x, py - h * rt->pivot.y, w, h};
+  // Own scale about the pivot, then the parents' map.
+  float sx = o.localScale.x, sy = o.localScale.y;
+  xf = {pxf.sx * sx, pxf.sy * sy, pxf.sx * (px - px * sx) + pxf.ox, pxf.sy * (py - py * sy) + pxf.oy};
+  return true;
+}
+
+}  // namespace
+
+Rect RectTransform::CanvasRect() const {
+  Rect r;
+  Xf xf;
+  if (!Layout(object(), r, xf)) return {};
+  Vec2 a = xf.Apply({r.x, r.y}), b = xf.Apply({r.x + r.width, r.y + r.height});
+  return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+Canvas* RectTransform::FindCanvas() const {
+  for (const SceneObject* o = &object(); o; o = o->parent())
+    if (auto* c = o->GetComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+Rect RectTransform::ScreenRect() const {
+  Canvas* canvas = FindCanvas();
+  if (!canvas) return {};
+  const Screen& s = object().engine().screen();
+  float k = canvas->ScaleFactor({float(s.width), float(s.height)});
+  Rect r = CanvasRect();
+  return {r.x * k, float(s.height) - (r.y + r.height) * k, r.width * k, r.height * k};
+}
+
+bool Button::Click() {
+  if (!interactable || !IsActiveAndEnabled()) return false;
+  if (onClick) onClick();
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+// The user interface model: a canvas that scales a reference resolution to
+// the screen, layout rectangles, images, texts, buttons and pointer-down
+// panels. Layout and hit testing are here; drawing is the renderer's.
+//
+// UI coordinates are reference pixels with the origin at the canvas' lower
+// left corner and y up. Screen coordinates (taps) have the origin at the
+// upper left with y down; Canvas converts.
+#include <functional>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace platform {
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;  // lower-left corner and size
+  bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+};
+
+// Scales the canvas from a reference resolution to the screen: the scale
+// blends matching the width and matching the height (0 width, 1 height) in
+// log space, so a phone of any shape sees the same layout.
+class Canvas : public ComponentOf<Canvas> {
+ public:
+  Vec2 referenceResolution{1080.0f, 1920.0f};
+  float matchWidthOrHeight = 0.5f;
+
+  // Screen pixels per reference pixel for a screen of the given size.
+  float ScaleFactor(Vec2 screen) const;
+};
+
+class RectTransform : public ComponentOf<RectTransform> {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition;
+  Vec2 sizeDelta{100.0f, 100.0f};
+
+  // The rectangle in canvas units (reference pixels), following the parents'
+  // rectangles and this object's local scale about its pivot.
+  Rect CanvasRect() const;
+  // The same in screen pixels with the origin at the upper left.
+  Rect ScreenRect() const;
+  Canvas* FindCanvas() const;
+};
+
+// Anything the pointer can hit. Only graphics with raycastTarget set catch taps.
+class Graphic : public Component {
+ public:
+  Color color;
+  bool raycastTarget = true;
+};
+
+class Image : public ComponentOf<Image, Graphic> {
+ public:
+  enum class Fill : uint8_t { None, Horizontal, Vertical, Radial };
+  std::string sprite;  // resource path of the picture; empty draws a plain rectangle
+  Fill fillMethod = Fill::None;
+  float fillAmount = 1.0f;  // 0 … 1; values outside are clamped when drawn
+  float cornerRadius = 0.0f;
+};
+
+class Text : public ComponentOf<Text, Graphic> {
+ public:
+  enum class Align : uint8_t { UpperLeft, UpperCenter, MiddleLeft, Center, MiddleRight, LowerCenter };
+  Text() { raycastTarget = false; }
+  std::string text;
+  float fontSize = 48.0f;
+  Align alignment = Align::Center;
+  bool bold = false;
+};
+
+// A button opens and closes to taps (interactable). Its colours tint its
+// graphic; closedColor is the tint while it is closed to taps.
+class Button : public ComponentOf<Button> {
+ public:
+  bool interactable = true;
+  Color normalColor{1, 1, 1, 1};
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color closedColor{0.78f, 0.78f, 0.78f, 0.5f};
+  std::function<void()> onClick;
+
+  Color CurrentTint() const { return interactable ? normalColor : closedColor; }
+  // What a tap on an open button does; a closed button ignores it.
+  bool Click();
+};
+
+// A surface that reports pointer-down events (the game's input panel).
+class PointerDownPanel : public ComponentOf<PointerDownPanel> {
+ public:
+  std::function<void(Vec2 screenPoint)> onPointerDown;
+};
+
+}  // namespace platform

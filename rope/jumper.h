@@ -1,0 +1,42 @@
+#pragma once
+// One jumper of the row: its kind, its level shown as a number and a crown.
+//
+// Child number 2 of a jumper's object is its character model (the animation
+// controller lives there); the last child of the model anchors money texts.
+#include <vector>
+
+#include "core/game_types.h"
+#include "platform/component.h"
+#include "platform/scene_object.h"
+
+namespace skipline {
+
+class Jumper : public platform::ComponentOf<Jumper> {
+ public:
+  JumperType jumperType = JumperType::TypeA;
+  int32_t level = 1;
+  float moneyGain = 0.1f;
+  platform::Ref<platform::SceneObject> textObj;       // money text template
+  platform::Ref<platform::SceneObject> levelTextObj;  // shows the level
+  std::vector<platform::Ref<platform::SceneObject>> crownList;
+
+  void OnCreate() override;
+  // Shows the current level as text (above 1) and as a crown.
+  void SetLevel();
+  // Crown k shows level k + 1 (k = 1 … 8); crown 9 every level from 10 on.
+  void ArrangeCrownLevel();
+
+  void VisitRefs(platform::RefVisitor& visit) override {
+    visit(textObj);
+    visit(levelTextObj);
+    visit(crownList);
+  }
+
+  // The character model (child number 2), nullptr if the object lacks it.
+  platform::SceneObject* Model() const { return object().Child(2); }
+
+ private:
+  void SetLevelText(const std::string& text);
+};
+
+}  // namespace skipline

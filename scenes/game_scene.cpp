@@ -1,0 +1,367 @@
+// The game scene (index 1) and the loader scene (index 0), built from code.
+//
+// Every object, child position and value that the game's components rely on
+// is set here: the jumper templates with their crowns and models, the rope
+// holders, the two ropes with their points, the camera placements, the top
+// bar, the start overlay, the input surface and the merge button.
+#include "scenes/scenes.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/game_manager.h"
+#include "core/level_asset.h"
+#include "core/level_manager.h"
+#include "core/merge_panel.h"
+#include "core/play_area.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "rope/jumper.h"
+#include "rope/rope_bend.h"
+#include "scenes/tunables.h"
+#include "screens/loader.h"
+#include "screens/upper_panel.h"
+
+namespace skipline {
+
+using platform::Color;
+using platform::Engine;
+using platform::MeshShape;
+using platform::Quat;
+using platform::Ref;
+using platform::SceneObject;
+using platform::Vec2;
+using platform::Vec3;
+namespace tun = tunables;
+
+namespace {
+
+SceneObject& Mesh(Engine& e, SceneObject* parent, const char* name, MeshShape shape, Vec3 pos, Vec3 scale,
+                  Color color) {
+  SceneObject& o = e.CreateObject(name, parent);
+  o.localPosition = pos;
+  o.localScale = scale;
+  auto& r = o.AddComponent<platform::MeshRenderer>();
+  r.mesh = shape;
+  r.material.name = name;
+  r.material.color = color;
+  r.material.SetFloat("_Opacity", 1.0f);
+  return o;
+}
+
+// Euler angles (degrees) that look from `from` towards `to`.
+Vec3 LookAngles(Vec3 from, Vec3 to) {
+  Vec3 d = to - from;
+  float yaw = std::atan2(d.x, d.z) * platform::kRadToDeg;
+  float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * platform::kRadToDeg;
+  return {pitch, yaw, 0.0f};
+}
+
+// Kinds are told apart by shirt colour, hair colour and a hat or not.
+struct Look {
+  Color shirt, hair, skin;
+  bool hat;
+};
+constexpr Look kLooks[kJumperTypeCount] = {
+    {{0.95f, 0.30f, 0.30f, 1}, {0.35f, 0.22f, 0.12f, 1}, {1.0f, 0.82f, 0.68f, 1}, false},  // A red
+    {{0.25f, 0.55f, 0.95f, 1}, {0.95f, 0.80f, 0.30f, 1}, {0.96f, 0.76f, 0.60f, 1}, false},  // B blue
+    {{0.30f, 0.80f, 0.35f, 1}, {0.15f, 0.12f, 0.10f, 1}, {0.80f, 0.60f, 0.45f, 1}, true},   // C green
+    {{0.95f, 0.70f, 0.15f, 1}, {0.60f, 0.25f, 0.10f, 1}, {1.0f, 0.85f, 0.72f, 1}, true},    // D orange
+    {{0.65f, 0.35f, 0.90f, 1}, {0.90f, 0.90f, 0.92f, 1}, {0.55f, 0.38f, 0.28f, 1}, false},  // E purple
+    {{0.15f, 0.80f, 0.80f, 1}, {0.85f, 0.20f, 0.50f, 1}, {0.98f, 0.80f, 0.66f, 1}, true},   // F teal
+    {{0.98f, 0.85f, 0.20f, 1}, {0.20f, 0.20f, 0.25f, 1}, {0.70f, 0.50f, 0.36f, 1}, true},   // G gold
+};
+
+std::shared_ptr<platform::AnimatorController> JumperController() {
+  // Timings at speed factor 1; the controller plays at the factor.
+  auto idle = std::make_shared<platform::AnimationClip>();
+  idle->name = "Idle";
+  idle->length = 1.2f;
+  idle->loop = true;
+  auto jump = std::make_shared<platform::AnimationClip>();
+  jump->name = "Jumpu";
+  jump->length = 0.9f;
+  jump->loop = false;
+  jump->events = {{0.70f, "CreateSandParticle"}, {0.80f, "JumpEnd"}};
+  auto walk = std::make_shared<platform::AnimationClip>();
+  walk->name = "WalkIn";
+  walk->length = 0.6f;
+  walk->loop = true;
+  auto c = std::make_shared<platform::AnimatorController>();
+  c->states = {{"Idle", idle, ""}, {"Jumpu", jump, "Idle"}, {"WalkIn", walk, ""}};
+  c->transitions = {{"Set", 8, "WalkIn"}, {"Set", 0, "Idle"}};
+  c->defaultState = "Idle";
+  return c;
+}
+
+SceneObject& JumperTemplate(Engine& e, JumperType type,
+                            const std::shared_ptr<platform::AnimatorController>& controller,
+                            SceneObject& moneyText) {
+  const Look& look = kLooks[static_cast<int>(type)];
+  SceneObject& root = e.CreateTemplate(std::string(JumperTypeName(type)));
+  auto& j = root.AddComponent<Jumper>();
+  j.jumperType = type;
+  j.moneyGain = 0.1f;
+  j.textObj = &moneyText;
+
+  // child 0: the level number above the head
+  SceneObject& levelText = e.CreateObject("Level Text", &root);
+  levelText.localPosition = {0.0f, tun::kJumperHeight + 1.6f, 0.0f};
+  auto& t = levelText.AddComponent<platform::Text>();
+  t.fontSize = 1.2f;  // world units
+  t.color = {1, 1, 1, 1};
+  t.bold = true;
+  j.levelTextObj = &levelText;
+
+  // child 1: the crowns, one shown at a time
+  SceneObject& crowns = e.CreateObject("Crowns", &root);
+  crowns.localPosition = {0.0f, tun::kJumperHeight + 0.3f, 0.0f};
+  for (int k = 0; k < tun::kCrownCount; ++k) {
+    float size = 0.6f + 0.06f * float(k);
+    SceneObject& crown = Mesh(e, &crowns, ("Crown_" + std::to_string(k)).c_str(), MeshShape::Cone, {},
+                              {size, size * 0.8f, size}, {1.0f, 0.82f, 0.1f, 1});
+    crown.SetActive(false);
+  }
+  j.crownList.clear();
+  for (SceneObject* c : crowns.children()) j.crownList.emplace_back(c);
+
+  // child 2: the character model with its animation controller
+  SceneObject& model = e.CreateObject("Model", &root);
+  auto& anim = model.AddComponent<platform::Animator>();
+  anim.controller = controller;
+  auto& body = model.AddComponent<platform::SkinnedMeshRenderer>();
+  body.mesh = MeshShape::Capsule;
+  body.material.name = "Shirt";
+  body.material.color = look.shirt;
+  body.material.SetFloat("_Opacity", 1.0f);
+  Mesh(e, &model, "Head", MeshShape::Sphere, {0, 4.1f, 0}, {1.5f, 1.5f, 1.5f}, look.skin);
+  Mesh(e, &model, "Hair", MeshShape::Sphere, {0, 4.5f, -0.15f}, {1.55f, 0.9f, 1.5f}, look.hair);
+  if (look.hat) Mesh(e, &model, "Hat", MeshShape::Cylinder, {0, 5.0f, 0}, {1.2f, 0.4f, 1.2f}, look.shirt);
+  Mesh(e, &model, "Legs", MeshShape::Box, {0, 0.8f, 0}, {1.1f, 1.6f, 0.7f}, {0.2f, 0.25f, 0.45f, 1});
+  SceneObject& anchor = e.CreateObject("Money Anchor", &model);  // the last child: money texts appear here
+  anchor.localPosition = {0.0f, tun::kJumperHeight + 2.5f, 0.0f};
+  return root;
+}
+
+SceneObject& Holder(Engine& e, const char* name, Vec3 pos, float yaw) {
+  SceneObject& h = e.CreateObject(name);
+  h.localPosition = pos;
+  h.SetLocalEulerAngles({0.0f, yaw, 0.0f});
+  SceneObject& model = e.CreateObject("Model", &h);
+  auto& anim = model.AddComponent<platform::Animator>();
+  (void)anim;
+  auto& body = model.AddComponent<platform::SkinnedMeshRenderer>();
+  body.material.name = "Holder";
+  body.material.color = {0.95f, 0.95f, 0.95f, 1};
+  Mesh(e, &model, "Head", MeshShape::Sphere, {0, 4.1f, 0}, {1.5f, 1.5f, 1.5f}, {1.0f, 0.82f, 0.68f, 1});
+  Mesh(e, &model, "Cap", MeshShape::Sphere, {0, 4.5f, 0}, {1.6f, 0.8f, 1.6f}, {0.9f, 0.2f, 0.2f, 1});
+  return h;
+}
+
+template <class RopeT>
+SceneObject& Rope(Engine& e, const char* name, float roll, bool shown, Color color) {
+  SceneObject& r = e.CreateObject(name);
+  r.localPosition = tun::kConstantTutucuPos + Vec3{0.0f, tun::kRopeHandHeight, -tun::kRopeInset};
+  r.SetLocalEulerAngles({0.0f, 180.0f, roll});
+  r.localScale = {1.0f, 1.0f, LevelManager::RopeScaleZ(1)};
+  auto& rope = r.AddComponent<RopeT>();
+  auto& line = r.AddComponent<platform::LineRenderer>();
+  line.points.assign(tun::kRopePoints, Vec3{});
+  line.width = 0.35f;
+  line.material.name = std::string(name) + " Material";
+  line.material.color = color;
+  line.enabled = shown;
+  for (int k = 0; k < tun::kRopePoints; ++k) {
+    SceneObject& p = e.CreateObject("Rope Point " + std::to_string(k), &r);
+    p.localPosition = {0.0f, 0.0f, float(k) * tun::kRopePointSpacing};
+    rope.myMuskets.emplace_back(&p);
+  }
+  return r;
+}
+
+platform::RectTransform& Ui(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size,
+                            Vec2 pivot = {0.5f, 0.5f}) {
+  auto& rt = o.AddComponent<platform::RectTransform>();
+  rt.anchorMin = anchorMin;
+  rt.anchorMax = anchorMax;
+  rt.anchoredPosition = pos;
+  rt.sizeDelta = size;
+  rt.pivot = pivot;
+  return rt;
+}
+
+platform::Text& Label(Engine& e, SceneObject& parent, const char* name, const std::string& text, float size,
+                      Vec2 pos, Vec2 box) {
+  SceneObject& o = e.CreateObject(name, &parent);
+  Ui(o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, box);
+  auto& t = o.AddComponent<platform::Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = {1, 1, 1, 1};
+  t.bold = true;
+  return t;
+}
+
+void BuildUi(Engine& e) {
+  SceneObject& canvasObj = e.CreateObject("Canvas");
+  canvasObj.AddComponent<platform::Canvas>();
+  canvasObj.AddComponent<UIScaler>();
+
+  // Behind everything: the surface that takes presses on the play field.
+  SceneObject& input = e.CreateObject("InputPanel", &canvasObj);
+  Ui(input, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& surface = input.AddComponent<platform::Image>();
+  surface.color = {1, 1, 1, 0};
+  input.AddComponent<platform::PointerDownPanel>();
+  input.AddComponent<InputPanel>();
+
+  // The top bar: 0 shows during play, 1 before it, 2 the level.
+  SceneObject& bar = e.CreateObject("TopBar", &canvasObj);
+  Ui(bar, {0, 1}, {1, 1}, {0, 0}, {0, 180}, {0.5f, 1.0f});
+  bar.AddComponent<UpperPanel>();
+  SceneObject& inPlay = e.CreateObject("InPlay", &bar);
+  Ui(inPlay, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  inPlay.SetActive(false);
+  SceneObject& retry = e.CreateObject("RetryButton", &inPlay);
+  Ui(retry, {1, 0.5f}, {1, 0.5f}, {-90, -10}, {120, 120});
+  auto& retryImage = retry.AddComponent<platform::Image>();
+  retryImage.color = {1.0f, 1.0f, 1.0f, 0.9f};
+  retryImage.sprite = "UI/Retry";
+  retryImage.cornerRadius = 60.0f;
+  auto& retryButton = retry.AddComponent<platform::Button>();
+  retryButton.onClick = [] {
+    if (UpperPanel::instance) UpperPanel::instance->RetryButtonHandleEvent();
+  };
+  SceneObject& beforePlay = e.CreateObject("BeforePlay", &bar);
+  Ui(beforePlay, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  SceneObject& level = e.CreateObject("LevelText", &bar);
+  Ui(level, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {400, 100});
+  auto& levelText = level.AddComponent<platform::Text>();
+  levelText.text = "Lv. 1";
+  levelText.fontSize = 64.0f;
+  levelText.bold = true;
+
+  // The start overlay; it takes no input itself.
+  SceneObject& play = e.CreateObject("PlayArea", &canvasObj);
+  Ui(play, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  play.AddComponent<PlayArea>();
+  auto& shade = play.AddComponent<platform::Image>();
+  shade.color = {0, 0, 0, 0.25f};
+  shade.raycastTarget = false;
+  Label(e, play, "TapToStart", "TAP TO START", 90.0f, {0, 0}, {900, 140}).raycastTarget = false;
+
+  // The merge button, hidden until a kind repeats.
+  SceneObject& mergePanel = e.CreateObject("MergePanel", &canvasObj);
+  Ui(mergePanel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& mp = mergePanel.AddComponent<MergePanel>();
+  SceneObject& mergeObj = e.CreateObject("MergeButton", &mergePanel);
+  Ui(mergeObj, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 560}, {360, 140});
+  mergeObj.localScale = {0, 0, 0};
+  mergeObj.SetActive(false);
+  auto& mergeImage = mergeObj.AddComponent<platform::Image>();
+  mergeImage.color = {0.25f, 0.75f, 0.3f, 1};
+  mergeImage.cornerRadius = 40.0f;
+  auto& mergeButton = mergeObj.AddComponent<platform::Button>();
+  mergeButton.interactable = false;
+  Label(e, mergeObj, "MergeLabel", "MERGE", 70.0f, {0, 0}, {340, 120});
+  mp.mergeButton = &mergeButton;
+}
+
+}  // namespace
+
+void BuildLoaderScene(Engine& e) {
+  SceneObject& gm = e.CreateObject("GameManager");
+  gm.AddComponent<GameManager>();
+  SceneObject& loader = e.CreateObject("SceneLoader");
+  loader.AddComponent<sceneloader>();
+  SceneObject& cam = e.CreateObject("Loader Camera");
+  cam.tag = "MainCamera";
+  cam.AddComponent<platform::Camera>();
+}
+
+void BuildGameScene(Engine& e) {
+  const Vec3 T = tun::kConstantTutucuPos;
+
+  // A later copy of the store's keeper; it removes itself but fills defaults.
+  e.CreateObject("GameManager").AddComponent<GameManager>();
+
+  SceneObject& camObj = e.CreateObject("Main Camera");
+  camObj.tag = "MainCamera";
+  auto& cam = camObj.AddComponent<platform::Camera>();
+  cam.fieldOfView = LevelManager::FieldOfViewFor(1);
+  cam.background = {0.53f, 0.81f, 0.98f, 1};
+
+  Mesh(e, nullptr, "Ground", MeshShape::Plane, {0, 0, -60}, {80, 1, 200}, {0.93f, 0.84f, 0.6f, 1});
+
+  // Templates: the money text and the seven kinds of jumper.
+  SceneObject& moneyText = e.CreateTemplate("Money Text");
+  Ui(moneyText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {6, 2});
+  auto& mt = moneyText.AddComponent<platform::Text>();
+  mt.fontSize = 1.4f;
+  mt.color = {0.3f, 1.0f, 0.35f, 1};
+  mt.bold = true;
+  moneyText.SetActive(false);
+  auto controller = JumperController();
+
+  SceneObject& levelObj = e.CreateObject("LevelManager");
+  auto& lm = levelObj.AddComponent<LevelManager>();
+  lm.offSet = tun::kOffSet;
+  lm.constantTutucuPos = T;
+  for (int k = 0; k < kJumperTypeCount; ++k)
+    lm.prefDenList.emplace_back(&JumperTemplate(e, static_cast<JumperType>(k), controller, moneyText));
+
+  SceneObject& mom = e.CreateObject("Jumpers");
+  lm.jumpersMom = &mom;
+
+  // Holder 0 stands at the far end and moves with the row; holder 1 at T.
+  SceneObject& h0 = Holder(e, "RopeHolder", lm.HolderPosition(1), 0.0f);
+  SceneObject& h1 = Holder(e, "RopeHolderTers", T, 180.0f);
+  lm.tutucuList = {Ref<SceneObject>(&h0), Ref<SceneObject>(&h1)};
+
+  Rope<RopeBend>(e, "Rope", 0.0f, true, {0.95f, 0.25f, 0.25f, 1});
+  Rope<RopeHolderHayalet>(e, "Ghost Rope", 180.0f, false, {0.7f, 0.9f, 1.0f, 0.6f});
+
+  // Rope looks by speed milestone 0 … 6.
+  const Color ropeColors[7] = {{0.95f, 0.25f, 0.25f, 1}, {0.98f, 0.6f, 0.15f, 1}, {0.98f, 0.9f, 0.2f, 1},
+                               {0.3f, 0.85f, 0.3f, 1},   {0.2f, 0.6f, 0.98f, 1},  {0.6f, 0.3f, 0.95f, 1},
+                               {0.15f, 0.15f, 0.15f, 1}};
+  for (int k = 0; k < 7; ++k)
+    lm.mainRopeMaterialList.push_back({"Rope Speed " + std::to_string(k), ropeColors[k], {}});
+
+  // Camera placements: from beyond the far holder, above and a little to the
+  // side, looking down the row so that every jumper's face shows.
+  for (int n = 1; n <= LevelManager::kMaxRoster; ++n) {
+    SceneObject& place = e.CreateObject("CamPos_" + std::to_string(n - 1));
+    float farZ = lm.HolderPosition(n).z;
+    Vec3 pos{9.0f + 1.0f * float(n), 14.0f + 3.0f * float(n), farZ - 16.0f - 2.0f * float(n)};
+    Vec3 target{0.0f, 2.0f, (farZ + T.z) * 0.5f};
+    place.localPosition = pos;
+    place.SetLocalEulerAngles(LookAngles(pos, target));
+  }
+  for (SceneObject* r : e.Roots())
+    if (r->name().rfind("CamPos_", 0) == 0) lm.camPosList.emplace_back(r);
+
+  // The level asset: the sand cloud effect and the level templates.
+  auto asset = std::make_shared<LevelAssetCreate>();
+  SceneObject& sand = e.CreateTemplate("Sand Cloud Particle");
+  auto& ps = sand.AddComponent<platform::ParticleSystem>();
+  ps.duration = 0.8f;
+  ps.color = {0.9f, 0.8f, 0.6f, 0.8f};
+  asset->sandCloudParticle = &sand;
+  for (int i = 0; i < tun::kLevelTemplateCount; ++i)
+    asset->levelTemplates.emplace_back(&e.CreateTemplate("Level " + std::to_string(i + 1)));
+  e.resources().Register<LevelAssetCreate>("Scriptables/LevelAsset", asset);
+
+  BuildUi(e);
+}
+
+void RegisterGameScenes(Engine& e) {
+  e.RegisterScene(kLoaderScene, "Loader", BuildLoaderScene);
+  e.RegisterScene(kGameScene, "Game", BuildGameScene);
+}
+
+}  // namespace skipline

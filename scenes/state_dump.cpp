@@ -1,0 +1,105 @@
+// The headless state dump: what a test or a balance study reads of a run.
+#include <cmath>
+
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "platform/ui.h"
+#include "rope/jumper.h"
+#include "rope/rope_bend.h"
+#include "scenes/scenes.h"
+#include "screens/upper_panel.h"
+
+namespace skipline {
+
+using nlohmann::json;
+
+namespace {
+// Floats go out as the shortest decimal that reads back to the same float.
+json F(float v) {
+  if (!std::isfinite(v)) return nullptr;
+  char buf[32];
+  for (int prec = 6; prec <= 9; ++prec) {
+    std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return json::parse(buf);
+}
+json V(platform::Vec3 v) { return json::array({F(v.x), F(v.y), F(v.z)}); }
+}  // namespace
+
+json DumpState(platform::Engine& e) {
+  json d;
+  d["time"] = F(static_cast<float>(e.time().time));
+  d["frame"] = e.time().frameCount;
+  d["scene"] = e.ActiveSceneName();
+  d["gamestate"] = std::string(GameStateName(LevelManager::gamestate));
+
+  json store = json::object();
+  for (const platform::StoredValue& v : e.store().All()) {
+    if (v.type == platform::StoredType::Int)
+      store[v.key] = {{"type", "int"}, {"value", v.intValue}};
+    else
+      store[v.key] = {{"type", "float"}, {"value", F(v.floatValue)}};
+  }
+  d["store"] = store;
+  d["storeHealthy"] = e.store().Healthy();
+
+  LevelManager* lm = LevelManager::instance;
+  json roster = json::array();
+  if (lm) {
+    for (const auto& j : lm->jumperControlList) {
+      if (!j) continue;
+      roster.push_back({{"type", std::string(JumperTypeName(j->jumperType))},
+                        {"level", j->level},
+                        {"name", j->object().name()},
+                        {"position", V(j->object().Position())}});
+    }
+    d["possibleJumpers"] = lm->possibleJumpers;
+    d["jumperAddInt"] = lm->jumperAddInt;
+    json values = json::object(), bools = json::object(), objs = json::object();
+    for (const auto& [t, sum] : lm->jumperValueDict) values[std::string(JumperTypeName(t))] = sum;
+    for (const auto& [t, b] : lm->jumperBoolDict) bools[std::string(JumperTypeName(t))] = b;
+    for (const auto& [t, r] : lm->jumperObjDict) {
+      int index = -1;
+      for (size_t i = 0; i < lm->jumperControlList.size(); ++i)
+        if (lm->jumperControlList[i] == r) index = static_cast<int>(i);
+      objs[std::string(JumperTypeName(t))] = index;
+    }
+    d["jumperValueDict"] = values;
+    d["jumperBoolDict"] = bools;
+    d["jumperObjDict"] = objs;  // roster index of each kind's representative
+    d["constantTutucuPos"] = V(lm->constantTutucuPos);
+    d["offSet"] = F(lm->offSet);
+    if (!lm->tutucuList.empty() && lm->tutucuList[0]) d["holder0"] = V(lm->tutucuList[0]->Position());
+    d["sandPoolNext"] = lm->limitParticlePool;
+    if (lm->particlePool) d["sandPoolSize"] = lm->particlePool->ChildCount();
+  }
+  d["roster"] = roster;
+  if (platform::Camera* cam = e.MainCamera())
+    d["camera"] = {{"position", V(cam->object().Position())},
+                   {"euler", V(cam->object().EulerAngles())},
+                   {"fov", F(cam->fieldOfView)}};
+  if (RopeBend::instance) d["ropeScaleZ"] = F(RopeBend::instance->object().localScale.z);
+  if (RopeHolderHayalet::instance) d["ghostRopeScaleZ"] = F(RopeHolderHayalet::instance->object().localScale.z);
+  if (UpperPanel::instance)
+    if (auto* label = UpperPanel::instance->object().Child(2))
+      if (auto* t = label->GetComponent<platform::Text>()) d["topBar"] = t->text;
+  if (platform::SceneObject* overlay = e.FindObject("PlayArea")) d["startOverlay"] = overlay->ActiveInHierarchy();
+
+  json analytics = json::array();
+  for (const auto& ev : e.analyticsRecord().events) {
+    json a = {{"event", ev.name}};
+    if (ev.hasScore) a["score"] = F(ev.score);
+    analytics.push_back(a);
+  }
+  d["analytics"] = analytics;
+  json sounds = json::array();
+  for (const auto& p : e.audioRecord().plays)
+    sounds.push_back({{"time", F(static_cast<float>(p.time))}, {"clip", p.clip}, {"volume", F(p.volume)}});
+  d["sounds"] = sounds;
+  d["log"] = e.log().Lines();
+  d["warnings"] = e.Warnings();
+  return d;
+}
+
+}  // namespace skipline

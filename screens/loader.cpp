@@ -1,0 +1,31 @@
+// Loader scene and UI scaling.
+#include "screens/loader.h"
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace skipline {
+
+platform::Routine sceneloader::SceneLoad() {
+  co_await platform::Wait(0.2f);
+  engine().LoadScene(1);
+}
+
+void UIScaler::ScreenResolutionArranger() {
+  auto* canvas = object().GetComponent<platform::Canvas>();
+  if (!canvas) return;
+  const platform::Screen& s = engine().screen();
+  // Single precision, strict thresholds: an aspect on a threshold takes the next row.
+  float a = float(s.height) / float(s.width);
+  if (a < 1.35f) {
+    canvas->referenceResolution = {2048.0f, 2732.0f};
+  } else if (a < 1.62f) {
+    canvas->referenceResolution = {1920.0f, 3072.0f};
+  } else if (a < 1.8f) {
+    canvas->referenceResolution = {1080.0f, 1920.0f};
+  } else if (a < 2.2f) {
+    canvas->referenceResolution = {1242.0f, 2250.0f};
+  }
+}
+
+}  // namespace skipline
