@@ -361,7 +361,8 @@ void Engine::Frame(float dt) {
   routines_.Update(time_.time);
   tweens_.Update(time_.deltaTime);
 
-  std::vector<Animator*> animators;
+  std::vector<Animator*>& animators = animatorScratch_;
+  animators.clear();
   Collect(animators);
   for (Animator* a : animators)
     if (a->started_) a->Advance(time_.deltaTime);

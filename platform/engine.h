@@ -31,6 +31,8 @@
 
 namespace platform {
 
+class Animator;
+
 struct EngineServices {
   std::unique_ptr<SettingsStore> store;         // default: in memory
   std::unique_ptr<AnalyticsSink> analytics;     // default: recording only
@@ -180,6 +182,7 @@ class Engine {
   std::vector<Component*> componentDestroyQueue_;
   std::vector<Collider*> colliderScratch_;
   std::vector<Physics::Entry> entryScratch_;
+  std::vector<Animator*> animatorScratch_;
 };
 
 }  // namespace platform

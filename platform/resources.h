@@ -15,11 +15,12 @@ class Resources {
  public:
   template <class T>
   void Register(const std::string& path, std::shared_ptr<T> value) {
-    entries_[path] = Entry{std::type_index(typeid(T)), std::move(value), {}};
+    entries_.insert_or_assign(path, Entry{std::type_index(typeid(T)), std::move(value), {}});
   }
   template <class T>
   void RegisterLoader(const std::string& path, std::function<std::shared_ptr<T>()> loader) {
-    entries_[path] = Entry{std::type_index(typeid(T)), nullptr, [loader] { return std::shared_ptr<void>(loader()); }};
+    entries_.insert_or_assign(
+        path, Entry{std::type_index(typeid(T)), nullptr, [loader] { return std::shared_ptr<void>(loader()); }});
   }
   // nullptr when nothing of that type lies at the path.
   template <class T>

@@ -1,0 +1,38 @@
+// The cost of one frame of the game scene, headless, in play.
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "platform/engine.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+void RunGame(benchmark::State& state) {
+  platform::EngineServices services;
+  services.seed = 7;
+  platform::Engine engine(std::move(services));
+  engine.echoWarnings = false;
+  skipline::RegisterGameScenes(engine);
+  const int roster = static_cast<int>(state.range(0));
+  for (int i = 0; i < roster; ++i) {
+    engine.store().SetInt(skipline::GameManager::SlotKey(i), i % skipline::kJumperTypeCount);
+    engine.store().SetInt(skipline::GameManager::SlotLevelKey(i), 1);
+  }
+  engine.store().SetInt(skipline::kJumperListCountKey, roster);
+  engine.LoadScene(skipline::kLoaderScene);
+  for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);  // into play, pools grown
+
+  size_t allocsBefore = platform_bench::AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    engine.Frame(1.0f / 60.0f);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      double(platform_bench::AllocationCount() - allocsBefore) / double(frames > 0 ? frames : 1);
+}
+BENCHMARK(RunGame)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The desktop application: command-line options, headless runs, the store command.
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace skipline {
+
+struct RunOptions {
+  bool headless = false;
+  std::string dataDir;     // empty: the user's data folder
+  double seconds = -1.0;   // game seconds to run; < 0: until quit
+  int fps = 60;
+  std::optional<uint64_t> seed;
+  std::string scriptPath;
+  std::string dumpPath;
+  int width = 1080;
+  int height = 1920;
+  bool verbose = false;
+  bool realTime = false;   // pace frames to the wall clock (a run without a window)
+};
+
+// Runs the game without a window: frames of 1/fps seconds of game time until
+// `seconds`, then quit, then the dump. Returns the process exit code.
+int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// Parses "WxH"; false for anything else or sizes outside 16 … 16384.
+bool ParseSize(const std::string& text, int& width, int& height);
+
+}  // namespace skipline

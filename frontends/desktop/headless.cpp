@@ -1,0 +1,128 @@
+// Headless runs: the real scenes, frame by frame, driven by a script.
+#include <chrono>
+#include <csignal>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "frontends/desktop/app.h"
+#include "frontends/desktop/script.h"
+#include "frontends/desktop/services_desktop.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "scenes/scenes.h"
+
+namespace skipline {
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  std::string w = text.substr(0, x), h = text.substr(x + 1);
+  auto digits = [](const std::string& s) {
+    return !s.empty() && s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(w) || !digits(h)) return false;
+  width = std::stoi(w);
+  height = std::stoi(h);
+  return width >= 16 && height >= 16 && width <= 16384 && height <= 16384;
+}
+
+namespace {
+
+// Ctrl+C or a polite kill ends the run through the normal quit, so the quit
+// event is sent and the store commits.
+volatile std::sig_atomic_t g_stop = 0;
+extern "C" void OnStopSignal(int) { g_stop = 1; }
+
+bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) {
+  std::ofstream f(path, std::ios::trunc);
+  if (f) f << DumpState(e).dump(1) << "\n";
+  if (!f) {
+    err << "skipline: could not write the dump to " << path << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
+  Script script;
+  if (!o.scriptPath.empty()) {
+    std::ifstream in(o.scriptPath);
+    if (!in) {
+      err << "skipline: cannot read the script " << o.scriptPath << "\n";
+      return 2;
+    }
+    std::string error;
+    auto parsed = ParseScript(in, TargetNames(), error);
+    if (!parsed) {
+      err << "skipline: " << o.scriptPath << ": " << error << "\n";
+      return 2;
+    }
+    script = *parsed;
+  }
+  if (o.fps < 1 || o.fps > 1000) {
+    err << "skipline: --fps must be between 1 and 1000\n";
+    return 2;
+  }
+
+  DesktopServices desk = OpenDesktopServices(o.dataDir, err);
+  platform::EngineServices services;
+  services.store = std::move(desk.store);
+  services.analytics = std::move(desk.analytics);
+  services.seed = o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  services.screen = {o.width, o.height};
+  platform::Engine engine(std::move(services));
+  engine.log().echo = o.verbose;
+  RegisterGameScenes(engine);
+  engine.LoadScene(kLoaderScene);
+
+  g_stop = 0;
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  const float dt = 1.0f / float(o.fps);
+  const int64_t frames = o.seconds < 0 ? -1 : std::llround(o.seconds * o.fps);
+  size_t next = 0;
+  int status = 0;
+  auto wallStart = std::chrono::steady_clock::now();
+  double lastReport = 0.0;
+  for (int64_t f = 1; frames < 0 || f <= frames; ++f) {
+    const double t = double(f) / double(o.fps);
+    // Input actions due by this frame go down before it; dumps and quits after.
+    std::vector<const ScriptAction*> after;
+    while (next < script.actions.size() && script.actions[next].time <= t + 1e-9) {
+      const ScriptAction& a = script.actions[next++];
+      switch (a.verb) {
+        case ScriptAction::Verb::Key: engine.input().PressKey(a.key); break;
+        case ScriptAction::Verb::Tap: engine.input().Tap(a.point); break;
+        case ScriptAction::Verb::Press:
+          if (auto p = TargetCenter(engine, a.argument)) engine.input().Tap(*p);
+          else engine.Warn("script line " + std::to_string(a.line) + ": target \"" + a.argument + "\" is not on screen");
+          break;
+        default: after.push_back(&a);
+      }
+    }
+    engine.Frame(dt);
+    bool quit = false;
+    for (const ScriptAction* a : after) {
+      if (a->verb == ScriptAction::Verb::Dump && !WriteDump(engine, a->argument, err)) status = 1;
+      if (a->verb == ScriptAction::Verb::Quit) quit = true;
+    }
+    if (o.realTime) {
+      std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(t));
+      if (t - lastReport >= 1.0) {
+        lastReport = t;
+        out << "t=" << int(t) << "s  " << GameStateName(LevelManager::gamestate) << "  jumpers "
+            << (LevelManager::instance ? LevelManager::instance->jumperControlList.size() : 0) << "  coins "
+            << GameManager::TotalCoin() << std::endl;
+      }
+    }
+    if (quit || engine.QuitRequested() || g_stop) break;
+  }
+  engine.Quit();
+  if (!o.dumpPath.empty() && !WriteDump(engine, o.dumpPath, err)) status = 1;
+  return status;
+}
+
+}  // namespace skipline

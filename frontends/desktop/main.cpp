@@ -1,0 +1,57 @@
+// skipline: the desktop entry point.
+//
+//   skipline [--headless] [--data-dir DIR] [--seconds T] [--fps 60] [--seed S]
+//            [--script FILE] [--dump FILE] [--size WxH] [--verbose]
+//   skipline store list|get KEY|set KEY int|float VALUE|reset [--data-dir DIR]
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "frontends/desktop/app.h"
+#include "frontends/desktop/services_desktop.h"
+#include "frontends/desktop/store_command.h"
+#include "platform/version.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Skipline: turn the rope, jump, earn, upgrade."};
+  app.set_version_flag("--version", std::string(platform::kAppVersion));
+  skipline::RunOptions o;
+  std::string size = "1080x1920";
+  uint64_t seed = 0;
+  app.add_flag("--headless", o.headless, "Run without a window, as fast as possible");
+  app.add_option("--data-dir", o.dataDir, "Folder of the progress store (default: the user's data folder)");
+  app.add_option("--seconds", o.seconds, "Game seconds to run, then quit")->check(CLI::NonNegativeNumber);
+  app.add_option("--fps", o.fps, "Frames per game second of a headless run")->check(CLI::Range(1, 1000));
+  auto* seedOpt = app.add_option("--seed", seed, "Seed of the random numbers, for repeatable runs");
+  app.add_option("--script", o.scriptPath, "Timed actions for a headless run")->check(CLI::ExistingFile);
+  app.add_option("--dump", o.dumpPath, "Write the state as JSON after the run");
+  app.add_option("--size", size, "Screen size WxH in pixels");
+  app.add_flag("--verbose", o.verbose, "Echo the development log");
+
+  auto* store = app.add_subcommand("store", "Read or edit the progress store");
+  std::vector<std::string> storeArgs;
+  store->add_option("args", storeArgs, "list | get KEY | set KEY int|float VALUE | reset")->required();
+  store->add_option("--data-dir", o.dataDir, "Folder of the progress store");
+  store->positionals_at_end(false);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  if (*seedOpt) o.seed = seed;
+  if (!skipline::ParseSize(size, o.width, o.height)) {
+    std::cerr << "skipline: --size must look like 1080x1920 (16 to 16384 pixels each way), not \"" << size << "\"\n";
+    return 2;
+  }
+  std::string dataDir = skipline::ResolveDataDir(o.dataDir);
+  if (*store) return skipline::RunStoreCommand(storeArgs, dataDir, std::cout, std::cerr);
+  o.dataDir = dataDir;
+
+  if (!o.headless) {
+    // No window in this build yet: play runs without one, at the pace of the clock.
+    std::cerr << "skipline: this build has no window yet; the game runs headless in real time "
+                 "(Ctrl+C to stop, --headless to run as fast as possible)\n";
+    o.realTime = true;
+  }
+  return skipline::RunHeadless(o, std::cout, std::cerr);
+}

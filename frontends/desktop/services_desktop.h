@@ -1,0 +1,25 @@
+#pragma once
+// The desktop's services for the engine: the progress store in the user's
+// data folder and the analytics file beside it.
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/analytics.h"
+#include "platform/settings_store.h"
+
+namespace skipline {
+
+struct DesktopServices {
+  std::string dataDir;
+  std::unique_ptr<platform::SettingsStore> store;
+  std::unique_ptr<platform::AnalyticsSink> analytics;
+};
+
+// `requested` empty: the user's data folder (XDG data home).
+std::string ResolveDataDir(const std::string& requested);
+// Opens the store (falling back to memory, with a message, when it cannot be
+// opened) and the analytics file. Messages go to `err`.
+DesktopServices OpenDesktopServices(const std::string& dataDir, std::ostream& err);
+
+}  // namespace skipline

@@ -1,0 +1,235 @@
+// The real program, run headless as a player's machine or a balance study
+// would: fresh and primed data folders, scripts, dumps, kills, damage.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Result {
+  int exitCode;
+  std::string output;  // stdout and stderr together
+};
+
+Result RunGame(const std::string& args) {
+  std::string cmd = std::string(SKIPLINE_BINARY) + " " + args + " 2>&1";
+  Result r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+json ReadJson(const fs::path& p) {
+  std::ifstream f(p);
+  return json::parse(f);
+}
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/skipline-headless-XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Data() const { return "--data-dir " + dir.string(); }
+  json RunAndDump(const std::string& extra, double seconds = 1.0) {
+    fs::path dump = dir / "dump.json";
+    fs::remove(dump);
+    Result r = RunGame("--headless " + Data() + " --seconds " + std::to_string(seconds) + " --dump " + dump.string() +
+                   " " + extra);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return fs::exists(dump) ? ReadJson(dump) : json();
+  }
+  fs::path Write(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p;
+  }
+  fs::path dir;
+};
+
+TEST_F(Headless, AFreshDataFolderPlaysItsFirstSecond) {
+  json d = RunAndDump("--seed 3");
+  ASSERT_TRUE(d.is_object());
+  EXPECT_EQ(d["frame"], 60);
+  EXPECT_EQ(d["gamestate"], "Normal");
+  EXPECT_EQ(d["store"]["level"]["value"], 1);
+  EXPECT_EQ(d["store"]["jumperlistCount"]["value"], 1);
+  EXPECT_EQ(d["store"]["slot_7_level"]["type"], "int");
+  EXPECT_FALSE(d["store"].contains("totalCoin"));
+  ASSERT_EQ(d["roster"].size(), 1u);
+  EXPECT_EQ(d["roster"][0]["type"], "TypeA");
+  EXPECT_EQ(d["roster"][0]["level"], 1);
+  float Tz = d["constantTutucuPos"][2];
+  EXPECT_FLOAT_EQ(float(d["roster"][0]["position"][2]), Tz - 15.0f);
+  EXPECT_FLOAT_EQ(float(d["holder0"][2]), Tz - 30.52f);
+  EXPECT_FLOAT_EQ(float(d["ropeScaleZ"]), 1.2f);
+  EXPECT_FLOAT_EQ(float(d["camera"]["fov"]), 51.0f);
+  EXPECT_EQ(d["topBar"], "Lv. 1");
+  ASSERT_EQ(d["analytics"].size(), 2u);
+  EXPECT_EQ(d["analytics"][0]["event"], "game_started");
+  EXPECT_EQ(d["analytics"][1]["event"], "game_finished");
+  EXPECT_EQ(d["analytics"][1]["score"], 0.0);
+  // The analytics file beside the store has the same two events.
+  std::ifstream events(dir / "analytics.jsonl");
+  std::string line;
+  int lines = 0;
+  while (std::getline(events, line)) ++lines;
+  EXPECT_EQ(lines, 2);
+}
+
+TEST_F(Headless, TheStoreCommandPrimesARosterOfEight) {
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(RunGame("store set slot_" + std::to_string(i) + " int " + std::to_string(i % 7) + " " + Data()).exitCode, 0);
+  }
+  ASSERT_EQ(RunGame("store set jumperlistCount int 8 " + Data()).exitCode, 0);
+  json d = RunAndDump("");
+  ASSERT_EQ(d["roster"].size(), 8u);
+  EXPECT_FLOAT_EQ(float(d["ropeScaleZ"]), 4.0f);
+  EXPECT_FLOAT_EQ(float(d["camera"]["fov"]), 84.0f);
+  float Tz = d["constantTutucuPos"][2], off = d["offSet"];
+  EXPECT_FLOAT_EQ(float(d["roster"][0]["position"][2]), Tz - 15.0f - 7 * off);
+  EXPECT_FLOAT_EQ(float(d["holder0"][2]), Tz - 30.52f - 7 * off);
+}
+
+TEST_F(Headless, APrimedMixedRosterGivesThePerTypeMaps) {
+  const char* sets[] = {"slot_0 int 0", "slot_0_level int 1", "slot_1 int 0", "slot_1_level int 1",
+                        "slot_2 int 1", "slot_2_level int 2", "jumperlistCount int 3"};
+  for (const char* s : sets) ASSERT_EQ(RunGame(std::string("store set ") + s + " " + Data()).exitCode, 0);
+  json d = RunAndDump("");
+  EXPECT_EQ(d["jumperValueDict"], json({{"TypeA", 2}, {"TypeB", 2}}));
+  EXPECT_EQ(d["jumperBoolDict"], json({{"TypeA", true}, {"TypeB", false}}));
+  EXPECT_EQ(d["jumperObjDict"], json({{"TypeA", 0}, {"TypeB", 2}}));
+  EXPECT_EQ(d["possibleJumpers"], 3);
+}
+
+TEST_F(Headless, ASecondRunKeepsEveryValue) {
+  json first = RunAndDump("");
+  ASSERT_EQ(RunGame("store set totalCoin float 12.3 " + Data()).exitCode, 0);
+  json second = RunAndDump("");
+  json expected = first["store"];
+  expected["totalCoin"] = {{"type", "float"}, {"value", 12.3}};
+  EXPECT_EQ(second["store"], expected);
+  Result get = RunGame("store get totalCoin " + Data());
+  EXPECT_EQ(get.exitCode, 0);
+  EXPECT_NE(get.output.find("12.3"), std::string::npos);
+}
+
+TEST_F(Headless, ScriptedKeysAndPressesReachTheGame) {
+  fs::path script = Write("s.txt",
+                          "# start early, then raise the stored roster twice\n"
+                          "0.25 press start\n"
+                          "0.3 key Y\n"
+                          "0.4 key y\n"
+                          "0.5 dump " + (dir / "mid.json").string() + "\n");
+  json d = RunAndDump("--script " + script.string());
+  EXPECT_EQ(d["store"]["jumperlistCount"]["value"], 3);
+  json mid = ReadJson(dir / "mid.json");
+  EXPECT_EQ(mid["frame"], 30);
+  EXPECT_EQ(mid["gamestate"], "Normal") << "the press started play before the timed start";
+}
+
+TEST_F(Headless, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0.5 jump\n", "unknown verb"},      {"abc key Y\n", "time"},         {"1 key\n", "key"},
+      {"1 key Ctrl\n", "unknown key"},     {"1 tap 10\n", "two numbers"},  {"1 press nowhere\n", "unknown target"},
+      {"-1 quit\n", "time"},               {"1 quit now\n", "no arguments"},
+  };
+  for (auto [text, why] : cases) {
+    fs::path script = Write("bad.txt", std::string("0.1 key Y\n") + text);
+    fs::path dump = dir / "never.json";
+    Result r = RunGame("--headless " + Data() + " --seconds 1 --dump " + dump.string() + " --script " + script.string());
+    EXPECT_EQ(r.exitCode, 2) << text;
+    EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(why), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dump)) << text;
+    EXPECT_FALSE(fs::exists(dir / "settings.db")) << "nothing ran: " << text;
+  }
+}
+
+TEST_F(Headless, BadFlagsGetAClearMessage) {
+  const char* cases[] = {"--headless --size 10by20", "--headless --fps 0", "--headless --seconds -3",
+                         "--headless --no-such-flag"};
+  for (const char* args : cases) {
+    Result r = RunGame(std::string(args) + " " + Data());
+    EXPECT_NE(r.exitCode, 0) << args;
+    EXPECT_FALSE(r.output.empty()) << args;
+    EXPECT_EQ(r.output.find("terminate"), std::string::npos) << args;
+  }
+}
+
+TEST_F(Headless, AKillDuringWritesLeavesAStoreThatOpens) {
+  // Key Y every frame: a write and a commit per frame for two minutes of game time.
+  std::ostringstream script;
+  for (int i = 1; i <= 7200; ++i) script << (i / 60.0) << " key Y\n";
+  fs::path s = Write("writes.txt", script.str());
+  std::mt19937 rng(std::random_device{}());
+  for (int round = 0; round < 3; ++round) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::string data = dir.string(), script = s.string();
+      execl(SKIPLINE_BINARY, SKIPLINE_BINARY, "--headless", "--data-dir", data.c_str(), "--seconds", "120",
+            "--script", script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150 + rng() % 400));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Result get = RunGame("store get jumperlistCount " + Data());
+    EXPECT_EQ(get.exitCode, 0) << get.output;
+    EXPECT_GE(std::atoi(get.output.c_str()), 1) << get.output;
+    EXPECT_EQ(get.output.find("damaged"), std::string::npos) << get.output;
+  }
+  // And the game still starts on it; a count past 8 is clamped for the scene.
+  int count = std::atoi(RunGame("store get jumperlistCount " + Data()).output.c_str());
+  json d = RunAndDump("");
+  EXPECT_EQ(d["roster"].size(), size_t(std::clamp(count, 1, 8)));
+}
+
+TEST_F(Headless, ADamagedStoreIsKeptAsideAndTheGameStarts) {
+  RunAndDump("");
+  {
+    std::ofstream f(dir / "settings.db", std::ios::trunc | std::ios::binary);
+    f << std::string(4096, '\x5a');
+  }
+  fs::path dump = dir / "after.json";
+  Result r = RunGame("--headless " + Data() + " --seconds 1 --dump " + dump.string());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("settings.db"), std::string::npos) << r.output;
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().find("damaged") != std::string::npos) ++kept;
+  EXPECT_EQ(kept, 1) << r.output;
+  json d = ReadJson(dump);
+  EXPECT_EQ(d["gamestate"], "Normal");
+  EXPECT_EQ(d["roster"].size(), 1u);
+}
+
+}  // namespace

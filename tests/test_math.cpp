@@ -1,0 +1,46 @@
+// Rotations: the Euler convention the scenes are written in, and its inverse.
+#include <gtest/gtest.h>
+
+#include "platform/math.h"
+
+using namespace platform;
+
+namespace {
+
+void ExpectVec(Vec3 a, Vec3 b, float tol = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST(Rotation, PositiveYawTurnsForwardTowardsRightAndPitchLooksDown) {
+  ExpectVec(Quat::Euler({0, 90, 0}) * Vec3{0, 0, 1}, {1, 0, 0});
+  ExpectVec(Quat::Euler({0, 180, 0}) * Vec3{0, 0, 1}, {0, 0, -1});
+  ExpectVec(Quat::Euler({30, 0, 0}) * Vec3{0, 0, 1}, {0, -0.5f, 0.8660254f});
+  ExpectVec(Quat::Euler({0, 0, 90}) * Vec3{1, 0, 0}, {0, 1, 0});
+}
+
+TEST(Rotation, EulerAnglesReadBackAsTheyWereWritten) {
+  const Vec3 cases[] = {{0, 0, 0},   {0, 180, 0}, {0, 270, 0},  {20, 10, 5},
+                        {350, 45, 0}, {10, 200, 300}, {89, 30, 0}, {0, 0, 45}};
+  for (Vec3 e : cases) {
+    Vec3 back = Quat::Euler(e).ToEuler();
+    SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
+    EXPECT_LT(AngleBetween(Quat::Euler(back), Quat::Euler(e)), 0.01f);
+    ExpectVec(back, e, 0.01f);
+  }
+}
+
+TEST(Rotation, SlerpTakesTheShortWayRound) {
+  Quat a = Quat::Euler({0, 350, 0}), b = Quat::Euler({0, 10, 0});
+  Vec3 mid = Slerp(a, b, 0.5f).ToEuler();
+  EXPECT_NEAR(mid.y, 0.0f, 1e-3f);
+}
+
+TEST(Matrix, InverseUndoesATransform) {
+  Mat4 m = Mat4::Trs({3, -2, 7}, Quat::Euler({10, 70, -20}), {2, 0.5f, 3});
+  Vec3 p{1.5f, -4, 2};
+  ExpectVec(m.InverseAffine().TransformPoint(m.TransformPoint(p)), p, 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Skipline builds with, if any are missing.
+# As root it runs apt-get itself; otherwise through sudo, after printing the line.
+set -euo pipefail
+packages=(
+  g++ cmake ninja-build pkg-config git
+  libsqlite3-dev nlohmann-json3-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
+if [ "$(id -u)" -eq 0 ]; then
+  echo "skipline: installing ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${cmd[@]}"
+else
+  echo "skipline: missing packages; running: sudo ${cmd[*]}"
+  sudo apt-get update -qq
+  sudo DEBIAN_FRONTEND=noninteractive "${cmd[@]}"
+fi
