@@ -193,9 +193,9 @@ TEST_F(Headless, AKillDuringWritesLeavesAStoreThatOpens) {
       int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       dup2(null, 2);
-      std::string data = dir.string(), script = s.string();
+      std::string data = dir.string(), scriptPath = s.string();
       execl(SKIPLINE_BINARY, SKIPLINE_BINARY, "--headless", "--data-dir", data.c_str(), "--seconds", "120",
-            "--script", script.c_str(), static_cast<char*>(nullptr));
+            "--script", scriptPath.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(150 + rng() % 400));

@@ -1,0 +1,35 @@
+#pragma once
+// `skipline store …`: look at or edit the player's progress store from the
+// command line (support, testing a save, a fresh start).
+//
+//   list                     one line per key: key<TAB>int|float<TAB>value
+//   get KEY                  the value alone
+//   set KEY int|float VALUE  strict: the whole text is a number, ints fit in
+//                            32 bits, floats are finite
+//   reset                    removes every key (and says which)
+//
+// Exit codes: 0 done; 1 the key is missing or the store could not be read or
+// written; 2 the command line is wrong (nothing was changed).
+// Edit the store while the game is not running: a running game keeps its own
+// copy of every value and writes it back when it changes.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace skipline {
+
+// `args` are the words after "store"; the store file is settings.db in `dataDir`.
+int RunStoreCommand(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
+                    std::ostream& err);
+
+// The shortest decimal text that reads back as exactly `value` ("12.3",
+// "-0", "1e-45"); "nan", "inf" and "-inf" for the rest.
+std::string FloatText(float value);
+
+// Strict parsers of `store set`: the whole text must be a base-10 number.
+// On failure `error` says why, in words for the player.
+bool ParseStoreInt(const std::string& text, int32_t& value, std::string& error);
+bool ParseStoreFloat(const std::string& text, float& value, std::string& error);
+
+}  // namespace skipline
