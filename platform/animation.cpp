@@ -67,7 +67,33 @@ void Animator::FireEvents(float from, float to, const AnimationClip& clip) {
   }
 }
 
+void Animator::Sample(const AnimationClip& clip, float time) {
+  using P = AnimationTrack::Property;
+  for (const AnimationTrack& track : clip.tracks) {
+    SceneObject* o = track.target.empty() ? &object() : object().FindDescendant(track.target);
+    if (!o) continue;
+    const float v = track.curve.Evaluate(time);
+    const int axis = static_cast<int>(track.property) % 3;
+    switch (track.property) {
+      case P::PositionX: case P::PositionY: case P::PositionZ: o->localPosition[axis] = v; break;
+      case P::ScaleX: case P::ScaleY: case P::ScaleZ: o->localScale[axis] = v; break;
+      default: {
+        Vec3 e = o->LocalEulerAngles();
+        e[axis] = v;
+        o->SetLocalEulerAngles(e);
+      }
+    }
+  }
+}
+
 void Animator::Advance(float dt) {
+  Step(dt);
+  if (!controller) return;
+  if (const AnimatorState* now = controller->FindState(state_); now && now->clip && !now->clip->tracks.empty())
+    Sample(*now->clip, stateTime_);
+}
+
+void Animator::Step(float dt) {
   if (!controller) return;
   const AnimatorState* s = controller->FindState(state_);
   if (!s) s = controller->FindState(controller->defaultState);

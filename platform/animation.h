@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/keyed_curve.h"
 #include "platform/math.h"
 
 namespace platform {
@@ -20,11 +21,20 @@ struct AnimationEvent {
   std::string handler;  // e.g. "JumpEnd"
 };
 
+// One animated property of the animator's object or of a descendant found by name.
+struct AnimationTrack {
+  enum class Property : uint8_t { PositionX, PositionY, PositionZ, RotationX, RotationY, RotationZ, ScaleX, ScaleY, ScaleZ };
+  std::string target;  // descendant's name; empty for the animator's own object
+  Property property = Property::PositionY;
+  KeyedCurve curve;    // over clip seconds; rotations in degrees (local Euler)
+};
+
 struct AnimationClip {
   std::string name;
   float length = 1.0f;  // seconds at speed 1
   bool loop = true;
   std::vector<AnimationEvent> events;  // sorted by time
+  std::vector<AnimationTrack> tracks;  // the motion, sampled into the local transforms
 };
 
 struct AnimatorState {
@@ -74,6 +84,8 @@ class Animator : public ComponentOf<Animator> {
 
  private:
   void Enter(const AnimatorState* s);
+  void Sample(const AnimationClip& clip, float time);
+  void Step(float dt);
   void FireEvents(float from, float to, const AnimationClip& clip);
   std::string state_;
   float stateTime_ = 0.0f;

@@ -67,6 +67,9 @@ Engine::~Engine() {
   // Components may look at the engine while they go; keep it current.
   Engine* previous = g_current;
   g_current = this;
+  // Components hear that they go, so nothing keeps pointing at them.
+  for (Component* c : live_)
+    if (c && !c->destroyPending_) c->OnDestroyed();
   live_.clear();
   pendingStart_.clear();
   roots_.clear();
@@ -449,7 +452,8 @@ SceneObject* Engine::HitTest(Vec2 p, bool* hitUi) {
   SceneObject* top = nullptr;
   std::vector<Canvas*> canvases;
   Collect(canvases);
-  for (Canvas* cv : canvases) CollectUiHits(cv->object(), p, top);
+  for (Canvas* cv : canvases)
+    if (!cv->worldSpace) CollectUiHits(cv->object(), p, top);
   if (hitUi) *hitUi = top != nullptr;
   if (top) return top;
   colliderScratch_.clear();

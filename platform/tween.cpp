@@ -8,12 +8,15 @@
 // in fixed-size chunks that never move, so a callback running from a chunk is
 // never relocated under its own feet when the pools grow.
 //
-// Re-entrancy. While Update runs, the packed array never changes size: new
-// tweens go to a pending array, and dead ones (completed, killed, target
-// gone) are only flagged. Slots of dead tweens are released after the loop,
-// so a running callback's slot cannot be handed to a new tween mid-call.
-// Afterwards the array is compacted (keeping the order) and the pending
-// tweens are appended.
+// Re-entrancy. While Update runs, the packed arrays never move: a tween
+// started from a callback is appended only if the arrays have spare capacity
+// (it then waits for the next frame: the loop stops at the old end), or else
+// goes to a pending array. Dead tweens (completed, killed, target gone) stay
+// in place, flagged, until the arrays are compacted (keeping the order) after
+// the loop. A dead tween's slot and cold data are recycled at once, except
+// for the tween whose own callback is running: its slot is released when the
+// callback returns, so a new tween can never take over the cold data a
+// running callback lives in.
 #include "platform/tween.h"
 
 #include <algorithm>
@@ -41,6 +44,7 @@ enum Flag : uint8_t {
   kChecksTarget = 4,   // has a subject and/or an owner to look up each update
   kHasOnUpdate = 8,
   kCurveEase = 16,
+  kReleased = 32,      // dead and its slot is back in the pool
 };
 
 // Exact at both ends: Mix(a, b, 0) == a and Mix(a, b, 1) == b.
@@ -69,17 +73,18 @@ float UniformSigned(uint64_t& state) { return 2.0f * Uniform01(state) - 1.0f; }
 
 enum class Tweens::Kind : uint8_t { Float, Int, Move, MoveAxis, Scale, ScaleAxis, Rotate, Anchor, AnchorAxis, Fov, Shake };
 
+// 28 bytes; only `delay` (while waiting) and `flags` (at start and death)
+// change after creation. The elapsed seconds live in Dense::elapsed.
 struct Tweens::Hot {
-  InplaceFunction<void(float)> onValue;  // Float only
-  float elapsed = 0.0f;                  // seconds since the start (after the delay)
-  float delay = 0.0f;                    // seconds still to wait
   float duration = 0.0f;
-  float from = 0.0f, to = 0.0f;          // Float, and the scalar kinds (axis moves, Fov)
+  float invDuration = 0.0f;      // 1 / duration: a multiply on the hot path, not a divide
+  float from = 0.0f, to = 0.0f;  // Float, and the scalar kinds (axis moves, axis scale, Fov)
+  float delay = 0.0f;            // seconds still to wait
   uint32_t slot = 0;
   Kind kind = Kind::Float;
   uint8_t ease = static_cast<uint8_t>(kDefaultEase);
   uint8_t flags = 0;
-  uint8_t axis = 0;                      // MoveAxis, ScaleAxis, AnchorAxis: 0 x, 1 y, 2 z
+  uint8_t axis = 0;              // MoveAxis, ScaleAxis, AnchorAxis: 0 x, 1 y, 2 z
 };
 
 namespace {
@@ -119,7 +124,7 @@ struct Tweens::ColdChunk {
 
 struct Tweens::Slot {
   uint32_t generation = 1;    // moves on when the slot's tween dies
-  uint32_t dense = 0;         // index into hot_ or pending_
+  uint32_t dense = 0;         // index into main_ or pending_
   uint32_t nextFree = kNoSlot;
   bool pending = false;
 };
@@ -270,9 +275,25 @@ TweenHandle& TweenHandle::SetTarget(const Object& target) {
 
 // ------------------------------------------------------------------- pools
 
+namespace {
+template <class Dense>
+void ReserveDense(Dense& d, size_t n) {
+  d.hot.reserve(n);
+  d.elapsed.reserve(n);
+  d.onValue.reserve(n);
+}
+template <class Dense>
+void ClearDense(Dense& d) {
+  d.hot.clear();
+  d.elapsed.clear();
+  d.onValue.clear();
+}
+}  // namespace
+
 Tweens::Tweens() {
+  static_assert(sizeof(Hot) == 28, "keep the per-frame record packed");
   Reserve(64);
-  pending_.reserve(16);
+  ReserveDense(pending_, 16);
 }
 
 Tweens::~Tweens() = default;
@@ -282,7 +303,7 @@ void Tweens::Seed(uint64_t seed) { rng_ = seed; }
 uint64_t Tweens::NextRandom() { return SplitMix(rng_); }
 
 void Tweens::Reserve(size_t count) {
-  hot_.reserve(count);
+  ReserveDense(main_, count);
   slots_.reserve(count);
   size_t chunks = (count + kChunkSize - 1) / kChunkSize;
   cold_.reserve(chunks);
@@ -291,11 +312,13 @@ void Tweens::Reserve(size_t count) {
 
 Tweens::Cold& Tweens::ColdAt(uint32_t slot) { return cold_[slot >> kChunkBits]->items[slot & (kChunkSize - 1)]; }
 
+Tweens::Dense& Tweens::DenseOf(uint32_t slot) { return slots_[slot].pending ? pending_ : main_; }
+
 Tweens::Hot* Tweens::Locate(uint32_t slot, uint32_t generation) {
   if (slot >= slots_.size()) return nullptr;
   const Slot& s = slots_[slot];
   if (s.generation != generation) return nullptr;
-  Hot& h = s.pending ? pending_[s.dense] : hot_[s.dense];
+  Hot& h = DenseOf(slot).hot[s.dense];
   return (h.flags & kDead) ? nullptr : &h;
 }
 
@@ -315,12 +338,19 @@ TweenHandle Tweens::Create(Kind kind, float duration, const Object* subject) {
   c.subject = subject != nullptr ? subject->id() : ObjectId{};
   c.owner = {};
 
-  std::vector<Hot>& dst = updating_ ? pending_ : hot_;
+  // During Update the main arrays may grow only into spare capacity.
+  const bool roomInMain = !updating_ || (main_.hot.size() < main_.hot.capacity() &&
+                                         main_.elapsed.size() < main_.elapsed.capacity() &&
+                                         main_.onValue.size() < main_.onValue.capacity());
+  Dense& dst = roomInMain ? main_ : pending_;
   Slot& slot = slots_[s];
-  slot.pending = updating_;
-  slot.dense = static_cast<uint32_t>(dst.size());
-  Hot& h = dst.emplace_back();
+  slot.pending = !roomInMain;
+  slot.dense = static_cast<uint32_t>(dst.hot.size());
+  dst.elapsed.push_back(0.0f);
+  dst.onValue.emplace_back();
+  Hot& h = dst.hot.emplace_back();
   h.duration = SanitizeSeconds(duration);
+  h.invDuration = h.duration > 0.0f ? 1.0f / h.duration : 0.0f;
   h.slot = s;
   h.kind = kind;
   h.flags = subject != nullptr ? kChecksTarget : 0;
@@ -334,6 +364,22 @@ void Tweens::MarkDead(Hot& h) {
   ++slots_[h.slot].generation;  // every handle to it now reads inactive
   --live_;
   ++dead_;
+  if (h.slot != runningSlot_) {
+    h.flags |= kReleased;
+    ReleaseSlot(h.slot);
+  }
+}
+
+// Runs a callback kept in the tween's cold data, holding the slot meanwhile.
+template <class Call>
+inline void Tweens::RunCold(Hot& h, Call&& call) {
+  runningSlot_ = h.slot;
+  call();
+  runningSlot_ = kNoSlot;
+  if ((h.flags & (kDead | kReleased)) == kDead) {
+    h.flags |= kReleased;
+    ReleaseSlot(h.slot);
+  }
 }
 
 void Tweens::ReleaseSlot(uint32_t s) {
@@ -348,19 +394,20 @@ void Tweens::ReleaseSlot(uint32_t s) {
 void Tweens::KillAll() {
   if (updating_) {
     // The loop is running a callback from these arrays: only flag them.
-    for (Hot& h : hot_) MarkDead(h);
-    for (Hot& h : pending_) MarkDead(h);
+    for (Hot& h : main_.hot) MarkDead(h);
+    for (Hot& h : pending_.hot) MarkDead(h);
     return;
   }
-  for (Hot& h : hot_) {
+  for (Hot& h : main_.hot)
     if (!(h.flags & kDead)) ++slots_[h.slot].generation;
-    Cold& c = ColdAt(h.slot);
+  for (uint32_t i = 0; i < slots_.size(); ++i) {
+    Cold& c = ColdAt(i);
     c.onUpdate.Reset();
     c.onComplete.Reset();
     c.onInt.Reset();
   }
-  hot_.clear();
-  pending_.clear();
+  ClearDense(main_);
+  ClearDense(pending_);
   // Every slot is free now; chain them in ascending order so the next tweens
   // fill the pools front to back again.
   freeSlot_ = kNoSlot;
@@ -374,31 +421,39 @@ void Tweens::KillAll() {
 }
 
 void Tweens::Compact() {
+  Dense& m = main_;
   size_t w = 0;
-  for (size_t i = 0; i < hot_.size(); ++i) {
-    Hot& h = hot_[i];
-    if (h.flags & kDead) {
-      ReleaseSlot(h.slot);
+  for (size_t i = 0; i < m.hot.size(); ++i) {
+    if (m.hot[i].flags & kDead) {
+      if (!(m.hot[i].flags & kReleased)) ReleaseSlot(m.hot[i].slot);
       continue;
     }
     if (w != i) {
-      hot_[w] = std::move(h);
-      slots_[hot_[w].slot].dense = static_cast<uint32_t>(w);
+      m.hot[w] = m.hot[i];
+      m.elapsed[w] = m.elapsed[i];
+      m.onValue[w] = std::move(m.onValue[i]);
+      slots_[m.hot[w].slot].dense = static_cast<uint32_t>(w);
     }
     ++w;
   }
-  hot_.erase(hot_.begin() + static_cast<std::ptrdiff_t>(w), hot_.end());
-  for (Hot& p : pending_) {
-    if (p.flags & kDead) {
-      ReleaseSlot(p.slot);
+  const auto keep = static_cast<std::ptrdiff_t>(w);
+  m.hot.erase(m.hot.begin() + keep, m.hot.end());
+  m.elapsed.erase(m.elapsed.begin() + keep, m.elapsed.end());
+  m.onValue.erase(m.onValue.begin() + keep, m.onValue.end());
+  Dense& p = pending_;
+  for (size_t i = 0; i < p.hot.size(); ++i) {
+    if (p.hot[i].flags & kDead) {
+      if (!(p.hot[i].flags & kReleased)) ReleaseSlot(p.hot[i].slot);
       continue;
     }
-    Slot& s = slots_[p.slot];
+    Slot& s = slots_[p.hot[i].slot];
     s.pending = false;
-    s.dense = static_cast<uint32_t>(hot_.size());
-    hot_.push_back(std::move(p));
+    s.dense = static_cast<uint32_t>(m.hot.size());
+    m.hot.push_back(p.hot[i]);
+    m.elapsed.push_back(p.elapsed[i]);
+    m.onValue.push_back(std::move(p.onValue[i]));
   }
-  pending_.clear();
+  ClearDense(p);
   dead_ = 0;
 }
 
@@ -406,10 +461,11 @@ void Tweens::Compact() {
 
 TweenHandle Tweens::Float(float from, float to, float duration, InplaceFunction<void(float)> onUpdate) {
   TweenHandle handle = Create(Kind::Float, duration, nullptr);
-  Hot& h = *Locate(handle.slot_, handle.generation_);
-  h.from = from;
-  h.to = to;
-  h.onValue = std::move(onUpdate);
+  Dense& d = DenseOf(handle.slot_);
+  const uint32_t i = slots_[handle.slot_].dense;
+  d.hot[i].from = from;
+  d.hot[i].to = to;
+  d.onValue[i] = std::move(onUpdate);
   return handle;
 }
 
@@ -563,12 +619,11 @@ void Tweens::Apply(Hot& h, float p, bool done) {
   Object* subject = Object::Find(c.subject);
   switch (h.kind) {
     case Kind::Float:
-      h.onValue(Mix(h.from, h.to, p));
-      break;
+      break;  // the caller has the callback
     case Kind::Int: {
       double v = static_cast<double>(c.intFrom) * (1.0 - p) + static_cast<double>(c.intTo) * p;
       v = std::clamp(std::round(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
-      c.onInt(static_cast<int>(v));
+      RunCold(h, [&c, v] { c.onInt(static_cast<int>(v)); });
       break;
     }
     case Kind::Move:
@@ -610,56 +665,84 @@ void Tweens::Apply(Hot& h, float p, bool done) {
   }
 }
 
+// After a tween's value went out: its update callback, then completion.
+void Tweens::Finish(Hot& h, bool done) {
+  if (h.flags & kDead) return;  // killed by its own callback
+  Cold& c = ColdAt(h.slot);
+  if (h.flags & kHasOnUpdate) {
+    RunCold(h, [&c] { c.onUpdate(); });
+    if (h.flags & kDead) return;
+  }
+  if (done) {
+    RunCold(h, [this, &h, &c] {
+      MarkDead(h);  // inactive already while its completion runs
+      if (c.onComplete) c.onComplete();
+    });
+  }
+}
+
+// One update of any tween: target check, delay, start, value, callbacks.
+void Tweens::Step(Hot& h, float& elapsed, const InplaceFunction<void(float)>& onValue, float dt) {
+  if (h.flags & kChecksTarget) {
+    const Cold& c = ColdAt(h.slot);
+    if ((c.owner.index != 0 && Object::Find(c.owner) == nullptr) ||
+        (c.subject.index != 0 && Object::Find(c.subject) == nullptr)) {
+      MarkDead(h);  // the target is gone: die without callbacks
+      return;
+    }
+  }
+  float step = dt;
+  if (!(h.flags & kStarted)) {
+    if (h.delay > 0.0f) {
+      h.delay -= step;
+      if (h.delay > kTolerance) return;
+      step = h.delay < 0.0f ? -h.delay : 0.0f;  // what is left of dt after the delay
+      h.delay = 0.0f;
+    }
+    h.flags |= kStarted;
+    if (h.kind != Kind::Float) Start(h, ColdAt(h.slot));
+  }
+  elapsed += step;
+  const bool done = elapsed + kTolerance >= h.duration;
+  const float t = done ? 1.0f : std::min(elapsed * h.invDuration, 1.0f);
+  const float p = (h.flags & kCurveEase) ? ColdAt(h.slot).curve->Evaluate(t) : EaseFast(h.ease, t);
+  if (h.kind == Kind::Float) {
+    onValue(Mix(h.from, h.to, p));
+  } else {
+    Apply(h, p, done);
+  }
+  Finish(h, done);
+}
+
 void Tweens::Update(float dt) {
   if (updating_) return;  // a callback calling Update would step everything twice
   if (!(dt > 0.0f) || !std::isfinite(dt)) dt = 0.0f;
   updating_ = true;
-  const size_t n = hot_.size();  // tweens started from callbacks wait in pending_
+  // The arrays keep their size and place during the loop (new tweens go to
+  // pending_), so their bases are read once.
+  const size_t n = main_.hot.size();
+  Hot* const hot = main_.hot.data();
+  float* const elapsed = main_.elapsed.data();
+  const InplaceFunction<void(float)>* const onValue = main_.onValue.data();
   for (size_t i = 0; i < n; ++i) {
-    Hot& h = hot_[i];  // stable: hot_ does not change size during the loop
-    if (h.flags & kDead) continue;
-    if (h.flags & kChecksTarget) {
-      const Cold& c = ColdAt(h.slot);
-      if ((c.owner.index != 0 && Object::Find(c.owner) == nullptr) ||
-          (c.subject.index != 0 && Object::Find(c.subject) == nullptr)) {
-        MarkDead(h);  // the target is gone: die without callbacks
+    Hot& h = hot[i];
+    // The common tween, a running Float without target or curve that does
+    // not finish in this frame, takes the short way; everything else the
+    // general one.
+    if ((h.flags & ~kHasOnUpdate) == kStarted && h.kind == Kind::Float) {
+      const float e = elapsed[i] + dt;
+      if (e + kTolerance < h.duration) {
+        elapsed[i] = e;
+        onValue[i](Mix(h.from, h.to, EaseFast(h.ease, e * h.invDuration)));
+        if (h.flags & (kDead | kHasOnUpdate)) Finish(h, false);
         continue;
       }
     }
-    float step = dt;
-    if (!(h.flags & kStarted)) {
-      if (h.delay > 0.0f) {
-        h.delay -= step;
-        if (h.delay > kTolerance) continue;
-        step = h.delay < 0.0f ? -h.delay : 0.0f;  // what is left of dt after the delay
-        h.delay = 0.0f;
-      }
-      h.flags |= kStarted;
-      if (h.kind != Kind::Float) Start(h, ColdAt(h.slot));
-    }
-    h.elapsed += step;
-    const bool done = h.elapsed + kTolerance >= h.duration;
-    const float t = done ? 1.0f : h.elapsed / h.duration;
-    const float p = (h.flags & kCurveEase) ? ColdAt(h.slot).curve->Evaluate(t) : EaseFast(h.ease, t);
-    if (h.kind == Kind::Float) {
-      h.onValue(Mix(h.from, h.to, p));
-    } else {
-      Apply(h, p, done);
-    }
-    if (h.flags & kDead) continue;  // killed by its own callback
-    if (h.flags & kHasOnUpdate) {
-      ColdAt(h.slot).onUpdate();
-      if (h.flags & kDead) continue;
-    }
-    if (done) {
-      MarkDead(h);
-      // Safe to run in place: the slot is released only after the loop.
-      Cold& c = ColdAt(h.slot);
-      if (c.onComplete) c.onComplete();
-    }
+    if (h.flags & kDead) continue;
+    Step(h, elapsed[i], onValue[i], dt);
   }
   updating_ = false;
-  if (dead_ > 0 || !pending_.empty()) Compact();
+  if (dead_ > 0 || !pending_.hot.empty()) Compact();
 }
 
 }  // namespace platform

@@ -156,25 +156,39 @@ class Tweens {
   struct ColdChunk;
   struct Slot;
   enum class Kind : uint8_t;
+  // Per-frame data, one entry per tween at the same index in each array:
+  // the elapsed time (the only thing written every frame) apart from the
+  // read-mostly timing record and the Float value callback.
+  struct Dense {
+    std::vector<Hot> hot;
+    std::vector<float> elapsed;
+    std::vector<InplaceFunction<void(float)>> onValue;
+  };
 
   TweenHandle Create(Kind kind, float duration, const Object* subject);
   Hot* Locate(uint32_t slot, uint32_t generation);
+  Dense& DenseOf(uint32_t slot);
   Cold& ColdAt(uint32_t slot);
   void MarkDead(Hot& hot);
   void ReleaseSlot(uint32_t slot);
   void Start(Hot& hot, Cold& cold);
   void Apply(Hot& hot, float progress, bool done);
+  void Step(Hot& hot, float& elapsed, const InplaceFunction<void(float)>& onValue, float dt);
+  void Finish(Hot& hot, bool done);
+  template <class Call>
+  void RunCold(Hot& hot, Call&& call);
   void Compact();
   uint64_t NextRandom();
 
-  std::vector<Hot> hot_;      // running tweens, creation order
-  std::vector<Hot> pending_;  // started during Update; joined after it
+  Dense main_;     // running tweens, creation order
+  Dense pending_;  // started during Update when main_ had no spare room
   std::vector<Slot> slots_;
   std::vector<std::unique_ptr<ColdChunk>> cold_;  // by slot; chunks never move
   uint32_t freeSlot_ = UINT32_MAX;
   size_t live_ = 0;
-  size_t dead_ = 0;  // dead entries in hot_ / pending_ awaiting compaction
+  size_t dead_ = 0;  // dead entries in main_ / pending_ awaiting compaction
   bool updating_ = false;
+  uint32_t runningSlot_ = UINT32_MAX;  // slot whose cold callback is running
   uint64_t rng_ = 0;
 };
 

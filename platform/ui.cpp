@@ -27,6 +27,11 @@ struct Xf {
 // the canvas.
 bool Layout(const SceneObject& o, Rect& rect, Xf& xf) {
   if (const Canvas* canvas = o.GetComponent<Canvas>()) {
+    if (canvas->worldSpace) {  // a zero-size root at the object's origin
+      rect = {};
+      xf = {};
+      return true;
+    }
     const Screen& s = o.engine().screen();
     float k = canvas->ScaleFactor({float(s.width), float(s.height)});
     rect = {0, 0, float(s.width) / k, float(s.height) / k};
@@ -73,7 +78,7 @@ Canvas* RectTransform::FindCanvas() const {
 
 Rect RectTransform::ScreenRect() const {
   Canvas* canvas = FindCanvas();
-  if (!canvas) return {};
+  if (!canvas || canvas->worldSpace) return {};
   const Screen& s = object().engine().screen();
   float k = canvas->ScaleFactor({float(s.width), float(s.height)});
   Rect r = CanvasRect();

@@ -27,6 +27,11 @@ class Canvas : public ComponentOf<Canvas> {
  public:
   Vec2 referenceResolution{1080.0f, 1920.0f};
   float matchWidthOrHeight = 0.5f;
+  // A world-space canvas lays its elements out in the plane of its object
+  // (x right, y up), worldUnitsPerPixel world units per reference pixel, with
+  // its origin at the object; it takes no taps.
+  bool worldSpace = false;
+  float worldUnitsPerPixel = 0.01f;
 
   // Screen pixels per reference pixel for a screen of the given size.
   float ScaleFactor(Vec2 screen) const;

@@ -4,9 +4,53 @@
 #include <algorithm>
 #include <string>
 
+#include "core/game_manager.h"
+#include "economy/cash_panel.h"
+#include "economy/money_format.h"
+#include "platform/engine.h"
 #include "platform/ui.h"
+#include "rope/rope_bend.h"
 
 namespace skipline {
+
+int Jumper::paymentsMade = 0;
+double Jumper::coinsPaid = 0.0;
+
+platform::SceneObject* Jumper::MoneyAnchor() const {
+  platform::SceneObject* model = Model();
+  return model && model->ChildCount() > 0 ? model->Child(model->ChildCount() - 1) : nullptr;
+}
+
+void Jumper::OnFrame() {
+  if (engine().input().GetKeyDown(platform::Key::W)) StartRoutine(GainMoney());
+}
+
+platform::Routine Jumper::GainMoney() {
+  // Only `self` is used after the wait: the jumper may be merged away meanwhile.
+  platform::Ref<Jumper> self(this);
+  const float k = RopeBend::instance ? RopeBend::instance->speedCoefficient : 1.0f;
+  co_await platform::Wait(0.5f / k);
+  Jumper* j = self.Get();
+  if (!j) co_return;
+  platform::Engine& e = j->engine();
+  platform::SceneObject* anchor = j->MoneyAnchor();
+  platform::SceneObject* text = j->textObj && anchor ? &e.Clone(*j->textObj, anchor) : nullptr;
+  const float money = j->moneyGain * static_cast<float>(j->level) * static_cast<float>(GameManager::Upg3Level());
+  if (text)
+    if (auto* t = text->GetComponent<platform::Text>()) t->text = "$" + FormatMoney(money);
+  CashPanel::SetCoin(money);
+  ++paymentsMade;
+  coinsPaid += money;
+  if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
+  if (!text) co_return;
+  text->SetActive(true);
+  if (auto* rt = text->GetComponent<platform::RectTransform>()) {
+    platform::Ref<platform::SceneObject> drifting(text);
+    e.tweens().AnchorPos(*rt, {-15.0f, 25.0f}, 0.7f).OnComplete([drifting] {
+      if (drifting) drifting->engine().Destroy(*drifting);
+    });
+  }
+}
 
 void Jumper::OnCreate() {
   ArrangeCrownLevel();

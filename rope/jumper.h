@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game_types.h"
+#include "platform/routine.h"
 #include "platform/component.h"
 #include "platform/scene_object.h"
 
@@ -20,7 +21,15 @@ class Jumper : public platform::ComponentOf<Jumper> {
   platform::Ref<platform::SceneObject> levelTextObj;  // shows the level
   std::vector<platform::Ref<platform::SceneObject>> crownList;
 
+  // Payments made and coins paid since the process started (dumps, tests).
+  static int paymentsMade;
+  static double coinsPaid;
+
   void OnCreate() override;
+  // Key W: one extra payment of every jumper.
+  void OnFrame() override;
+  // One payment: after 0.5 / speed factor seconds, the money text and the coins.
+  platform::Routine GainMoney();
   // Shows the current level as text (above 1) and as a crown.
   void SetLevel();
   // Crown k shows level k + 1 (k = 1 … 8); crown 9 every level from 10 on.
@@ -34,6 +43,8 @@ class Jumper : public platform::ComponentOf<Jumper> {
 
   // The character model (child number 2), nullptr if the object lacks it.
   platform::SceneObject* Model() const { return object().Child(2); }
+  // Where money texts appear: the model's last child.
+  platform::SceneObject* MoneyAnchor() const;
 
  private:
   void SetLevelText(const std::string& text);

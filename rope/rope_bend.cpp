@@ -1,23 +1,126 @@
-// The ropes' registration; their motion arrives with the rope model.
+// The ropes: shape, turn, speed factor and the jump cycle.
 #include "rope/rope_bend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "rope/jumper.h"
 
 namespace skipline {
 
+using platform::SceneObject;
+
 RopeBend* RopeBend::instance = nullptr;
 RopeHolderHayalet* RopeHolderHayalet::instance = nullptr;
+int RopeBend::jumpEvents = 0;
+
+void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
+  // N is read again for every point, as the loop's bound.
+  for (int k = 0; k < rope.ChildCount(); ++k) {
+    const int n = rope.ChildCount();
+    const float t = static_cast<float>(k) / static_cast<float>(n);
+    const float a = curve1.Evaluate(t);
+    const float phase = std::fmod(t + timeControl, 1.0f);
+    const float w = curve2.Evaluate(phase);  // used twice below, evaluated once
+    const size_t i = static_cast<size_t>(k);
+    if (i < myMuskets.size())
+      if (SceneObject* p = myMuskets[i].Get()) {
+        p->localPosition = {0.0f, a * kurtosis * w * 1.5f, p->localPosition.z};
+        if (line && i < line->points.size()) line->points[i] = p->Position();
+      }
+    rope.Child(k)->SetLocalEulerAngles({0.0f, 0.0f, w * 45.0f});
+  }
+}
+
+void RopeShape::Step(SceneObject& rope, platform::LineRenderer* line, float dt, float turnSign) {
+  timeControl += dt;
+  if (LevelManager::gamestate == GameState::Normal) {
+    ArrangeRope(rope, line);
+    rope.Rotate({0.0f, 0.0f, turnSign * 90.0f * spinSpeed * dt});
+  } else {
+    kurtosis = -0.2f;
+    ArrangeRope(rope, line);
+  }
+}
+
+// ------------------------------------------------------------ main rope
 
 void RopeBend::OnCreate() {
   instance = this;
+  myLine_ = object().GetComponent<platform::LineRenderer>();
 }
+
 void RopeBend::OnDestroyed() {
   if (instance == this) instance = nullptr;
 }
 
+void RopeBend::OnStart() { SetSpeedRope(); }
+
+void RopeBend::OnFrame() { Step(object(), myLine_, engine().time().deltaTime, +1.0f); }
+
+float RopeBend::SpeedForLevel(int level) {
+  float k = static_cast<float>(level) * 0.1f + 1.0f;
+  return std::clamp(k, 1.0f, kTopSpeed);
+}
+
+void RopeBend::SetSpeedRope() {
+  speedCoefficient = SpeedForLevel(GameManager::Upg2Level());
+  spinSpeed = speedCoefficient * 1.56f;
+  if (RopeHolderHayalet::instance) RopeHolderHayalet::instance->spinSpeed = spinSpeed;
+}
+
+void RopeBend::JumperEvent() {
+  ++jumpEvents;
+  StartRoutine(DelayForSound());
+  LevelManager* lm = LevelManager::instance;
+  for (size_t i = 0; lm && i < lm->jumperList.size(); ++i) StartRoutine(DelayJump(static_cast<int>(i)));
+  jumperReady = false;
+}
+
+platform::Routine RopeBend::DelayJump(int c) {
+  const float r = engine().random().Range(0.0f, 0.3f);
+  co_await platform::Wait(r / speedCoefficient);
+  LevelManager* lm = LevelManager::instance;
+  if (!lm || static_cast<size_t>(c) >= lm->jumperList.size()) co_return;
+  SceneObject* o = lm->jumperList[static_cast<size_t>(c)].Get();
+  Jumper* j = o ? o->GetComponent<Jumper>() : nullptr;
+  if (!j) co_return;
+  StartRoutine(j->GainMoney());
+  if (SceneObject* model = j->Model())
+    if (auto* anim = model->GetComponent<platform::Animator>()) anim->Play("Jumpu");
+  if (lm->ghostRopeActive) StartRoutine(DelayGainForGhost(0.2f, j));
+}
+
+platform::Routine RopeBend::DelayGainForGhost(float delay, platform::Ref<Jumper> jumper) {
+  co_await platform::Wait(delay);
+  if (Jumper* j = jumper.Get()) StartRoutine(j->GainMoney());
+}
+
+platform::Routine RopeBend::DelayForSound() {
+  co_await platform::Wait(0.8f / speedCoefficient);
+  AudioManager::Play(AudioClipName::DustJump);
+}
+
+// ------------------------------------------------------------ ghost rope
+
 void RopeHolderHayalet::OnCreate() {
   instance = this;
+  myLine_ = object().GetComponent<platform::LineRenderer>();
 }
+
 void RopeHolderHayalet::OnDestroyed() {
   if (instance == this) instance = nullptr;
 }
+
+void RopeHolderHayalet::OnStart() {
+  if (RopeBend::instance) spinSpeed = RopeBend::instance->spinSpeed;
+}
+
+void RopeHolderHayalet::OnFrame() { Step(object(), myLine_, engine().time().deltaTime, -1.0f); }
 
 }  // namespace skipline

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "audio/audio_manager.h"
 #include "core/game_manager.h"
+#include "economy/cash_panel.h"
 #include "core/level_asset.h"
 #include "core/level_manager.h"
 #include "core/merge_panel.h"
@@ -20,6 +22,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
 #include "scenes/tunables.h"
@@ -76,21 +79,48 @@ constexpr Look kLooks[kJumperTypeCount] = {
     {{0.98f, 0.85f, 0.20f, 1}, {0.20f, 0.20f, 0.25f, 1}, {0.70f, 0.50f, 0.36f, 1}, true},   // G gold
 };
 
+using Track = platform::AnimationTrack;
+using P = platform::AnimationTrack::Property;
+
+// The jumpers' motions, in clip seconds at speed factor 1; the controller
+// plays them at the factor. The jump is timed against the rope: the trigger
+// sits 70 degrees of turn before the rope's lowest point, which the rope
+// reaches 0.5 clip seconds after the trigger; every jumper leaves the ground
+// by 0.15 + 0.3 (its largest delay) and lands at 0.62 + its delay, so the
+// rope always passes under feet in the air. JumpEnd re-arms the rope long
+// before the next pass (2.56 clip seconds per turn).
 std::shared_ptr<platform::AnimatorController> JumperController() {
-  // Timings at speed factor 1; the controller plays at the factor.
   auto idle = std::make_shared<platform::AnimationClip>();
   idle->name = "Idle";
   idle->length = 1.2f;
   idle->loop = true;
+  idle->tracks = {Track{"", P::PositionY, platform::KeyedCurve::Constant(0.0f)},
+                  Track{"", P::ScaleY, platform::KeyedCurve::Linear({{0.0f, 1.0f}, {0.6f, 1.03f}, {1.2f, 1.0f}})}};
+
   auto jump = std::make_shared<platform::AnimationClip>();
   jump->name = "Jumpu";
-  jump->length = 0.9f;
+  jump->length = 0.85f;
   jump->loop = false;
-  jump->events = {{0.70f, "CreateSandParticle"}, {0.80f, "JumpEnd"}};
+  jump->events = {{0.62f, "CreateSandParticle"}, {0.62f, "DustJumpEffect"}, {0.75f, "JumpEnd"}};
+  // Crouch, push off at 0.15, peak 2.2 units up at 0.385, land at 0.62, settle.
+  jump->tracks = {
+      Track{"", P::PositionY,
+            platform::KeyedCurve{{0.0f, 0.0f, 0.0f, 0.0f},
+                                 {0.15f, 0.0f, 0.0f, 18.7f},
+                                 {0.385f, 2.2f, 0.0f, 0.0f},
+                                 {0.62f, 0.0f, -18.7f, 0.0f},
+                                 {0.85f, 0.0f, 0.0f, 0.0f}}},
+      Track{"", P::ScaleY,
+            platform::KeyedCurve::Linear(
+                {{0.0f, 1.0f}, {0.12f, 0.82f}, {0.2f, 1.12f}, {0.55f, 1.0f}, {0.66f, 0.85f}, {0.85f, 1.0f}})}};
+
   auto walk = std::make_shared<platform::AnimationClip>();
   walk->name = "WalkIn";
-  walk->length = 0.6f;
+  walk->length = 0.5f;
   walk->loop = true;
+  walk->tracks = {Track{"", P::PositionY,
+                        platform::KeyedCurve::Linear({{0.0f, 0.0f}, {0.125f, 0.35f}, {0.25f, 0.0f}, {0.375f, 0.35f}, {0.5f, 0.0f}})}};
+
   auto c = std::make_shared<platform::AnimatorController>();
   c->states = {{"Idle", idle, ""}, {"Jumpu", jump, "Idle"}, {"WalkIn", walk, ""}};
   c->transitions = {{"Set", 8, "WalkIn"}, {"Set", 0, "Idle"}};
@@ -133,6 +163,7 @@ SceneObject& JumperTemplate(Engine& e, JumperType type,
   SceneObject& model = e.CreateObject("Model", &root);
   auto& anim = model.AddComponent<platform::Animator>();
   anim.controller = controller;
+  model.AddComponent<AnimationEvents>();
   auto& body = model.AddComponent<platform::SkinnedMeshRenderer>();
   body.mesh = MeshShape::Capsule;
   body.material.name = "Shirt";
@@ -144,6 +175,9 @@ SceneObject& JumperTemplate(Engine& e, JumperType type,
   Mesh(e, &model, "Legs", MeshShape::Box, {0, 0.8f, 0}, {1.1f, 1.6f, 0.7f}, {0.2f, 0.25f, 0.45f, 1});
   SceneObject& anchor = e.CreateObject("Money Anchor", &model);  // the last child: money texts appear here
   anchor.localPosition = {0.0f, tun::kJumperHeight + 2.5f, 0.0f};
+  auto& worldCanvas = anchor.AddComponent<platform::Canvas>();
+  worldCanvas.worldSpace = true;
+  worldCanvas.worldUnitsPerPixel = 0.1f;  // the text drifts (-15, 25) px = 1.5 left, 2.5 up
   return root;
 }
 
@@ -162,6 +196,25 @@ SceneObject& Holder(Engine& e, const char* name, Vec3 pos, float yaw) {
   return h;
 }
 
+// The bow: zero at both ends (the hands), a flat belly between, so every
+// jumper of any row meets the same arc. Its depth 9.5 × 0.2 × 1.5 = 2.85
+// units times the wave (0.88 … 1.12) clears the ground under hands at 3.4.
+platform::KeyedCurve RopeBow() {
+  return platform::KeyedCurve{{0.0f, 0.0f, 0.0f, 120.0f},
+                              {0.12f, 9.5f, 0.0f, 0.0f},
+                              {0.84f, 9.5f, 0.0f, 0.0f},
+                              {25.0f / 26.0f, 0.0f, -120.0f, 0.0f}};
+}
+// The travelling wave: 1 ± 0.12 once per phase cycle.
+platform::KeyedCurve RopeWave() {
+  const float s = 0.12f * 2.0f * 3.14159265f;
+  return platform::KeyedCurve{{0.0f, 1.0f, s, s},
+                              {0.25f, 1.12f, 0.0f, 0.0f},
+                              {0.5f, 1.0f, -s, -s},
+                              {0.75f, 0.88f, 0.0f, 0.0f},
+                              {1.0f, 1.0f, s, s}};
+}
+
 template <class RopeT>
 SceneObject& Rope(Engine& e, const char* name, float roll, bool shown, Color color) {
   SceneObject& r = e.CreateObject(name);
@@ -169,6 +222,9 @@ SceneObject& Rope(Engine& e, const char* name, float roll, bool shown, Color col
   r.SetLocalEulerAngles({0.0f, 180.0f, roll});
   r.localScale = {1.0f, 1.0f, LevelManager::RopeScaleZ(1)};
   auto& rope = r.AddComponent<RopeT>();
+  rope.curve1 = RopeBow();
+  rope.curve2 = RopeWave();
+  rope.kurtosis = -0.2f;
   auto& line = r.AddComponent<platform::LineRenderer>();
   line.points.assign(tun::kRopePoints, Vec3{});
   line.width = 0.35f;
@@ -245,6 +301,24 @@ void BuildUi(Engine& e) {
   levelText.fontSize = 64.0f;
   levelText.bold = true;
 
+  // The coin counter: 0 the number, 1 the coin icon (and the flying coins' template).
+  SceneObject& cash = e.CreateObject("CashPanel", &canvasObj);
+  Ui(cash, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -260}, {520, 130});
+  auto& cashBack = cash.AddComponent<platform::Image>();
+  cashBack.color = {0, 0, 0, 0.35f};
+  cashBack.cornerRadius = 65.0f;
+  cashBack.raycastTarget = false;
+  auto& panel = cash.AddComponent<CashPanel>();
+  panel.cashSendCurve = platform::KeyedCurve{{0.0f, 0.0f, 0.0f, 2.6f}, {1.0f, 1.0f, 0.0f, 0.0f}};
+  Label(e, cash, "CashText", "0", 84.0f, {40, 0}, {400, 120}).raycastTarget = false;
+  SceneObject& coin = e.CreateObject("CoinIcon", &cash);
+  Ui(coin, {0.0f, 0.5f}, {0.0f, 0.5f}, {70, 0}, {96, 96});
+  auto& coinImage = coin.AddComponent<platform::Image>();
+  coinImage.sprite = "UI/Coin";
+  coinImage.color = {1.0f, 0.8f, 0.15f, 1};
+  coinImage.cornerRadius = 48.0f;
+  coinImage.raycastTarget = false;
+
   // The start overlay; it takes no input itself.
   SceneObject& play = e.CreateObject("PlayArea", &canvasObj);
   Ui(play, {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -276,6 +350,7 @@ void BuildUi(Engine& e) {
 void BuildLoaderScene(Engine& e) {
   SceneObject& gm = e.CreateObject("GameManager");
   gm.AddComponent<GameManager>();
+  e.CreateObject("GameAudioSource").AddComponent<GameAudioSource>();
   SceneObject& loader = e.CreateObject("SceneLoader");
   loader.AddComponent<sceneloader>();
   SceneObject& cam = e.CreateObject("Loader Camera");
@@ -288,6 +363,7 @@ void BuildGameScene(Engine& e) {
 
   // A later copy of the store's keeper; it removes itself but fills defaults.
   e.CreateObject("GameManager").AddComponent<GameManager>();
+  e.CreateObject("GameAudioSource").AddComponent<GameAudioSource>();
 
   SceneObject& camObj = e.CreateObject("Main Camera");
   camObj.tag = "MainCamera";
@@ -322,7 +398,20 @@ void BuildGameScene(Engine& e) {
   SceneObject& h1 = Holder(e, "RopeHolderTers", T, 180.0f);
   lm.tutucuList = {Ref<SceneObject>(&h0), Ref<SceneObject>(&h1)};
 
-  Rope<RopeBend>(e, "Rope", 0.0f, true, {0.95f, 0.25f, 0.25f, 1});
+  SceneObject& rope = Rope<RopeBend>(e, "Rope", 0.0f, true, {0.95f, 0.25f, 0.25f, 1});
+  // The part of the rope that passes the jump trigger once per turn: its middle point.
+  auto& ropeCollider = rope.Child(tun::kRopePoints / 2)->AddComponent<platform::Collider>();
+  ropeCollider.shape = platform::Collider::Shape::Sphere;
+  ropeCollider.radius = 0.3f;
+  // The trigger: 70 degrees of turn before the rope's lowest point, on the
+  // side it comes down on (x = 0.94 R, y = hand height - 0.34 R for a bow R of
+  // 2.5 … 3.2), and long enough for the rope's middle at every row length.
+  SceneObject& trigger = e.CreateObject("JumpTrigger");
+  trigger.localPosition = T + Vec3{2.8f, tun::kRopeHandHeight - 1.0f, -35.0f};
+  auto& box = trigger.AddComponent<platform::Collider>();
+  box.isTrigger = true;
+  box.size = {1.4f, 1.2f, 60.0f};
+  trigger.AddComponent<JumpTrigger>();
   Rope<RopeHolderHayalet>(e, "Ghost Rope", 180.0f, false, {0.7f, 0.9f, 1.0f, 0.6f});
 
   // Rope looks by speed milestone 0 … 6.

@@ -7,7 +7,10 @@
 #include "core/level_manager.h"
 #include "platform/engine.h"
 #include "platform/memory_store.h"
+#include "frontends/desktop/services_desktop.h"
 #include "scenes/scenes.h"
+
+#include <iostream>
 
 namespace skipline::testing {
 
@@ -15,6 +18,7 @@ class GameTest : public ::testing::Test {
  protected:
   GameTest() : engine(Services()) {
     engine.echoWarnings = false;
+    RegisterDesktopAssets(engine, std::cerr);
     RegisterGameScenes(engine);
   }
   static platform::EngineServices Services() {

@@ -352,8 +352,8 @@ TEST_F(EngineTest, TriggerEntryIsReportedOncePerEntryToBothSides) {
 TEST_F(EngineTest, AnimatorFiresEventsOnceAndFollowsItsStates) {
   SceneObject* model = nullptr;
   Load([&](Engine& e) {
-    auto jump = std::make_shared<AnimationClip>(AnimationClip{"Jump", 0.5f, false, {{0.0f, "Up"}, {0.4f, "Land"}}});
-    auto idle = std::make_shared<AnimationClip>(AnimationClip{"Idle", 1.0f, true, {}});
+    auto jump = std::make_shared<AnimationClip>(AnimationClip{"Jump", 0.5f, false, {{0.0f, "Up"}, {0.4f, "Land"}}, {}});
+    auto idle = std::make_shared<AnimationClip>(AnimationClip{"Idle", 1.0f, true, {}, {}});
     auto c = std::make_shared<AnimatorController>();
     c->states = {{"Idle", idle, ""}, {"Jump", jump, "Idle"}};
     c->transitions = {{"Set", 8, "Jump"}};

@@ -75,6 +75,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   services.screen = {o.width, o.height};
   platform::Engine engine(std::move(services));
   engine.log().echo = o.verbose;
+  RegisterDesktopAssets(engine, err);
   RegisterGameScenes(engine);
   engine.LoadScene(kLoaderScene);
 

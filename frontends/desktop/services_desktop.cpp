@@ -4,6 +4,10 @@
 #include "platform/backends/data_dir.h"
 #include "platform/backends/jsonl_analytics.h"
 #include "platform/backends/sqlite_store.h"
+#include "platform/backends/wav_file.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace skipline {
 
@@ -22,6 +26,25 @@ DesktopServices OpenDesktopServices(const std::string& dataDir, std::ostream& er
   s.analytics = std::make_unique<platform::JsonLinesAnalytics>(platform::AnalyticsFileIn(dataDir), messages);
   for (const std::string& m : messages) err << "skipline: " << m << "\n";
   return s;
+}
+
+std::string FindAssetDir() {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("SKIPLINE_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && fs::is_directory(exe.parent_path() / "assets", ec)) return (exe.parent_path() / "assets").string();
+#ifdef SKIPLINE_BUILD_ASSET_DIR
+  return SKIPLINE_BUILD_ASSET_DIR;
+#else
+  return "assets";
+#endif
+}
+
+void RegisterDesktopAssets(platform::Engine& engine, std::ostream& err) {
+  std::vector<std::string> messages;
+  platform::RegisterWavFolder(engine.resources(), FindAssetDir(), "Sounds", messages);
+  for (const std::string& m : messages) err << "skipline: " << m << "\n";
 }
 
 }  // namespace skipline

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/analytics.h"
+#include "platform/engine.h"
 #include "platform/settings_store.h"
 
 namespace skipline {
@@ -21,5 +22,11 @@ std::string ResolveDataDir(const std::string& requested);
 // Opens the store (falling back to memory, with a message, when it cannot be
 // opened) and the analytics file. Messages go to `err`.
 DesktopServices OpenDesktopServices(const std::string& dataDir, std::ostream& err);
+
+// The folder of the built assets: $SKIPLINE_ASSETS, else "assets" beside the
+// executable, else the build tree's.
+std::string FindAssetDir();
+// Registers the sound files with the engine's resources.
+void RegisterDesktopAssets(platform::Engine& engine, std::ostream& err);
 
 }  // namespace skipline

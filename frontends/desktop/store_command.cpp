@@ -59,10 +59,17 @@ std::string FloatText(float value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   char text[32];
-  for (int digits = 1; digits <= 9; ++digits) {  // 9 significant digits always round-trip a float
+  int digits = 1;
+  for (; digits <= 9; ++digits) {  // 9 significant digits always round-trip a float
     std::snprintf(text, sizeof text, "%.*g", digits, double(value));
     const float back = std::strtof(text, nullptr);
     if (back == value && std::signbit(back) == std::signbit(value)) break;
+  }
+  // %g switches to an exponent as soon as the digits run out ("1e+02" for
+  // 100); whole numbers below a billion read better written out.
+  if (const char* e = std::strchr(text, 'e')) {
+    const int exponent = std::atoi(e + 1);
+    if (exponent >= digits && exponent < 9) std::snprintf(text, sizeof text, "%.*g", exponent + 1, double(value));
   }
   return text;
 }

@@ -1,0 +1,38 @@
+#pragma once
+// The coin counter: adds earnings to the stored total, counts the shown
+// number towards the total with a pulse, and sprays coin icons to itself.
+#include "platform/component.h"
+#include "platform/keyed_curve.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace skipline {
+
+class CashPanel : public platform::ComponentOf<CashPanel> {
+ public:
+  static CashPanel* instance;
+
+  platform::Ref<platform::Text> cashText;    // child 0
+  platform::Ref<platform::Image> cashImage;  // child 1; also the flying coins' template
+  platform::KeyedCurve cashSendCurve;        // easing of a flying coin's first leg
+
+  void OnCreate() override { instance = this; }
+  void OnStart() override;
+  void OnFrame() override;
+  void OnDestroyed() override {
+    if (instance == this) instance = nullptr;
+  }
+  void VisitRefs(platform::RefVisitor& visit) override {
+    visit(cashText);
+    visit(cashImage);
+  }
+
+  // Adds `coin` to the stored total; the screen changes only with CashTextAnimate.
+  static void SetCoin(float coin);
+  // Pulses the number and counts from what it shows now to the stored total.
+  void CashTextAnimate(float duration);
+  // Sends `count` coins from `startPos` to the coin icon.
+  void SendImage(platform::SceneObject& startPos, int count);
+};
+
+}  // namespace skipline
