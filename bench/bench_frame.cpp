@@ -16,13 +16,14 @@ void RunGame(benchmark::State& state) {
   engine.echoWarnings = false;
   skipline::RegisterGameScenes(engine);
   const int roster = static_cast<int>(state.range(0));
+  engine.store().SetInt("upg2Level", static_cast<int>(state.range(1)));
   for (int i = 0; i < roster; ++i) {
     engine.store().SetInt(skipline::GameManager::SlotKey(i), i % skipline::kJumperTypeCount);
     engine.store().SetInt(skipline::GameManager::SlotLevelKey(i), 1);
   }
   engine.store().SetInt(skipline::kJumperListCountKey, roster);
   engine.LoadScene(skipline::kLoaderScene);
-  for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);  // into play, pools grown
+  for (int i = 0; i < 600; ++i) engine.Frame(1.0f / 60.0f);  // into play, pools grown
 
   size_t allocsBefore = platform_bench::AllocationCount();
   int64_t frames = 0;
@@ -33,6 +34,9 @@ void RunGame(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       double(platform_bench::AllocationCount() - allocsBefore) / double(frames > 0 ? frames : 1);
 }
-BENCHMARK(RunGame)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+// A fresh game (one jumper, speed level 1) and a full row at the top speed
+// factor, where a pass every 2/3 s keeps every payment routine and money
+// text of the row running.
+BENCHMARK(RunGame)->Args({1, 1})->Args({8, 40})->ArgNames({"jumpers", "speedLevel"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

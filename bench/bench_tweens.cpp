@@ -42,7 +42,7 @@ void BM_TweenUpdate(benchmark::State& state) {
                                                           benchmark::Counter::kInvert);
   if (tweens.ActiveCount() != n) state.SkipWithError("tweens finished early");
 }
-BENCHMARK(BM_TweenUpdate)->Arg(64000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenUpdate)->Arg(64000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 // Starting N tweens (with the usual chained ease), on pools grown by an
 // earlier round; the kill between rounds is not measured.

@@ -57,5 +57,8 @@ class GameManager : public platform::ComponentOf<GameManager> {
 
 // Keys that are read and written directly.
 inline constexpr const char* kJumperListCountKey = "jumperlistCount";
+// Bought jumpers that have not joined the row yet; they join after the next
+// start when the game ended before their rope pass.
+inline constexpr const char* kWaitingJumpersKey = "waitingJumpers";
 
 }  // namespace skipline

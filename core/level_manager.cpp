@@ -52,7 +52,14 @@ void LevelManager::OnStart() {
   }
   CreateSandCloudParticleHolder();
   ArrangeStartingJumperPos();
+  RestoreWaitingJumpers();
   StartRoutine(Delayla());
+  mileStoneNumberForJumperUpgrade = DiceForJumperUpgrade();
+  ArrangeFillBarForJumperUpgrade();
+  mileStoneNumberForSpeedUpgrade = DiceForSpeedUpgrade();
+  ArrangeFillBarForSpeedUpgrade();
+  mileStoneNumberForIncomeUpgrade = DiceForIncomeUpgrade();
+  ArrangeFillBarForIncomeUpgrade();
 }
 
 platform::Routine LevelManager::Delayla() {

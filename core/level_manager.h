@@ -13,6 +13,7 @@
 #include "platform/routine.h"
 #include "platform/scene_object.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 
 namespace skipline {
 
@@ -79,6 +80,27 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   void SetSpeedJumper();
   // Shows the merge button when a kind is repeated, and plans the merge.
   void MergeControl();
+  void MergeJumper();
+  platform::Routine DelayReposition();
+  void RePositionAllJumper();
+
+  // Adding bought jumpers.
+  void JumperAddArrangeForType();
+  void JumperAdd();
+  void UpgradeItJumper();
+  void ArrangeCameraPosAccordingtoJumperCount();
+  // Sets the count of bought jumpers still to join, and keeps it in the store
+  // so that a quit before the next rope pass loses none of them.
+  void SetJumperAddInt(int count);
+
+  // Milestones of the three upgrades.
+  int DiceForJumperUpgrade();
+  int DiceForSpeedUpgrade();
+  int DiceForIncomeUpgrade();
+  void ArrangeFillBarForJumperUpgrade();
+  void ArrangeFillBarForSpeedUpgrade();
+  void ArrangeFillBarForIncomeUpgrade();
+  static int MilestoneIndex(int level, const std::vector<int>& values);
 
   // Row geometry for a roster of n (n in 1 … 8).
   platform::Vec3 RowPosition(int i, int n) const;
@@ -97,6 +119,9 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   int ValidatedRosterCount();
   int ValidatedSlotType(int slot);
   int ValidatedSlotLevel(int slot);
+  void RestoreWaitingJumpers();
+  void ArrangeFillBar(int level, int k, const std::vector<int>& values, platform::Image* bar,
+                      platform::TweenHandle& tween);
 };
 
 }  // namespace skipline

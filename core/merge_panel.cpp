@@ -1,6 +1,7 @@
 // Showing and hiding the merge button.
 #include "core/merge_panel.h"
 
+#include "core/level_manager.h"
 #include "platform/engine.h"
 
 namespace skipline {
@@ -22,6 +23,11 @@ void MergePanel::DeactivateMergeButton() {
     if (o) o->SetActive(false);
   });
   mergeButton->interactable = false;
+}
+
+void MergePanel::TriggerMergeButton() {
+  if (LevelManager::instance) LevelManager::instance->MergeJumper();
+  DeactivateMergeButton();
 }
 
 }  // namespace skipline

@@ -21,6 +21,8 @@ class MergePanel : public platform::ComponentOf<MergePanel> {
   void ActivateMergeButton();
   // Closed to taps at once, shrinking to nothing over 0.4 s, then inactive.
   void DeactivateMergeButton();
+  // The button's click: merge, then hide the button.
+  void TriggerMergeButton();
 };
 
 }  // namespace skipline

@@ -3,6 +3,7 @@
 
 #include "core/game_manager.h"
 #include "economy/money_format.h"
+#include "economy/upgrade_panel.h"
 #include "platform/engine.h"
 
 namespace skipline {
@@ -24,6 +25,7 @@ void CashPanel::OnFrame() {
   if (engine().input().GetKeyDown(platform::Key::X)) {
     SetCoin(100000.0f);
     CashTextAnimate(0.25f);
+    if (UpgradePanel::instance) UpgradePanel::instance->AskForAllUpg();
   }
 }
 

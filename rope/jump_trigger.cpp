@@ -12,6 +12,8 @@ void JumpTrigger::OnTriggerEntry(platform::Collider& /*other*/) {
   RopeBend* rope = RopeBend::instance;
   if (!rope || !rope->jumperReady || LevelManager::gamestate != GameState::Normal) return;
   rope->JumperEvent();
+  if (LevelManager::instance && LevelManager::instance->jumperAddInt != 0)
+    LevelManager::instance->JumperAddArrangeForType();
   AudioManager::Play(AudioClipName::RopeSkip);
 }
 

@@ -7,6 +7,7 @@
 #include "core/game_manager.h"
 #include "economy/cash_panel.h"
 #include "economy/money_format.h"
+#include "economy/upgrade_panel.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "rope/rope_bend.h"
@@ -42,8 +43,9 @@ platform::Routine Jumper::GainMoney() {
   ++paymentsMade;
   coinsPaid += money;
   if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
+  if (text) text->SetActive(true);
+  if (UpgradePanel::instance) UpgradePanel::instance->AskForAllUpg();
   if (!text) co_return;
-  text->SetActive(true);
   if (auto* rt = text->GetComponent<platform::RectTransform>()) {
     platform::Ref<platform::SceneObject> drifting(text);
     e.tweens().AnchorPos(*rt, {-15.0f, 25.0f}, 0.7f).OnComplete([drifting] {

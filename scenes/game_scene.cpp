@@ -13,6 +13,8 @@
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "economy/cash_panel.h"
+#include "economy/information_panel.h"
+#include "economy/upgrade_panel.h"
 #include "core/level_asset.h"
 #include "core/level_manager.h"
 #include "core/merge_panel.h"
@@ -262,6 +264,75 @@ platform::Text& Label(Engine& e, SceneObject& parent, const char* name, const st
   return t;
 }
 
+// One shop entry: 0 the card (a button; its child 3 the level), 1 the price
+// button (its child 0 the price). The card slides; the price tag stays.
+void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color color,
+               platform::Ref<platform::Image>& bar, void (UpgradePanel::*buy)()) {
+  SceneObject& entry = e.CreateObject(title, &shop);
+  Ui(entry, {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 0}, {330, 420}, {0.5f, 0.0f});
+  auto clickBuy = [buy] {
+    if (UpgradePanel::instance) (UpgradePanel::instance->*buy)();
+  };
+
+  SceneObject& card = e.CreateObject("Card", &entry);
+  Ui(card, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, UpgradePanel::kLoweredY}, {320, 300}, {0.5f, 0.0f});
+  auto& cardImage = card.AddComponent<platform::Image>();
+  cardImage.color = color;
+  cardImage.cornerRadius = 36.0f;
+  auto& cardButton = card.AddComponent<platform::Button>();
+  cardButton.interactable = false;
+  cardButton.closedColor = UpgradePanel::kClosedGrey;
+  cardButton.onClick = clickBuy;
+  // 0 icon, 1 title, 2 milestone bar, 3 level
+  SceneObject& icon = e.CreateObject("Icon", &card);
+  Ui(icon, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -80}, {110, 110});
+  auto& iconImage = icon.AddComponent<platform::Image>();
+  iconImage.sprite = std::string("UI/") + title;
+  iconImage.color = {1, 1, 1, 0.95f};
+  iconImage.cornerRadius = 55.0f;
+  iconImage.raycastTarget = false;
+  Label(e, card, "Title", title, 40.0f, {0, 10}, {300, 50}).raycastTarget = false;
+  SceneObject& barBack = e.CreateObject("Bar", &card);
+  Ui(barBack, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 110}, {260, 26});
+  auto& barBackImage = barBack.AddComponent<platform::Image>();
+  barBackImage.color = {0, 0, 0, 0.35f};
+  barBackImage.cornerRadius = 13.0f;
+  barBackImage.raycastTarget = false;
+  SceneObject& fill = e.CreateObject("Fill", &barBack);
+  Ui(fill, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& fillImage = fill.AddComponent<platform::Image>();
+  fillImage.color = {1.0f, 0.85f, 0.2f, 1};
+  fillImage.fillMethod = platform::Image::Fill::Horizontal;
+  fillImage.fillAmount = 0.0f;
+  fillImage.cornerRadius = 13.0f;
+  fillImage.raycastTarget = false;
+  bar = &fillImage;
+  Label(e, card, "Level", "LEVEL1", 44.0f, {0, -70}, {300, 56}).raycastTarget = false;
+
+  SceneObject& price = e.CreateObject("Price", &entry);
+  Ui(price, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 20}, {260, 80}, {0.5f, 0.0f});
+  auto& priceImage = price.AddComponent<platform::Image>();
+  priceImage.color = {0.15f, 0.65f, 0.25f, 1};
+  priceImage.cornerRadius = 40.0f;
+  auto& priceButton = price.AddComponent<platform::Button>();
+  priceButton.interactable = false;
+  priceButton.onClick = clickBuy;
+  Label(e, price, "PriceText", "$1", 48.0f, {0, 0}, {250, 70}).raycastTarget = false;
+}
+
+SceneObject& Popup(Engine& e, SceneObject& parent, const char* name, const char* text, Color color) {
+  SceneObject& p = e.CreateObject(name, &parent);
+  Ui(p, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250}, {760, 220});
+  auto& back = p.AddComponent<platform::Image>();
+  back.color = color;
+  back.cornerRadius = 50.0f;
+  back.raycastTarget = false;
+  Label(e, p, "Text", text, 72.0f, {0, 0}, {720, 180}).raycastTarget = false;
+  p.localScale = {0, 0, 0};
+  p.SetActive(false);
+  return p;
+}
+
 void BuildUi(Engine& e) {
   SceneObject& canvasObj = e.CreateObject("Canvas");
   canvasObj.AddComponent<platform::Canvas>();
@@ -328,6 +399,22 @@ void BuildUi(Engine& e) {
   shade.raycastTarget = false;
   Label(e, play, "TapToStart", "TAP TO START", 90.0f, {0, 0}, {900, 140}).raycastTarget = false;
 
+  // The upgrade shop along the bottom: new jumper, rope speed, income.
+  SceneObject& shop = e.CreateObject("UpgradePanel", &canvasObj);
+  Ui(shop, {0, 0}, {1, 0}, {0, 0}, {0, 440}, {0.5f, 0.0f});
+  auto& up = shop.AddComponent<UpgradePanel>();
+  ShopEntry(e, shop, -355, "NEW JUMPER", {0.95f, 0.45f, 0.3f, 1}, up.xpBarForUP1, &UpgradePanel::Upg1Button);
+  ShopEntry(e, shop, 0, "SPEED", {0.3f, 0.6f, 0.95f, 1}, up.xpBarForUP2, &UpgradePanel::Upg2Button);
+  ShopEntry(e, shop, 355, "INCOME", {0.4f, 0.8f, 0.35f, 1}, up.xpBarForUP3, &UpgradePanel::Upg3Button);
+
+  // Milestone pop-ups.
+  SceneObject& info = e.CreateObject("InformationPanel", &canvasObj);
+  Ui(info, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& ip = info.AddComponent<InformationPanel>();
+  ip.jumperInfo = &Popup(e, info, "JumperInfo", "NEW JUMPER KIND!", {0.95f, 0.45f, 0.3f, 0.95f});
+  ip.speedInfo = &Popup(e, info, "SpeedInfo", "ROPE SPEED UP!", {0.3f, 0.6f, 0.95f, 0.95f});
+  ip.incomeInfo = &Popup(e, info, "IncomeInfo", "INCOME UP!", {0.4f, 0.8f, 0.35f, 0.95f});
+
   // The merge button, hidden until a kind repeats.
   SceneObject& mergePanel = e.CreateObject("MergePanel", &canvasObj);
   Ui(mergePanel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -341,6 +428,9 @@ void BuildUi(Engine& e) {
   mergeImage.cornerRadius = 40.0f;
   auto& mergeButton = mergeObj.AddComponent<platform::Button>();
   mergeButton.interactable = false;
+  mergeButton.onClick = [] {
+    if (MergePanel::instance) MergePanel::instance->TriggerMergeButton();
+  };
   Label(e, mergeObj, "MergeLabel", "MERGE", 70.0f, {0, 0}, {340, 120});
   mp.mergeButton = &mergeButton;
 }

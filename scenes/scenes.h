@@ -22,6 +22,8 @@ void RegisterGameScenes(platform::Engine& e);
 // The centre of the target's on-screen rectangle, if it exists and shows now.
 std::optional<platform::Vec2> TargetCenter(platform::Engine& e, std::string_view target);
 std::vector<std::string> TargetNames();
+// One frame of the simple autoplayer: queues the taps it would make now.
+void AutoplayStep(platform::Engine& e);
 
 // The state of the running game as one JSON object (headless dumps).
 nlohmann::json DumpState(platform::Engine& e);

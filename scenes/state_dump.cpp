@@ -3,6 +3,10 @@
 
 #include "core/game_manager.h"
 #include "core/level_manager.h"
+#include "core/merge_panel.h"
+#include "economy/cash_panel.h"
+#include "economy/information_panel.h"
+#include "economy/upgrade_panel.h"
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
@@ -79,7 +83,55 @@ json DumpState(platform::Engine& e) {
     d["camera"] = {{"position", V(cam->object().Position())},
                    {"euler", V(cam->object().EulerAngles())},
                    {"fov", F(cam->fieldOfView)}};
-  if (RopeBend::instance) d["ropeScaleZ"] = F(RopeBend::instance->object().localScale.z);
+  if (RopeBend* rope = RopeBend::instance) {
+    d["ropeScaleZ"] = F(rope->object().localScale.z);
+    d["rope"] = {{"speedCoefficient", F(rope->speedCoefficient)},
+                 {"spinSpeed", F(rope->spinSpeed)},
+                 {"jumperReady", rope->jumperReady},
+                 {"kurtosis", F(rope->kurtosis)},
+                 {"zRotation", F(rope->object().LocalEulerAngles().z)}};
+  }
+  d["jumpEvents"] = RopeBend::jumpEvents;
+  d["payments"] = {{"count", Jumper::paymentsMade}, {"paid", F(static_cast<float>(Jumper::coinsPaid))}};
+  int texts = 0;
+  if (lm)
+    for (const auto& j : lm->jumperControlList)
+      if (j)
+        if (platform::SceneObject* anchor = j->MoneyAnchor()) texts += anchor->ChildCount();
+  d["moneyTextsAlive"] = texts;
+  if (RopeBend::instance && lm) d["rope"]["material"] = lm->mileStoneNumberForSpeedUpgrade;
+  if (UpgradePanel* up = UpgradePanel::instance) {
+    json list = json::array();
+    platform::Image* bars[3] = {up->xpBarForUP1.Get(), up->xpBarForUP2.Get(), up->xpBarForUP3.Get()};
+    for (int i = 0; i < 3; ++i) {
+      json entry;
+      if (platform::Text* t = up->LevelLabel(i)) entry["levelLabel"] = t->text;
+      if (platform::Text* t = up->PriceLabel(i)) {
+        entry["priceLabel"] = t->text;
+        entry["priceColor"] = {F(t->color.r), F(t->color.g), F(t->color.b), F(t->color.a)};
+      }
+      entry["open"] = up->openUpg[size_t(i)];
+      if (platform::SceneObject* card = up->Card(i)) {
+        if (auto* rt = card->GetComponent<platform::RectTransform>()) entry["cardY"] = F(rt->anchoredPosition.y);
+        if (auto* b = card->GetComponent<platform::Button>()) entry["interactable"] = b->interactable;
+      }
+      if (bars[i]) entry["barFill"] = F(bars[i]->fillAmount);
+      list.push_back(entry);
+    }
+    d["upgrades"] = list;
+  }
+  if (MergePanel::instance && MergePanel::instance->mergeButton) {
+    platform::Button& b = *MergePanel::instance->mergeButton;
+    d["mergeButton"] = {{"active", b.object().ActiveInHierarchy()},
+                        {"interactable", b.interactable},
+                        {"scale", F(b.object().localScale.x)}};
+  }
+  if (lm) d["mergePlan"] = lm->mergeJumperDict.Size();
+  if (InformationPanel* ip = InformationPanel::instance) {
+    auto showing = [](const platform::Ref<platform::SceneObject>& p) { return p && p->ActiveSelf(); };
+    d["popups"] = {{"jumper", showing(ip->jumperInfo)}, {"speed", showing(ip->speedInfo)}, {"income", showing(ip->incomeInfo)}};
+  }
+  if (CashPanel::instance && CashPanel::instance->cashText) d["coinText"] = CashPanel::instance->cashText->text;
   if (RopeHolderHayalet::instance) d["ghostRopeScaleZ"] = F(RopeHolderHayalet::instance->object().localScale.z);
   if (UpperPanel::instance)
     if (auto* label = UpperPanel::instance->object().Child(2))

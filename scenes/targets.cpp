@@ -1,20 +1,38 @@
-// Named on-screen targets for scripted presses.
-#include <functional>
+// Named on-screen targets for scripted presses and the autoplayer.
+#include <algorithm>
 
+#include "core/level_manager.h"
+#include "core/merge_panel.h"
+#include "economy/upgrade_panel.h"
 #include "platform/ui.h"
 #include "scenes/scenes.h"
 
 namespace skipline {
 
 namespace {
+
+using Finder = platform::SceneObject* (*)(platform::Engine&);
+
 struct Target {
   const char* name;
-  const char* object;  // scene object that carries the target's rectangle
+  Finder find;
 };
+
+platform::SceneObject* Card(int s) { return UpgradePanel::instance ? UpgradePanel::instance->Card(s) : nullptr; }
+
 constexpr Target kTargets[] = {
-    {"start", "InputPanel"},
-    {"retry", "RetryButton"},
+    {"start", [](platform::Engine& e) { return e.FindObject("InputPanel"); }},
+    {"retry", [](platform::Engine& e) { return e.FindObject("RetryButton"); }},
+    {"upgrade.jumper", [](platform::Engine&) { return Card(0); }},
+    {"upgrade.speed", [](platform::Engine&) { return Card(1); }},
+    {"upgrade.income", [](platform::Engine&) { return Card(2); }},
+    {"merge",
+     [](platform::Engine&) -> platform::SceneObject* {
+       return MergePanel::instance && MergePanel::instance->mergeButton ? &MergePanel::instance->mergeButton->object()
+                                                                         : nullptr;
+     }},
 };
+
 }  // namespace
 
 std::vector<std::string> TargetNames() {
@@ -26,15 +44,33 @@ std::vector<std::string> TargetNames() {
 std::optional<platform::Vec2> TargetCenter(platform::Engine& e, std::string_view target) {
   for (const Target& t : kTargets) {
     if (target != t.name) continue;
-    platform::SceneObject* o = e.FindObject(t.object);
+    platform::SceneObject* o = t.find(e);
     if (!o || !o->ActiveInHierarchy()) return std::nullopt;
     auto* rt = o->GetComponent<platform::RectTransform>();
     if (!rt) return std::nullopt;
+    // The middle of the part that is on screen (a lowered card shows its top).
     platform::Rect r = rt->ScreenRect();
-    if (r.width <= 0 || r.height <= 0) return std::nullopt;
-    return r.Center();
+    const float x0 = std::max(r.x, 0.0f), y0 = std::max(r.y, 0.0f);
+    const float x1 = std::min(r.x + r.width, float(e.screen().width));
+    const float y1 = std::min(r.y + r.height, float(e.screen().height));
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return platform::Vec2{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
   }
   return std::nullopt;
+}
+
+void AutoplayStep(platform::Engine& e) {
+  // The first raised entry of the shop, then the merge button when it shows;
+  // every press goes through the same hit test as a player's tap.
+  if (UpgradePanel* up = UpgradePanel::instance)
+    for (int s = 0; s < 3; ++s)
+      if (up->openUpg[size_t(s)]) {
+        static const char* names[] = {"upgrade.jumper", "upgrade.speed", "upgrade.income"};
+        if (auto p = TargetCenter(e, names[s])) e.input().Tap(*p);
+        break;
+      }
+  if (MergePanel::instance && MergePanel::instance->mergeButton && MergePanel::instance->mergeButton->interactable)
+    if (auto p = TargetCenter(e, "merge")) e.input().Tap(*p);
 }
 
 }  // namespace skipline

@@ -55,7 +55,8 @@ TEST(InplaceFunction, DestroysCapturedStateExactlyOnce) {
     EXPECT_EQ(token.use_count(), 1);
     EXPECT_EQ(h(), 1);
     f = h;
-    f = f;  // self-assignment keeps it
+    InplaceFunction<int()>& alias = f;
+    f = alias;  // self-assignment keeps it
     EXPECT_EQ(f(), 1);
     h = std::move(f);
     f = nullptr;
@@ -290,7 +291,13 @@ TEST(Tweens, KillAllFromInsideACallbackStopsEverything) {
   Tweens tweens;
   std::vector<int> completions(3, 0);
   std::vector<int> updates(3, 0);
-  auto payload = std::make_shared<std::string>("still alive");
+  // The killer's callback is the only owner of `payload`: if anything
+  // destroyed the running callback, the read below would touch freed memory
+  // (which the sanitizer build reports).
+  // (Allocated apart from the control block and longer than the small-string
+  // buffer, so that destroying it really frees memory.)
+  std::shared_ptr<std::string> payload(new std::string("still alive, and long enough for the heap"));
+  std::weak_ptr<std::string> watch = payload;
   struct Context {
     Tweens* tweens;
     std::vector<int>* updates;
@@ -305,14 +312,14 @@ TEST(Tweens, KillAllFromInsideACallbackStopsEverything) {
   // The second tween kills everything, then starts a replacement and keeps
   // using its own captures: nothing it runs from may be freed or reused.
   tweens.Float(0.0f, 1.0f, 1.0f, [](float) {})
-      .OnUpdate([&ctx, payload] {
+      .OnUpdate([&ctx, payload = std::move(payload)] {
         ctx.tweens->KillAll();
         std::vector<int>* u = ctx.updates;
         ctx.later = ctx.tweens->Float(0.0f, 1.0f, 0.0f, [u](float) { u->push_back(99); });
         ctx.seen = *payload;
       });
   tweens.Update(kFrame);
-  EXPECT_EQ(ctx.seen, "still alive");
+  EXPECT_EQ(ctx.seen, "still alive, and long enough for the heap");
   EXPECT_EQ(updates, (std::vector<int>{1, 1, 1}));  // the three ran before the killer
   EXPECT_TRUE(ctx.later.IsActive());
   EXPECT_EQ(tweens.ActiveCount(), 1u);
@@ -320,7 +327,7 @@ TEST(Tweens, KillAllFromInsideACallbackStopsEverything) {
   EXPECT_EQ(updates, (std::vector<int>{1, 1, 1, 99}));
   EXPECT_EQ(completions, (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(tweens.ActiveCount(), 0u);
-  EXPECT_EQ(payload.use_count(), 1);  // the killed tweens' callbacks were released
+  EXPECT_TRUE(watch.expired());  // the killed tweens' callbacks were released
 }
 
 TEST(Tweens, KillingALaterTweenFromACallbackSkipsIt) {
@@ -356,6 +363,44 @@ TEST(Tweens, CompletionCanChainTheNextTween) {
   for (c.frame = 1; c.frame <= 100; ++c.frame) c.tweens.Update(kFrame);
   EXPECT_EQ(c.firstDone, 30);
   EXPECT_EQ(c.secondDone, 60);  // its first update is the frame after it started
+}
+
+TEST(Tweens, ManyStartsFromCallbacksInOneFrame) {
+  // More starts from callbacks in one frame than the pools have room for:
+  // some land in place, the rest wait aside; all behave the same.
+  struct Wave {
+    Tweens tweens;
+    std::vector<float> values = std::vector<float>(300, -1.0f);
+    std::vector<TweenHandle> handles = std::vector<TweenHandle>(300);
+  } w;
+  for (int i = 0; i < 100; ++i) {
+    w.tweens.Float(0.0f, 1.0f, 0.0f, [](float) {}).OnComplete([&w, i] {
+      for (int k = 0; k < 3; ++k) {
+        int j = i * 3 + k;
+        w.handles[j] = w.tweens.Float(0.0f, static_cast<float>(j), 2 * kFrame, [&w, j](float v) { w.values[j] = v; })
+                           .SetEase(Ease::Linear);
+      }
+    });
+  }
+  w.tweens.Update(kFrame);  // the 100 complete and start 300
+  EXPECT_EQ(w.tweens.ActiveCount(), 300u);
+  for (int j = 0; j < 300; ++j) {
+    ASSERT_TRUE(w.handles[j].IsActive()) << j;
+    EXPECT_EQ(w.values[j], -1.0f) << j;  // not updated in the frame they started
+  }
+  w.tweens.Update(kFrame);
+  for (int j = 0; j < 300; j += 2) w.handles[j].Kill();
+  w.tweens.Update(kFrame);
+  for (int j = 0; j < 300; ++j) {
+    SCOPED_TRACE(j);
+    if (j % 2 == 0) {
+      EXPECT_FLOAT_EQ(w.values[j], 0.5f * static_cast<float>(j));
+    } else {
+      EXPECT_EQ(w.values[j], static_cast<float>(j));
+    }
+    EXPECT_FALSE(w.handles[j].IsActive());
+  }
+  EXPECT_EQ(w.tweens.ActiveCount(), 0u);
 }
 
 TEST(Tweens, TargetGoneMeansSilentDeath) {

@@ -17,7 +17,8 @@ struct RunOptions {
   int width = 1080;
   int height = 1920;
   bool verbose = false;
-  bool realTime = false;   // pace frames to the wall clock (a run without a window)
+  bool realTime = false;
+  bool autoplay = false;   // a simple player presses the shop and the merge button   // pace frames to the wall clock (a run without a window)
 };
 
 // Runs the game without a window: frames of 1/fps seconds of game time until

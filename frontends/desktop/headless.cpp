@@ -104,6 +104,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
         default: after.push_back(&a);
       }
     }
+    if (o.autoplay) AutoplayStep(engine);
     engine.Frame(dt);
     bool quit = false;
     for (const ScriptAction* a : after) {

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   app.add_option("--dump", o.dumpPath, "Write the state as JSON after the run");
   app.add_option("--size", size, "Screen size WxH in pixels");
   app.add_flag("--verbose", o.verbose, "Echo the development log");
+  app.add_flag("--autoplay", o.autoplay, "A simple player buys the first affordable upgrade and merges");
 
   auto* store = app.add_subcommand("store", "Read or edit the progress store");
   std::vector<std::string> storeArgs;

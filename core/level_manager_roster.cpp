@@ -1,0 +1,199 @@
+// The level controller's roster changes: bought jumpers joining the row, and
+// merging jumpers of one kind.
+#include <algorithm>
+#include <string>
+
+#include "core/extention.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "core/merge_panel.h"
+#include "economy/upgrade_panel.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "rope/jumper.h"
+#include "rope/rope_bend.h"
+
+namespace skipline {
+
+using platform::Ref;
+using platform::SceneObject;
+using platform::Vec3;
+
+void LevelManager::SetJumperAddInt(int count) {
+  jumperAddInt = count;
+  engine().store().SetInt(kWaitingJumpersKey, count);
+}
+
+void LevelManager::RestoreWaitingJumpers() {
+  int waiting = engine().store().GetInt(kWaitingJumpersKey);
+  const int room = maxCapacity - static_cast<int>(jumperControlList.size());
+  const int fixed = std::clamp(waiting, 0, std::max(room, 0));
+  if (fixed != waiting && waiting != 0)
+    engine().Warn("stored \"" + std::string(kWaitingJumpersKey) + "\" " + std::to_string(waiting) +
+                  " does not fit the free places of the row; " + std::to_string(fixed) + " will join");
+  jumperAddInt = fixed;
+  possibleJumpers += fixed;
+}
+
+void LevelManager::JumperAdd() {
+  if (jumperAddInt != 0) JumperAddArrangeForType();
+}
+
+void LevelManager::UpgradeItJumper() { SetJumperAddInt(jumperAddInt + 1); }
+
+void LevelManager::ArrangeCameraPosAccordingtoJumperCount() {
+  const int stored = engine().store().GetInt(kJumperListCountKey);
+  engine().log().Write("Count :  " + std::to_string(stored));
+  const int n = std::clamp(stored, 1, kMaxRoster);
+  platform::Camera* cam = engine().MainCamera();
+  if (!cam || static_cast<size_t>(n - 1) >= camPosList.size() || !camPosList[static_cast<size_t>(n - 1)]) return;
+  SceneObject& place = *camPosList[static_cast<size_t>(n - 1)];
+  platform::Tweens& tw = engine().tweens();
+  tw.Move(cam->object(), place.Position(), 0.8f);
+  tw.Rotate(cam->object(), place.EulerAngles(), 0.8f);
+  tw.Fov(*cam, FieldOfViewFor(n), 0.8f);
+}
+
+void LevelManager::JumperAddArrangeForType() {
+  SetJumperAddInt(jumperAddInt - 1);
+  int m = DiceForJumperUpgrade();
+  int k = m > 0 ? engine().random().Range(m) : 0;
+  if (isMilestoneForJumperUpgrade) k = DiceForJumperUpgrade();
+  if (static_cast<size_t>(k) >= prefDenList.size() || !prefDenList[static_cast<size_t>(k)]) return;
+  SceneObject& tmpl = *prefDenList[static_cast<size_t>(k)];
+  const Jumper* tj = tmpl.GetComponent<Jumper>();
+  if (!tj) return;
+  const JumperType t = tj->jumperType;
+
+  int p = -1;
+  for (size_t i = 0; i < jumperControlList.size(); ++i)
+    if (jumperControlList[i] && jumperControlList[i]->jumperType == t) {
+      p = static_cast<int>(i);
+      break;
+    }
+  const Vec3 T = constantTutucuPos;
+  Vec3 at;
+  float toX;
+  if (p >= 0) {
+    at = jumperList[static_cast<size_t>(p)]->Position() + Vec3{30.0f, 0.0f, 0.0f};
+    toX = jumperList[static_cast<size_t>(p)]->Position().x;
+  } else {
+    at = T + Vec3{30.0f, 0.0f, -15.0f};
+    toX = T.x;
+  }
+  SceneObject& newOne = engine().Clone(tmpl, jumpersMom.Get(), at, platform::Quat::Euler({0.0f, 270.0f, 0.0f}));
+  Jumper* j = newOne.GetComponent<Jumper>();
+  if (p >= 0) {
+    jumperControlList.insert(jumperControlList.begin() + p + 1, Ref<Jumper>(j));
+    jumperList.insert(jumperList.begin() + p + 1, Ref<SceneObject>(&newOne));
+  } else {
+    jumperControlList.emplace_back(j);
+    jumperList.emplace_back(&newOne);
+  }
+  Bookkeep(*j);
+  const int n = static_cast<int>(jumperControlList.size());
+  engine().store().SetInt(kJumperListCountKey, n);
+  ArrangeCameraPosAccordingtoJumperCount();
+  platform::Tweens& tw = engine().tweens();
+  for (int i = 0; i < n; ++i) {
+    const Ref<Jumper>& ji = jumperControlList[static_cast<size_t>(i)];
+    tw.Move(*jumperList[static_cast<size_t>(i)], RowPosition(i, n), 0.8f);
+    GameManager::SetSlot(i, static_cast<int>(ji->jumperType));
+    GameManager::SetSlotLevelValue(i, ji->level);
+  }
+  const float scaleZ = RopeScaleZ(n);
+  if (RopeBend::instance) tw.ScaleZ(RopeBend::instance->object(), scaleZ, 0.8f);
+  if (RopeHolderHayalet::instance) tw.ScaleZ(RopeHolderHayalet::instance->object(), scaleZ, 0.8f);
+  platform::Animator* anim = j->Model() ? j->Model()->GetComponent<platform::Animator>() : nullptr;
+  if (anim) anim->SetInteger("Set", 8);
+  tw.MoveX(newOne, toX, 0.8f);
+  if (!tutucuList.empty() && tutucuList[0]) tw.Move(*tutucuList[0], HolderPosition(n), 0.8f);
+  Ref<platform::Animator> a(anim);
+  Ref<LevelManager> self(this);
+  tw.Rotate(newOne, {0.0f, 180.0f, 0.0f}, 0.4f).OnComplete([a, self] {
+    if (a) {
+      a->SetInteger("Set", 0);
+      a->speed = RopeBend::instance ? RopeBend::instance->speedCoefficient : 1.0f;
+    }
+    if (self) self->MergeControl();
+  });
+}
+
+void LevelManager::MergeJumper() {
+  if (mergeJumperDict.Empty()) return;
+  platform::Tweens& tw = engine().tweens();
+  for (auto& [current, target] : mergeJumperDict) {
+    if (!current || !target) continue;
+    possibleJumpers -= 1;
+    auto it = std::find(jumperControlList.begin(), jumperControlList.end(), current);
+    if (it != jumperControlList.end()) jumperControlList.erase(it);
+    Ref<SceneObject> obj(&current->object());
+    jumperList.erase(std::remove(jumperList.begin(), jumperList.end(), obj), jumperList.end());
+    std::vector<platform::SkinnedMeshRenderer*> skinned;
+    obj->GetComponentsInChildren(skinned);
+    for (auto* r : skinned) Extention::Dithering(*r, r->material, 0.6f);
+    std::vector<platform::MeshRenderer*> plain;
+    obj->GetComponentsInChildren(plain);
+    for (auto* r : plain) Extention::Dithering(*r, r->material, 0.6f);
+    Ref<Jumper> t = target;
+    Ref<LevelManager> self(this);
+    tw.Move(*obj, target->object().Position(), 0.6f).OnComplete([t, obj, self] {
+      if (t && self)
+        if (const int* sum = self->jumperValueDict.Find(t->jumperType)) t->level = *sum;
+      if (t) t->SetLevel();
+      if (obj) obj->engine().Destroy(*obj);
+    });
+  }
+  StartRoutine(DelayReposition());
+}
+
+platform::Routine LevelManager::DelayReposition() {
+  co_await platform::Wait(0.61f);
+  RePositionAllJumper();
+  if (UpgradePanel::instance) {
+    UpgradePanel::instance->AskUpg1();
+    UpgradePanel::instance->SetUpgrade();
+  }
+}
+
+void LevelManager::RePositionAllJumper() {
+  jumperValueDict.Clear();
+  jumperObjDict.Clear();
+  jumperBoolDict.Clear();
+  mergeJumperDict.Clear();
+  // Jumpers destroyed some other way are dropped from the row first.
+  for (size_t i = 0; i < jumperControlList.size();) {
+    if (jumperControlList[i]) {
+      ++i;
+      continue;
+    }
+    jumperControlList.erase(jumperControlList.begin() + static_cast<long>(i));
+    jumperList.erase(jumperList.begin() + static_cast<long>(i));
+  }
+  const int n = static_cast<int>(jumperControlList.size());
+  engine().store().SetInt(kJumperListCountKey, n);
+  platform::Tweens& tw = engine().tweens();
+  for (int i = 0; i < n; ++i) {
+    Jumper& j = *jumperControlList[static_cast<size_t>(i)];
+    GameManager::SetSlot(i, static_cast<int>(j.jumperType));
+    GameManager::SetSlotLevelValue(i, j.level);
+    tw.MoveZ(j.object(), RowPosition(i, n).z, 0.5f);
+    j.object().SetName(std::string(JumperTypeName(j.jumperType)) + " tipli jumper Level" + std::to_string(j.level) +
+                       " index: " + std::to_string(i));
+    Bookkeep(j);
+  }
+  if (n == 0) return;
+  if (!tutucuList.empty() && tutucuList[0]) tw.Move(*tutucuList[0], HolderPosition(n), 0.5f);
+  const float scaleZ = RopeScaleZ(n);
+  if (RopeBend::instance) tw.ScaleZ(RopeBend::instance->object(), scaleZ, 0.5f);
+  if (RopeHolderHayalet::instance) tw.ScaleZ(RopeHolderHayalet::instance->object(), scaleZ, 0.5f);
+  if (platform::Camera* cam = engine().MainCamera())
+    if (static_cast<size_t>(n - 1) < camPosList.size() && camPosList[static_cast<size_t>(n - 1)]) {
+      SceneObject& place = *camPosList[static_cast<size_t>(n - 1)];
+      tw.Move(cam->object(), place.Position(), 0.5f);
+      tw.Rotate(cam->object(), place.EulerAngles(), 0.5f);
+      tw.Fov(*cam, FieldOfViewFor(n), 0.5f);
+    }
+}
+
+}  // namespace skipline

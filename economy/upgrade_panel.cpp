@@ -1,0 +1,201 @@
+// The upgrade shop.
+#include "economy/upgrade_panel.h"
+
+#include <cmath>
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "economy/cash_panel.h"
+#include "platform/engine.h"
+#include "rope/rope_bend.h"
+
+namespace skipline {
+
+using platform::Ref;
+using platform::SceneObject;
+
+UpgradePanel* UpgradePanel::instance = nullptr;
+
+void UpgradePanel::OnCreate() {
+  instance = this;
+  for (int i = 0; i < 3; ++i) upgradePanelList[size_t(i)] = object().Child(i);
+}
+
+void UpgradePanel::OnStart() {
+  AskForAllUpg();
+  SetUpgrade();
+}
+
+SceneObject* UpgradePanel::Card(int s) const {
+  SceneObject* e = upgradePanelList[size_t(s)].Get();
+  return e ? e->Child(0) : nullptr;
+}
+SceneObject* UpgradePanel::Second(int s) const {
+  SceneObject* e = upgradePanelList[size_t(s)].Get();
+  return e ? e->Child(1) : nullptr;
+}
+platform::Text* UpgradePanel::LevelLabel(int s) const {
+  SceneObject* c = Card(s);
+  SceneObject* t = c ? c->Child(3) : nullptr;
+  return t ? t->GetComponent<platform::Text>() : nullptr;
+}
+platform::Text* UpgradePanel::PriceLabel(int s) const {
+  SceneObject* c = Second(s);
+  SceneObject* t = c ? c->Child(0) : nullptr;
+  return t ? t->GetComponent<platform::Text>() : nullptr;
+}
+
+platform::TweenHandle& UpgradePanel::SlideTween(int s) {
+  return s == 0 ? tweenQueu1 : (s == 1 ? tweenQueu2 : tweenQueu3);
+}
+
+bool UpgradePanel::JumperSlotFree() const {
+  const LevelManager* lm = LevelManager::instance;
+  if (!lm) return false;
+  return static_cast<int>(lm->jumperControlList.size()) < lm->maxCapacity && lm->possibleJumpers < lm->maxCapacity;
+}
+
+void UpgradePanel::AskForAllUpg() {
+  AskUpg1();
+  AskUpg2();
+  AskUpg3();
+}
+
+void UpgradePanel::AskUpg1() {
+  if (GameManager::TotalCoin() >= static_cast<float>(GameManager::Upg1Cost()) && JumperSlotFree()) {
+    ActUpgrade(true, 0);
+  } else {
+    openUpg[0] = false;
+    ActUpgrade(false, 0);
+  }
+}
+
+void UpgradePanel::AskUpg2() {
+  if (GameManager::TotalCoin() >= static_cast<float>(GameManager::Upg2Cost())) {
+    ActUpgrade(true, 1);
+  } else {
+    openUpg[1] = false;
+    ActUpgrade(false, 1);
+  }
+}
+
+void UpgradePanel::AskUpg3() {
+  if (GameManager::TotalCoin() >= static_cast<float>(GameManager::Upg3Cost())) {
+    ActUpgrade(true, 2);
+  } else {
+    openUpg[2] = false;
+    ActUpgrade(false, 2);
+  }
+}
+
+void UpgradePanel::ActUpgrade(bool onOff, int s) {
+  SceneObject* card = Card(s);
+  SceneObject* second = Second(s);
+  if (!card || !second) return;
+  auto* cardButton = card->GetComponent<platform::Button>();
+  auto* secondButton = second->GetComponent<platform::Button>();
+  auto* cardRect = card->GetComponent<platform::RectTransform>();
+  if (!cardButton || !secondButton || !cardRect) return;
+  platform::TweenHandle& slide = SlideTween(s);
+  if (onOff) {
+    if (openUpg[size_t(s)]) return;
+    if (slide.IsActive()) slide.Kill();
+    cardButton->closedColor = {1.0f, 1.0f, 1.0f, 1.0f};  // keeps its normal look while it rises
+    secondButton->interactable = false;
+    Ref<platform::Button> a(cardButton), b(secondButton);
+    slide = engine().tweens().AnchorPosY(*cardRect, kRaisedY, 0.8f).OnComplete([a, b] {
+      if (a) a->interactable = true;
+      if (b) b->interactable = true;
+    });
+    openUpg[size_t(s)] = true;
+  } else {
+    openUpg[size_t(s)] = false;
+    if (slide.IsActive()) slide.Kill();
+    cardButton->closedColor = kClosedGrey;
+    cardButton->interactable = false;
+    secondButton->interactable = false;
+    slide = engine().tweens().AnchorPosY(*cardRect, kLoweredY, 0.3f);
+  }
+}
+
+void UpgradePanel::SetUpgrade() {
+  if (platform::Text* price = PriceLabel(0)) {
+    if (JumperSlotFree()) {
+      price->color = {1, 1, 1, 1};
+      price->text = "$" + std::to_string(GameManager::Upg1Cost());
+    } else {
+      price->color = {1, 0, 0, 1};
+      price->text = "NO SLOT";
+    }
+  }
+  if (platform::Text* t = LevelLabel(0)) t->text = "LEVEL" + std::to_string(GameManager::Upg1Level());
+  if (platform::Text* t = LevelLabel(1)) t->text = "LEVEL" + std::to_string(GameManager::Upg2Level());
+  if (platform::Text* t = PriceLabel(1)) t->text = "$" + std::to_string(GameManager::Upg2Cost());
+  if (platform::Text* t = LevelLabel(2)) t->text = "LEVEL" + std::to_string(GameManager::Upg3Level());
+  if (platform::Text* t = PriceLabel(2)) t->text = "$" + std::to_string(GameManager::Upg3Cost());
+}
+
+// Price steps: powers and products in single precision, truncated towards zero.
+int UpgradePanel::JumperPriceStep(int level) {
+  const float p = std::pow(static_cast<float>(level), 1.7f) * 0.5f;
+  return (static_cast<int>(p) + 6) / 3;
+}
+int UpgradePanel::SpeedPriceStep(int level) {
+  const float p = std::pow(static_cast<float>(level), 1.9f) * 0.08415f;
+  return (static_cast<int>(p) + 4) / 3;
+}
+int UpgradePanel::IncomePriceStep(int level) {
+  const float p = std::pow(static_cast<float>(level), 1.3f);
+  return (static_cast<int>(p) + 10) / 3;
+}
+
+void UpgradePanel::Upg1Button() {
+  AudioManager::Play(AudioClipName::Upgrade);
+  const int cost = GameManager::Upg1Cost(), level = GameManager::Upg1Level();
+  GameManager::SetTotalCoin(GameManager::TotalCoin() - static_cast<float>(cost));
+  GameManager::SetUpg1Cost(cost + JumperPriceStep(level));
+  GameManager::SetUpg1Level(level + 1);
+  if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
+  if (LevelManager* lm = LevelManager::instance) {
+    lm->SetJumperAddInt(lm->jumperAddInt + 1);
+    lm->possibleJumpers += 1;
+    lm->ArrangeFillBarForJumperUpgrade();
+  }
+  SetUpgrade();
+  AskForAllUpg();
+}
+
+void UpgradePanel::Upg2Button() {
+  AudioManager::Play(AudioClipName::Upgrade);
+  const int cost = GameManager::Upg2Cost(), level = GameManager::Upg2Level();
+  GameManager::SetTotalCoin(GameManager::TotalCoin() - static_cast<float>(cost));
+  GameManager::SetUpg2Cost(cost + SpeedPriceStep(level));
+  GameManager::SetUpg2Level(level + 1);
+  if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
+  if (LevelManager* lm = LevelManager::instance) {
+    lm->ArrangeFillBarForSpeedUpgrade();
+    // (A running speed boost will keep its own speed here once boosts exist.)
+    if (RopeBend::instance) {
+      RopeBend::instance->SetSpeedRope();
+      lm->SetSpeedJumper();
+    }
+  }
+  SetUpgrade();
+  AskForAllUpg();
+}
+
+void UpgradePanel::Upg3Button() {
+  AudioManager::Play(AudioClipName::Upgrade);
+  const int cost = GameManager::Upg3Cost(), level = GameManager::Upg3Level();
+  GameManager::SetTotalCoin(GameManager::TotalCoin() - static_cast<float>(cost));
+  GameManager::SetUpg3Cost(cost + IncomePriceStep(level));
+  GameManager::SetUpg3Level(level + 1);
+  if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
+  if (LevelManager* lm = LevelManager::instance) lm->ArrangeFillBarForIncomeUpgrade();
+  SetUpgrade();
+  AskForAllUpg();
+}
+
+}  // namespace skipline

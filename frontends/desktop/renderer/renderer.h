@@ -1,0 +1,71 @@
+#pragma once
+// The game's renderer on OpenGL ES 3.0 (WebGL 2 runs it unchanged): it reads
+// the engine's live scene each frame and draws, in order,
+//   the sky (the main camera's background, paler towards the horizon),
+//   the sun's shadow map of every solid shape, rope and body,
+//   lit meshes and skinned bodies (one sun, sky and ground ambient, fog),
+//   line renderers as round-looking ropes of their real width,
+//   see-through meshes and ropes (material "_Opacity" or colour alpha < 1), far to near,
+//   particle bursts, labels floating in the world,
+//   then each canvas' images and texts in hierarchy order, and the GUI labels.
+// It draws whatever the scene holds; nothing in it knows the game's objects.
+//
+// A GL ES 3.0 context must be current for every call, from Init() to the
+// destructor (which frees the GL objects). No GL header leaks out of here.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Engine;
+}
+
+namespace skipline::gfx {
+
+struct RenderOptions {
+  bool shadows = true;
+  int shadowMapSize = 2048;  // texels a side
+  bool fog = true;
+  bool skyGradient = true;   // false: a flat clear in the camera's background
+  bool textShadows = true;   // soft drop shadow under UI texts
+  std::string overlayText;   // developer text at the upper left (frame times); empty: none
+};
+
+struct RenderStats {
+  int meshDraws = 0;    // lit shapes drawn, body parts included
+  int shadowDraws = 0;
+  int lines = 0;
+  int puffs = 0;
+  int worldTexts = 0;
+  int uiQuads = 0;      // rectangles, icons and glyphs of the UI
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Builds shaders, meshes and textures; false and a message when the
+  // context cannot run them.
+  bool Init(std::string& error);
+  bool Ready() const;
+
+  // Draws the engine's current state into the bound framebuffer of
+  // width × height pixels. The UI is laid out for that size (the engine's
+  // screen is set to it for the call and restored after).
+  void Render(platform::Engine& engine, int width, int height);
+
+  RenderOptions options;
+  const RenderStats& stats() const;
+  // Problems met while drawing (an unknown sprite, a missing camera), each
+  // told once; the host prints them.
+  std::vector<std::string> TakeMessages();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace skipline::gfx

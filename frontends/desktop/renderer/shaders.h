@@ -1,0 +1,31 @@
+#pragma once
+// The renderer's GLSL ES 3.00 programs (they run as they are under WebGL 2)
+// and the helper that compiles and links them with readable errors.
+#include <string>
+
+#include "frontends/desktop/renderer/gl.h"
+
+namespace skipline::gfx {
+
+struct ShaderSource {
+  const char* name;
+  const char* vertex;
+  const char* fragment;
+};
+
+// Lit meshes and rope ribbons: one sun with shadows, sky/ground ambient, fog.
+extern const ShaderSource kLitShader;
+// Depth only, from the sun.
+extern const ShaderSource kShadowShader;
+// The sky behind everything: the camera's background towards a paler horizon.
+extern const ShaderSource kSkyShader;
+// Soft camera-facing particles.
+extern const ShaderSource kParticleShader;
+// Screen UI and labels in the world: rounded rectangles with fills, icons,
+// and distance-field text with outline and shadow.
+extern const ShaderSource kUiShader;
+
+// 0 and a message on failure. Attribute locations are fixed in the sources.
+GLuint BuildProgram(const ShaderSource& source, std::string& error);
+
+}  // namespace skipline::gfx
