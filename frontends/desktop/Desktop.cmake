@@ -1,0 +1,59 @@
+# The desktop frontend's window, renderer, offscreen drawing and sound.
+# Included from the top-level CMakeLists.txt after the skipline_frontend
+# target. The game and platform/ never see a GL, GLFW, EGL or OpenAL header:
+# those stay in the targets made here.
+#
+#   skipline_font_bake    host tool: the glyph atlas baked from the TrueType font
+#   skipline_desktop_gfx  renderer (GL ES 3), GLFW window loop, EGL offscreen
+#   skipline_openal       OpenAL Soft sound output (platform/backends/openal)
+#
+# The game program, the tests and the benchmarks link them once those
+# targets exist (a deferred call at the end of the top-level directory).
+
+find_package(PkgConfig REQUIRED)
+find_package(glfw3 3.3 REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS EGL)
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+find_package(OpenAL REQUIRED)
+
+# --- the glyph atlas, baked when the game is built ---
+set(SKIPLINE_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+    CACHE FILEPATH "TrueType font the glyph atlas is baked from")
+set(SKIPLINE_FONT_PIXELS 40 CACHE STRING "Em size in pixels of the baked glyph atlas")
+add_executable(skipline_font_bake ${CMAKE_CURRENT_LIST_DIR}/tools/font_bake.cpp)
+target_link_libraries(skipline_font_bake PRIVATE PkgConfig::STB)
+skipline_warnings(skipline_font_bake)
+set(SKIPLINE_FONT_ATLAS ${CMAKE_BINARY_DIR}/generated/frontends/desktop/font_atlas.cpp)
+add_custom_command(
+  OUTPUT ${SKIPLINE_FONT_ATLAS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/frontends/desktop
+  COMMAND skipline_font_bake ${SKIPLINE_FONT_FILE} ${SKIPLINE_FONT_ATLAS} ${SKIPLINE_FONT_PIXELS}
+  DEPENDS skipline_font_bake ${SKIPLINE_FONT_FILE}
+  COMMENT "Baking the glyph atlas from ${SKIPLINE_FONT_FILE}"
+  VERBATIM)
+
+# --- renderer, window, offscreen ---
+file(GLOB SKIPLINE_DESKTOP_GFX_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_CURRENT_LIST_DIR}/renderer/*.cpp
+     ${CMAKE_CURRENT_LIST_DIR}/window/*.cpp
+     ${CMAKE_CURRENT_LIST_DIR}/offscreen/*.cpp)
+add_library(skipline_desktop_gfx STATIC ${SKIPLINE_DESKTOP_GFX_SOURCES} ${SKIPLINE_FONT_ATLAS})
+target_link_libraries(skipline_desktop_gfx
+  PUBLIC skipline_platform
+  PRIVATE glfw OpenGL::EGL PkgConfig::GLES PkgConfig::STB)
+skipline_warnings(skipline_desktop_gfx)
+
+# --- sound ---
+add_library(skipline_openal STATIC ${CMAKE_SOURCE_DIR}/platform/backends/openal/openal_audio.cpp)
+target_link_libraries(skipline_openal PUBLIC skipline_platform PRIVATE OpenAL::OpenAL)
+skipline_warnings(skipline_openal)
+
+function(skipline_link_desktop)
+  foreach(t skipline skipline_tests skipline_bench)
+    if(TARGET ${t})
+      target_link_libraries(${t} PRIVATE skipline_desktop_gfx skipline_openal)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL skipline_link_desktop)

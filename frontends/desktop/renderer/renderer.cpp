@@ -1,0 +1,1115 @@
+// The renderer: gathers the live scene into draw lists, then draws them with
+// GL ES 3.0 (see renderer.h for the order and the look).
+#include "frontends/desktop/renderer/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <set>
+
+#include "frontends/desktop/renderer/font.h"
+#include "frontends/desktop/renderer/gl.h"
+#include "frontends/desktop/renderer/icons.h"
+#include "frontends/desktop/renderer/meshes.h"
+#include "frontends/desktop/renderer/particles.h"
+#include "frontends/desktop/renderer/pose.h"
+#include "frontends/desktop/renderer/shaders.h"
+#include "frontends/desktop/renderer/text_layout.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace skipline::gfx {
+
+using platform::Color;
+using platform::Mat4;
+using platform::MeshShape;
+using platform::Quat;
+using platform::SceneObject;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+
+// ------------------------------------------------------------------ light
+
+// The sun comes from above, behind the viewer's left shoulder for a camera
+// looking down +z: faces turned to such a camera are lit, and shadows fall
+// away from it and to the right, where they read best.
+const Vec3 kSunDir = Normalized(Vec3{0.45f, -1.0f, 0.6f});  // the way the light travels
+constexpr Vec3 kSunColor{0.56f, 0.54f, 0.50f};
+constexpr Vec3 kSkyAmbient{0.60f, 0.64f, 0.72f};
+constexpr Vec3 kGroundAmbient{0.44f, 0.41f, 0.37f};
+
+// Text styling, in ems: a dark outline of the text's own colour, and a soft
+// shadow below UI texts. Regular (not bold) text is drawn a little thinner,
+// the atlas being of the bold face.
+constexpr float kOutlineEm = 0.055f;
+constexpr float kShadowDropEm = 0.06f;
+constexpr float kShadowSoftEm = 0.05f;
+constexpr float kBoldEm = 0.008f;
+constexpr float kRegularEm = -0.02f;
+
+// ------------------------------------------------------------------ small math
+
+Vec3 Column(const Mat4& m, int c) { return {m.m[c * 4 + 0], m.m[c * 4 + 1], m.m[c * 4 + 2]}; }
+
+float Determinant3(const Mat4& m) { return Dot(Column(m, 0), Cross(Column(m, 1), Column(m, 2))); }
+
+// The normal matrix as the cofactor matrix of the upper 3 × 3 (the inverse
+// transpose up to a positive factor, which the shader normalises away).
+void NormalMatrix(const Mat4& m, float out[9]) {
+  Vec3 a = Column(m, 0), b = Column(m, 1), c = Column(m, 2);
+  Vec3 x = Cross(b, c), y = Cross(c, a), z = Cross(a, b);
+  float s = Dot(a, x) < 0.0f ? -1.0f : 1.0f;
+  const Vec3 cols[3] = {x * s, y * s, z * s};
+  for (int k = 0; k < 3; ++k) {
+    out[k * 3 + 0] = cols[k].x;
+    out[k * 3 + 1] = cols[k].y;
+    out[k * 3 + 2] = cols[k].z;
+  }
+}
+
+// Left-handed view space (z forward) to GL clip space.
+Mat4 Perspective(float fovYDegrees, float aspect, float n, float f) {
+  float t = 1.0f / std::tan(fovYDegrees * 0.5f * platform::kDegToRad);
+  Mat4 m;
+  m.m[0] = t / aspect;
+  m.m[5] = t;
+  m.m[10] = (f + n) / (f - n);
+  m.m[11] = 1.0f;
+  m.m[14] = -2.0f * f * n / (f - n);
+  m.m[15] = 0.0f;
+  return m;
+}
+
+// Rows r, u, f of a rotation into a light's space, then an orthographic box.
+Mat4 LightMatrix(Vec3 r, Vec3 u, Vec3 f, Vec3 lo, Vec3 hi) {
+  Mat4 m;
+  const Vec3 rows[3] = {r, u, f};
+  for (int i = 0; i < 3; ++i) {
+    float scale = 2.0f / (hi[i] - lo[i]);
+    m.m[0 * 4 + i] = rows[i].x * scale;
+    m.m[1 * 4 + i] = rows[i].y * scale;
+    m.m[2 * 4 + i] = rows[i].z * scale;
+    m.m[3 * 4 + i] = -(lo[i] + hi[i]) / (hi[i] - lo[i]);
+  }
+  m.m[3] = m.m[7] = m.m[11] = 0.0f;
+  m.m[15] = 1.0f;
+  return m;
+}
+
+float Opacity(const platform::Material& m) {
+  float a = m.color.a * (m.HasFloat("_Opacity") ? m.GetFloat("_Opacity") : 1.0f);
+  return std::isfinite(a) ? std::clamp(a, 0.0f, 1.0f) : 1.0f;
+}
+
+Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+bool Finite(const Mat4& m) {
+  for (float v : m.m)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// ------------------------------------------------------------------ vertex formats
+
+struct UiVertex {
+  float pos[3];
+  float uv[2];
+  float color[4];
+  float shape[4];
+  float fill[4];
+  float extra[4];
+};
+
+struct LitVertex {
+  Vec3 pos;
+  Vec3 normal;
+};
+
+struct PuffVertex {
+  float center[3];
+  float corner[2];
+  float size;
+  float color[4];
+};
+
+struct MeshGpu {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  bool twoSided = false;
+  Vec3 boundsMin, boundsMax;
+};
+
+// ------------------------------------------------------------------ draw lists
+
+struct Solid {
+  MeshShape shape;
+  Mat4 world;
+  Color color;  // alpha is the final opacity
+  bool casts;
+};
+
+struct Rope {
+  const std::vector<Vec3>* points;
+  float width;
+  Color color;
+};
+
+struct WorldLabel {
+  const platform::Text* text;
+  Vec3 anchor;
+  float em;
+  float boxW, boxH;
+  Vec2 pivot;
+  float depth;
+};
+
+HAlign HorizontalOf(platform::Text::Align a) {
+  switch (a) {
+    case platform::Text::Align::UpperLeft:
+    case platform::Text::Align::MiddleLeft: return HAlign::Left;
+    case platform::Text::Align::MiddleRight: return HAlign::Right;
+    default: return HAlign::Center;
+  }
+}
+
+VAlign VerticalOf(platform::Text::Align a) {
+  switch (a) {
+    case platform::Text::Align::UpperLeft:
+    case platform::Text::Align::UpperCenter: return VAlign::Top;
+    case platform::Text::Align::LowerCenter: return VAlign::Bottom;
+    default: return VAlign::Middle;
+  }
+}
+
+void SetColor(float out[4], Color c) {
+  out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+}
+
+}  // namespace
+
+// ====================================================================== Impl
+
+struct Renderer::Impl {
+  bool ready = false;
+  GLuint lit = 0, shadow = 0, sky = 0, puff = 0, ui = 0;
+  struct {
+    GLint model, normalMat, viewProj, lightViewProj, normalOffset, color, sunDir, sunColor, skyAmbient, groundAmbient,
+        cameraPos, fogColor, fogRange, shadowMap, shadowOn, shadowTexel;
+  } litU{};
+  struct {
+    GLint model, lightViewProj;
+  } shadowU{};
+  struct {
+    GLint right, up, forward, zenith, horizon;
+  } skyU{};
+  struct {
+    GLint viewProj, camRight, camUp;
+  } puffU{};
+  struct {
+    GLint transform, font, icons;
+  } uiU{};
+
+  MeshGpu meshes[kMeshShapeCount];
+  GLuint emptyVao = 0;
+  GLuint ropeVao = 0, ropeVbo = 0, ropeIbo = 0;
+  GLuint puffVao = 0, puffVbo = 0, puffIbo = 0;
+  size_t puffIboQuads = 0;
+  GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+  size_t uiIboQuads = 0;
+  GLuint fontTex = 0, iconTex = 0;
+  GLuint shadowTex = 0, shadowFbo = 0;
+  int shadowSize = 0;
+
+  const BakedFont* font = nullptr;
+  IconAtlas icons;
+  ParticleBursts bursts;
+  RenderStats stats;
+  std::vector<std::string> messages;
+  std::set<std::string> told;
+
+  // This frame's lists.
+  std::vector<Solid> solids;
+  std::vector<Rope> ropes;
+  std::vector<const platform::ParticleSystem*> systems;
+  std::vector<Puff> puffs;
+  std::vector<WorldLabel> labels;
+  std::vector<SceneObject*> canvases;
+  std::vector<BodyPart> parts;
+  std::vector<UiVertex> uiVerts;
+  std::vector<LitVertex> ropeVerts;
+  std::vector<uint32_t> ropeIdx;
+  std::vector<PuffVertex> puffVerts;
+  std::vector<Vec3> ropeScratch;
+  TextLayout layout;
+
+  // This frame's view.
+  Mat4 viewProj, lightViewProj;
+  Vec3 camPos, camRight, camUp, camForward;
+  Color background;
+  float farPlane = 1000.0f;
+  float fieldOfView = 60.0f;
+  bool textShadows = true;
+  bool shadowsOn = false;
+  float shadowTexelWorld = 0.0f;
+  int width = 1, height = 1;
+
+  bool Init(std::string& error);
+  void Free();
+  void Tell(const std::string& key, const std::string& message) {
+    if (told.insert(key).second) messages.push_back(message);
+  }
+
+  // Gathering.
+  void Walk(SceneObject& o, const Mat4& parent);
+  void AddSolid(MeshShape shape, const Mat4& world, Color color, bool casts);
+  void AddBody(const platform::SkinnedMeshRenderer& body, const platform::Animator* animator, const Mat4& world,
+               const SceneObject& o);
+  void AddLabel(const platform::Text& t, const Mat4& world, const SceneObject& o);
+
+  // Drawing.
+  void SetupCamera(const platform::Camera& cam);
+  void ShadowPass(GLint target);
+  void DrawSky(float tanX, float tanY);
+  // The sky's colour at the horizon, and the fog's: the background paled.
+  Color Horizon() const {
+    const Color& z = background;
+    return {z.r + (1.0f - z.r) * 0.45f, z.g + (1.0f - z.g) * 0.45f, z.b + (1.0f - z.b) * 0.45f, 1.0f};
+  }
+  void BeginLit();
+  void DrawSolid(const Solid& s);
+  bool BuildRibbon(const std::vector<Vec3>& points, float width, Vec3 eye, bool eyeIsDirection);
+  void DrawRopes(const std::vector<const Rope*>& list, bool forShadow);
+  void DrawPuffs();
+  void DrawLabels();
+  void BuildUi(platform::Engine& engine, const std::string& overlay);
+  void WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, platform::Rect rect);
+  void UiRect(float x0, float y0, float x1, float y1, Color color, float radius, int method, float amount, float sheen,
+              Icon icon);
+  void UiText(const std::string& text, float em, TextBox box, HAlign h, VAlign v, bool wrap, Color color, bool bold,
+              bool shadowed);
+  void GlyphQuads(const TextLayout& l, float dx, float dy, Color color, float edge, float soft, float outlineEdge,
+                  Color outline);
+  void FlushUi(const Mat4& transform, bool depthTest);
+  void EnsureQuadIndices(GLuint ibo, size_t& have, size_t need, bool wide);
+};
+
+bool Renderer::Impl::Init(std::string& error) {
+  struct Prog {
+    GLuint* handle;
+    const ShaderSource* source;
+  };
+  const Prog progs[] = {{&lit, &kLitShader}, {&shadow, &kShadowShader}, {&sky, &kSkyShader}, {&puff, &kParticleShader},
+                        {&ui, &kUiShader}};
+  for (const Prog& p : progs) {
+    *p.handle = BuildProgram(*p.source, error);
+    if (!*p.handle) return false;
+  }
+  const auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
+  litU = {loc(lit, "uModel"),       loc(lit, "uNormalMat"),   loc(lit, "uViewProj"),     loc(lit, "uLightViewProj"),
+          loc(lit, "uShadowNormalOffset"), loc(lit, "uColor"), loc(lit, "uSunDir"),     loc(lit, "uSunColor"),
+          loc(lit, "uSkyAmbient"),  loc(lit, "uGroundAmbient"), loc(lit, "uCameraPos"), loc(lit, "uFogColor"),
+          loc(lit, "uFogRange"),    loc(lit, "uShadowMap"),   loc(lit, "uShadowOn"),     loc(lit, "uShadowTexel")};
+  shadowU = {loc(shadow, "uModel"), loc(shadow, "uLightViewProj")};
+  skyU = {loc(sky, "uRight"), loc(sky, "uUp"), loc(sky, "uForward"), loc(sky, "uZenith"), loc(sky, "uHorizon")};
+  puffU = {loc(puff, "uViewProj"), loc(puff, "uCamRight"), loc(puff, "uCamUp")};
+  uiU = {loc(ui, "uTransform"), loc(ui, "uFont"), loc(ui, "uIcons")};
+
+  // The unit shapes, once.
+  for (int k = 0; k < kMeshShapeCount; ++k) {
+    MeshData d = BuildMesh(static_cast<MeshShape>(k));
+    MeshGpu& g = meshes[k];
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint16_t)), d.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    g.count = GLsizei(d.indices.size());
+    g.twoSided = d.twoSided;
+    g.boundsMin = d.boundsMin;
+    g.boundsMax = d.boundsMax;
+  }
+
+  glGenVertexArrays(1, &emptyVao);
+
+  glGenVertexArrays(1, &ropeVao);
+  glGenBuffers(1, &ropeVbo);
+  glGenBuffers(1, &ropeIbo);
+  glBindVertexArray(ropeVao);
+  glBindBuffer(GL_ARRAY_BUFFER, ropeVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ropeIbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, normal)));
+
+  glGenVertexArrays(1, &puffVao);
+  glGenBuffers(1, &puffVbo);
+  glGenBuffers(1, &puffIbo);
+  glBindVertexArray(puffVao);
+  glBindBuffer(GL_ARRAY_BUFFER, puffVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, puffIbo);
+  const GLsizei ps = sizeof(PuffVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(offsetof(PuffVertex, center)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(offsetof(PuffVertex, corner)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(offsetof(PuffVertex, size)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(offsetof(PuffVertex, color)));
+
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiVbo);
+  glGenBuffers(1, &uiIbo);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+  const GLsizei us = sizeof(UiVertex);
+  const size_t offsets[6] = {offsetof(UiVertex, pos),   offsetof(UiVertex, uv),   offsetof(UiVertex, color),
+                             offsetof(UiVertex, shape), offsetof(UiVertex, fill), offsetof(UiVertex, extra)};
+  const GLint sizes[6] = {3, 2, 4, 4, 4, 4};
+  for (GLuint a = 0; a < 6; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsets[a]));
+  }
+  glBindVertexArray(0);
+
+  // The glyph atlas compiled into the program, and the painted icons.
+  font = &DefaultFont();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glGenTextures(1, &fontTex);
+  glBindTexture(GL_TEXTURE_2D, fontTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->atlasWidth, font->atlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE, font->pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  icons = PaintIcons();
+  glGenTextures(1, &iconTex);
+  glBindTexture(GL_TEXTURE_2D, iconTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, icons.width, icons.height, 0, GL_RED, GL_UNSIGNED_BYTE, icons.pixels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "setting up the renderer failed with GL error 0x%04X", unsigned(e));
+    error = buf;
+    return false;
+  }
+  return true;
+}
+
+void Renderer::Impl::Free() {
+  const GLuint progs[] = {lit, shadow, sky, puff, ui};
+  for (GLuint p : progs)
+    if (p) glDeleteProgram(p);
+  for (MeshGpu& g : meshes) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  const GLuint vaos[] = {emptyVao, ropeVao, puffVao, uiVao};
+  glDeleteVertexArrays(4, vaos);
+  const GLuint bufs[] = {ropeVbo, ropeIbo, puffVbo, puffIbo, uiVbo, uiIbo};
+  glDeleteBuffers(6, bufs);
+  const GLuint texs[] = {fontTex, iconTex, shadowTex};
+  glDeleteTextures(3, texs);
+  if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+}
+
+// ------------------------------------------------------------------ gathering
+
+void Renderer::Impl::AddSolid(MeshShape shape, const Mat4& world, Color color, bool casts) {
+  if (color.a <= 0.002f || !Finite(world) || int(shape) >= kMeshShapeCount) return;
+  solids.push_back({shape, world, color, casts && color.a >= 0.999f});
+}
+
+void Renderer::Impl::AddBody(const platform::SkinnedMeshRenderer& body, const platform::Animator* animator,
+                             const Mat4& world, const SceneObject& o) {
+  Color c = body.material.color;
+  c.a = Opacity(body.material);
+  // Hands take the colour of the character's head when it has one.
+  Color skin = Shade(c, 1.15f);
+  if (const SceneObject* head = o.FindDescendant("Head"))
+    if (const auto* r = head->GetComponent<platform::MeshRenderer>()) skin = r->material.color;
+  skin.a = c.a;
+  parts.clear();
+  BodyParts(body, animator, world.InverseAffine(), parts);
+  for (const BodyPart& p : parts) AddSolid(p.shape, world * p.local, p.skin ? skin : c, true);
+}
+
+void Renderer::Impl::AddLabel(const platform::Text& t, const Mat4& world, const SceneObject& o) {
+  if (t.text.empty() || t.color.a <= 0.002f) return;
+  float scaleY = Length(Column(world, 1)), scaleX = Length(Column(world, 0));
+  WorldLabel l{&t, world.Translation(), t.fontSize * scaleY, 0, 0, {0.5f, 0.5f}, 0};
+  if (const auto* rt = o.GetComponent<platform::RectTransform>()) {
+    l.boxW = rt->sizeDelta.x * scaleX;
+    l.boxH = rt->sizeDelta.y * scaleY;
+    l.pivot = rt->pivot;
+  }
+  if (!(l.em > 1e-5f) || !std::isfinite(l.em)) return;
+  labels.push_back(l);
+}
+
+void Renderer::Impl::Walk(SceneObject& o, const Mat4& parent) {
+  if (!o.ActiveSelf()) return;
+  if (o.GetComponent<platform::Canvas>()) {
+    canvases.push_back(&o);  // drawn with the UI, after the world
+    return;
+  }
+  Mat4 m = parent * Mat4::Trs(o.localPosition, o.localRotation, o.localScale);
+  const platform::Animator* animator = o.GetComponent<platform::Animator>();
+  if (animator && animator->enabled) m = m * AnimatorPose(*animator);
+  else animator = nullptr;
+  for (const auto& owned : o.components()) {
+    platform::Component* c = owned.get();
+    if (!c->enabled) continue;
+    if (auto* mr = dynamic_cast<platform::MeshRenderer*>(c)) {
+      Color col = mr->material.color;
+      col.a = Opacity(mr->material);
+      bool flat = mr->mesh == MeshShape::Plane || mr->mesh == MeshShape::Quad;
+      AddSolid(mr->mesh, m, col, !flat);
+    } else if (auto* sk = dynamic_cast<platform::SkinnedMeshRenderer*>(c)) {
+      AddBody(*sk, animator, m, o);
+    } else if (auto* lr = dynamic_cast<platform::LineRenderer*>(c)) {
+      Color col = lr->material.color;
+      col.a = Opacity(lr->material);
+      if (col.a > 0.002f && lr->points.size() >= 2 && lr->width > 0.0f) ropes.push_back({&lr->points, lr->width, col});
+    } else if (auto* ps = dynamic_cast<platform::ParticleSystem*>(c)) {
+      systems.push_back(ps);
+    } else if (auto* t = dynamic_cast<platform::Text*>(c)) {
+      AddLabel(*t, m, o);
+    }
+  }
+  for (SceneObject* child : o.children()) Walk(*child, m);
+}
+
+// ------------------------------------------------------------------ camera and shadows
+
+void Renderer::Impl::SetupCamera(const platform::Camera& cam) {
+  const SceneObject& o = cam.object();
+  camPos = o.Position();
+  Quat r = o.Rotation();
+  camRight = r * Vec3{1, 0, 0};
+  camUp = r * Vec3{0, 1, 0};
+  camForward = r * Vec3{0, 0, 1};
+  float n = cam.nearPlane > 1e-4f ? cam.nearPlane : 0.01f;
+  float f = cam.farPlane > n * 1.001f ? cam.farPlane : n * 1000.0f;
+  float fov = std::isfinite(cam.fieldOfView) ? std::clamp(cam.fieldOfView, 1.0f, 179.0f) : 60.0f;
+  farPlane = f;
+  fieldOfView = fov;
+  Mat4 view = Mat4::Trs(camPos, r, {1, 1, 1}).InverseAffine();
+  viewProj = Perspective(fov, float(width) / float(height), n, f) * view;
+  background = cam.background;
+}
+
+void Renderer::Impl::ShadowPass(GLint target) {
+  shadowsOn = false;
+  // Bounds of everything that casts, in the sun's space.
+  const Vec3 f = kSunDir;
+  const Vec3 r = Normalized(Cross(Vec3{0, 1, 0}, f));
+  const Vec3 u = Cross(f, r);
+  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  const auto grow = [&](Vec3 p) {
+    Vec3 q{Dot(p, r), Dot(p, u), Dot(p, f)};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], q[k]);
+      hi[k] = std::max(hi[k], q[k]);
+    }
+  };
+  int casters = 0;
+  for (const Solid& s : solids) {
+    if (!s.casts) continue;
+    const MeshGpu& g = meshes[int(s.shape)];
+    for (int k = 0; k < 8; ++k)
+      grow(s.world.TransformPoint({(k & 1) ? g.boundsMax.x : g.boundsMin.x, (k & 2) ? g.boundsMax.y : g.boundsMin.y,
+                                   (k & 4) ? g.boundsMax.z : g.boundsMin.z}));
+    ++casters;
+  }
+  for (const Rope& rope : ropes) {
+    if (rope.color.a < 0.999f) continue;
+    for (Vec3 p : *rope.points)
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) grow(p);
+    ++casters;
+  }
+  if (casters == 0) return;
+  // A margin, a square footprint (texels stay square) snapped to whole
+  // texels, so the shadows do not crawl as the casters move.
+  const int size = shadowSize;
+  float extent = std::max(hi.x - lo.x, hi.y - lo.y) + 2.0f;
+  extent = std::min(std::ceil(extent / 4.0f) * 4.0f, 600.0f);
+  const float texel = extent / float(size);
+  for (int k = 0; k < 2; ++k) {
+    float c = std::floor((lo[k] + hi[k]) * 0.5f / texel) * texel;
+    lo[k] = c - extent * 0.5f;
+    hi[k] = c + extent * 0.5f;
+  }
+  lo.z -= 2.0f;
+  hi.z += 2.0f;
+  if (!(hi.z - lo.z > 1e-3f)) return;
+  lightViewProj = LightMatrix(r, u, f, lo, hi);
+  shadowTexelWorld = texel;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, size, size);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(shadow);
+  glUniformMatrix4fv(shadowU.lightViewProj, 1, GL_FALSE, lightViewProj.m);
+  for (const Solid& s : solids) {
+    if (!s.casts) continue;
+    const MeshGpu& g = meshes[int(s.shape)];
+    glUniformMatrix4fv(shadowU.model, 1, GL_FALSE, s.world.m);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
+    ++stats.shadowDraws;
+  }
+  std::vector<const Rope*> solidRopes;
+  for (const Rope& rope : ropes)
+    if (rope.color.a >= 0.999f) solidRopes.push_back(&rope);
+  if (!solidRopes.empty()) {
+    Mat4 identity;
+    glUniformMatrix4fv(shadowU.model, 1, GL_FALSE, identity.m);
+    DrawRopes(solidRopes, true);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+  shadowsOn = true;
+}
+
+// ------------------------------------------------------------------ world drawing
+
+void Renderer::Impl::DrawSky(float tanX, float tanY) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky);
+  // The camera's axes scaled to the view's half extents at unit distance.
+  glUniform3f(skyU.right, camRight.x * tanX, camRight.y * tanX, camRight.z * tanX);
+  glUniform3f(skyU.up, camUp.x * tanY, camUp.y * tanY, camUp.z * tanY);
+  glUniform3f(skyU.forward, camForward.x, camForward.y, camForward.z);
+  const Color h = Horizon();
+  glUniform3f(skyU.zenith, background.r, background.g, background.b);
+  glUniform3f(skyU.horizon, h.r, h.g, h.b);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Renderer::Impl::BeginLit() {
+  glUseProgram(lit);
+  glUniformMatrix4fv(litU.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniformMatrix4fv(litU.lightViewProj, 1, GL_FALSE, lightViewProj.m);
+  glUniform1f(litU.normalOffset, shadowTexelWorld * 1.5f);
+  glUniform3f(litU.sunDir, kSunDir.x, kSunDir.y, kSunDir.z);
+  glUniform3f(litU.sunColor, kSunColor.x, kSunColor.y, kSunColor.z);
+  glUniform3f(litU.skyAmbient, kSkyAmbient.x, kSkyAmbient.y, kSkyAmbient.z);
+  glUniform3f(litU.groundAmbient, kGroundAmbient.x, kGroundAmbient.y, kGroundAmbient.z);
+  glUniform3f(litU.cameraPos, camPos.x, camPos.y, camPos.z);
+  const Color h = Horizon();
+  glUniform3f(litU.fogColor, h.r, h.g, h.b);
+  glUniform1i(litU.shadowMap, 0);
+  glUniform1f(litU.shadowOn, shadowsOn ? 1.0f : 0.0f);
+  glUniform2f(litU.shadowTexel, 1.0f / float(std::max(shadowSize, 1)), 1.0f / float(std::max(shadowSize, 1)));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+}
+
+void Renderer::Impl::DrawSolid(const Solid& s) {
+  const MeshGpu& g = meshes[int(s.shape)];
+  float nm[9];
+  NormalMatrix(s.world, nm);
+  glUniformMatrix4fv(litU.model, 1, GL_FALSE, s.world.m);
+  glUniformMatrix3fv(litU.normalMat, 1, GL_FALSE, nm);
+  glUniform4f(litU.color, s.color.r, s.color.g, s.color.b, s.color.a);
+  if (g.twoSided) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glFrontFace(Determinant3(s.world) < 0.0f ? GL_CCW : GL_CW);  // a mirrored object turns its faces inside out
+  }
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
+  ++stats.meshDraws;
+}
+
+// A rope as a ribbon three vertices across (edge, middle, edge) turned to the
+// eye, with normals that bend round it as round a tube, so it lights like a
+// cord of its real width from any side.
+bool Renderer::Impl::BuildRibbon(const std::vector<Vec3>& points, float width, Vec3 eye, bool eyeIsDirection) {
+  std::vector<Vec3>& p = ropeScratch;
+  p.clear();
+  for (Vec3 q : points) {
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) continue;
+    if (p.empty() || Length(q - p.back()) > 1e-4f) p.push_back(q);
+  }
+  if (p.size() < 2) return false;
+  const float half = width * 0.5f;
+  const uint32_t base = uint32_t(ropeVerts.size());
+  Vec3 lastSide{};
+  const size_t n = p.size();
+  for (size_t i = 0; i < n; ++i) {
+    Vec3 t = Normalized(p[std::min(i + 1, n - 1)] - p[i == 0 ? 0 : i - 1]);
+    Vec3 toEye = eyeIsDirection ? eye : Normalized(eye - p[i]);
+    Vec3 side = Cross(t, toEye);
+    float sl = Length(side);
+    if (sl < 1e-5f) side = Length(lastSide) > 0 ? lastSide : Normalized(Cross(t, std::fabs(t.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}));
+    else side = side / sl;
+    lastSide = side;
+    Vec3 facing = Normalized(Cross(side, t));
+    ropeVerts.push_back({p[i] - side * half, -side});
+    ropeVerts.push_back({p[i], facing});
+    ropeVerts.push_back({p[i] + side * half, side});
+  }
+  for (uint32_t i = 0; i + 1 < uint32_t(n); ++i) {
+    uint32_t l = base + 3 * i, c = l + 1, r = l + 2, l2 = l + 3, c2 = l + 4, r2 = l + 5;
+    // Wound to face the eye (see meshes.h for the winding rule).
+    ropeIdx.insert(ropeIdx.end(), {l, c, c2, l, c2, l2, c, r, r2, c, r2, c2});
+  }
+  return true;
+}
+
+void Renderer::Impl::DrawRopes(const std::vector<const Rope*>& list, bool forShadow) {
+  for (const Rope* rope : list) {
+    ropeVerts.clear();
+    ropeIdx.clear();
+    bool ok = forShadow ? BuildRibbon(*rope->points, rope->width, -kSunDir, true)
+                        : BuildRibbon(*rope->points, rope->width, camPos, false);
+    if (!ok) continue;
+    glBindVertexArray(ropeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, ropeVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ropeVerts.size() * sizeof(LitVertex)), ropeVerts.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ropeIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ropeIdx.size() * sizeof(uint32_t)), ropeIdx.data(), GL_STREAM_DRAW);
+    if (!forShadow) {
+      Mat4 identity;
+      float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      glUniformMatrix4fv(litU.model, 1, GL_FALSE, identity.m);
+      glUniformMatrix3fv(litU.normalMat, 1, GL_FALSE, nm);
+      glUniform4f(litU.color, rope->color.r, rope->color.g, rope->color.b, rope->color.a);
+      glDisable(GL_CULL_FACE);
+      ++stats.lines;
+    } else {
+      ++stats.shadowDraws;
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(ropeIdx.size()), GL_UNSIGNED_INT, nullptr);
+  }
+}
+
+void Renderer::Impl::EnsureQuadIndices(GLuint ibo, size_t& have, size_t need, bool wide) {
+  if (need <= have) return;
+  size_t quads = std::max<size_t>(need, have * 2);
+  if (!wide) quads = std::min<size_t>(quads, 16383);
+  if (wide) {
+    std::vector<uint32_t> idx(quads * 6);
+    for (size_t q = 0; q < quads; ++q) {
+      uint32_t b = uint32_t(q * 4);
+      const uint32_t pattern[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::copy(pattern, pattern + 6, &idx[q * 6]);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+  } else {
+    std::vector<uint16_t> idx(quads * 6);
+    for (size_t q = 0; q < quads; ++q) {
+      uint16_t b = uint16_t(q * 4);
+      const uint16_t pattern[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+      std::copy(pattern, pattern + 6, &idx[q * 6]);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+  }
+  have = quads;
+}
+
+void Renderer::Impl::DrawPuffs() {
+  puffs.clear();
+  bursts.Update(systems, puffs);
+  if (puffs.empty()) return;
+  if (puffs.size() > 16383) puffs.resize(16383);
+  // Far to near, so nearer puffs blend over farther ones.
+  std::sort(puffs.begin(), puffs.end(), [&](const Puff& a, const Puff& b) {
+    return Dot(a.position - camPos, camForward) > Dot(b.position - camPos, camForward);
+  });
+  puffVerts.clear();
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const Puff& p : puffs)
+    for (const auto& c : corners) {
+      PuffVertex v{{p.position.x, p.position.y, p.position.z}, {c[0], c[1]}, p.size, {}};
+      SetColor(v.color, p.color);
+      puffVerts.push_back(v);
+    }
+  glUseProgram(puff);
+  glUniformMatrix4fv(puffU.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniform3f(puffU.camRight, camRight.x, camRight.y, camRight.z);
+  glUniform3f(puffU.camUp, camUp.x, camUp.y, camUp.z);
+  glBindVertexArray(puffVao);
+  glBindBuffer(GL_ARRAY_BUFFER, puffVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(puffVerts.size() * sizeof(PuffVertex)), puffVerts.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, puffIbo);
+  EnsureQuadIndices(puffIbo, puffIboQuads, puffs.size(), false);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDrawElements(GL_TRIANGLES, GLsizei(puffs.size() * 6), GL_UNSIGNED_SHORT, nullptr);
+  stats.puffs = int(puffs.size());
+}
+
+// ------------------------------------------------------------------ UI and text
+
+void Renderer::Impl::UiRect(float x0, float y0, float x1, float y1, Color color, float radius, int method,
+                            float amount, float sheen, Icon icon) {
+  const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+  const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
+  float iu0 = 0, iv0 = 0, iu1 = 0, iv1 = 0;
+  if (icon != Icon::None) IconCell(icons, icon, iu0, iv0, iu1, iv1);
+  // One pixel of margin for the soft edge.
+  const float ex0 = x0 - 1, ey0 = y0 - 1, ex1 = x1 + 1, ey1 = y1 + 1;
+  const float xs[4] = {ex0, ex1, ex1, ex0}, ys[4] = {ey0, ey0, ey1, ey1};
+  for (int k = 0; k < 4; ++k) {
+    UiVertex v{};
+    v.pos[0] = xs[k];
+    v.pos[1] = ys[k];
+    v.uv[0] = xs[k] - cx;
+    v.uv[1] = cy - ys[k];
+    SetColor(v.color, color);
+    v.shape[0] = hw;
+    v.shape[1] = hh;
+    v.shape[2] = std::max(radius, 0.0f);
+    v.shape[3] = icon != Icon::None ? 2.0f : 0.0f;
+    v.fill[0] = float(method);
+    v.fill[1] = amount;
+    v.fill[2] = sheen;
+    if (icon != Icon::None) {
+      v.extra[0] = iu0 + (xs[k] - x0) / std::max(x1 - x0, 1e-3f) * (iu1 - iu0);
+      v.extra[1] = iv0 + (ys[k] - y0) / std::max(y1 - y0, 1e-3f) * (iv1 - iv0);
+    }
+    uiVerts.push_back(v);
+  }
+  ++stats.uiQuads;
+}
+
+void Renderer::Impl::GlyphQuads(const TextLayout& l, float dx, float dy, Color color, float edge, float soft,
+                                float outlineEdge, Color outline) {
+  for (const GlyphQuad& q : l.quads) {
+    const float xs[4] = {q.x0, q.x1, q.x1, q.x0}, ys[4] = {q.y0, q.y0, q.y1, q.y1};
+    const float us[4] = {q.u0, q.u1, q.u1, q.u0}, vs[4] = {q.v0, q.v0, q.v1, q.v1};
+    for (int k = 0; k < 4; ++k) {
+      UiVertex v{};
+      v.pos[0] = xs[k] + dx;
+      v.pos[1] = ys[k] + dy;
+      v.uv[0] = us[k];
+      v.uv[1] = vs[k];
+      SetColor(v.color, color);
+      v.shape[0] = edge;
+      v.shape[1] = soft;
+      v.shape[2] = outlineEdge;
+      v.shape[3] = 1.0f;
+      SetColor(v.fill, outline);
+      uiVerts.push_back(v);
+    }
+    ++stats.uiQuads;
+  }
+}
+
+void Renderer::Impl::UiText(const std::string& text, float em, TextBox box, HAlign h, VAlign v, bool wrap, Color color,
+                            bool bold, bool shadowed) {
+  if (text.empty() || color.a <= 0.002f || !(em > 0.5f) || !std::isfinite(em)) return;
+  LayoutText(*font, text, em, box, h, v, wrap, layout);
+  const float perEm = font->bakeSize * font->pixelDistScale / 255.0f;  // field units an em
+  const float edge = font->onEdge - (bold ? kBoldEm : kRegularEm) * perEm;
+  Color outline{color.r * 0.28f, color.g * 0.28f, color.b * 0.28f, color.a * 0.65f};
+  if (shadowed)
+    GlyphQuads(layout, 0, em * kShadowDropEm, {0, 0, 0, color.a * 0.32f}, edge - kOutlineEm * perEm,
+               kShadowSoftEm * perEm, 0.0f, {});
+  GlyphQuads(layout, 0, 0, color, edge, 0.0f, edge - kOutlineEm * perEm, outline);
+}
+
+void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, platform::Rect rect) {
+  if (!o.ActiveSelf()) return;
+  const bool isCanvas = o.GetComponent<platform::Canvas>() != nullptr;
+  if (!isCanvas) accScale = accScale * Vec2{std::fabs(o.localScale.x), std::fabs(o.localScale.y)};
+  if (const auto* rt = o.GetComponent<platform::RectTransform>(); rt && rt->enabled && !isCanvas) rect = rt->ScreenRect();
+  const auto* button = o.GetComponent<platform::Button>();
+  for (const auto& owned : o.components()) {
+    platform::Component* c = owned.get();
+    if (!c->enabled) continue;
+    if (rect.width <= 0.0f || rect.height <= 0.0f) break;
+    if (auto* img = dynamic_cast<platform::Image*>(c)) {
+      Color col = img->color;
+      if (button && button->enabled) {
+        Color t = button->CurrentTint();
+        col = {col.r * t.r, col.g * t.g, col.b * t.b, col.a * t.a};
+      }
+      if (col.a <= 0.002f) continue;
+      Icon icon = Icon::None;
+      if (!img->sprite.empty()) {
+        icon = IconForSprite(img->sprite);
+        if (icon == Icon::None)
+          Tell("sprite:" + img->sprite,
+               "renderer: no picture for the sprite \"" + img->sprite + "\"; it is drawn as a plain rectangle");
+      }
+      float radius = img->cornerRadius * canvasScale * std::min(accScale.x, accScale.y);
+      int method = int(img->fillMethod);
+      float amount = std::isfinite(img->fillAmount) ? img->fillAmount : 1.0f;
+      float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
+      if (button && icon == Icon::None) {
+        // A button stands on a darker lip of its own colour, and its face
+        // is a little lighter at the top: it reads as something to press.
+        float lip = std::max(3.0f, rect.height * 0.07f);
+        UiRect(x0, y0 + lip, x1, y1 + lip, Shade(col, 0.68f), radius, method, amount, 0.0f, Icon::None);
+        UiRect(x0, y0, x1, y1, col, radius, method, amount, 0.07f, Icon::None);
+      } else {
+        UiRect(x0, y0, x1, y1, col, radius, method, amount, 0.0f, icon);
+      }
+    } else if (auto* t = dynamic_cast<platform::Text*>(c)) {
+      float em = t->fontSize * canvasScale * accScale.y;
+      UiText(t->text, em, {rect.x, rect.y, rect.width, rect.height}, HorizontalOf(t->alignment),
+             VerticalOf(t->alignment), true, t->color, t->bold, textShadows);
+    }
+  }
+  for (SceneObject* child : o.children()) WalkUi(*child, canvasScale, accScale, rect);
+}
+
+void Renderer::Impl::BuildUi(platform::Engine& engine, const std::string& overlay) {
+  for (SceneObject* c : canvases) {
+    const auto* canvas = c->GetComponent<platform::Canvas>();
+    if (!canvas || !canvas->enabled) continue;
+    float k = canvas->ScaleFactor({float(width), float(height)});
+    WalkUi(*c, k, {1, 1}, {0, 0, float(width), float(height)});
+  }
+  for (const platform::Gui::Label& l : engine.gui().Labels())
+    UiText(l.text, float(l.fontSize), {l.x, l.y, l.width, l.height}, HAlign::Left, VAlign::Top, l.width > 0, l.color,
+           false, false);
+  if (!overlay.empty()) {
+    float em = std::max(12.0f, float(height) / 64.0f);
+    LayoutText(*font, overlay, em, {0, 0, 0, 0}, HAlign::Left, VAlign::Top, false, layout);
+    UiRect(em * 0.3f, em * 0.3f, em * 0.9f + layout.width, em * 0.7f + layout.height, {0, 0, 0, 0.55f}, em * 0.3f, 0,
+           1, 0, Icon::None);
+    UiText(overlay, em, {em * 0.6f, em * 0.5f, 0, 0}, HAlign::Left, VAlign::Top, false, {1, 1, 1, 1}, false, false);
+  }
+}
+
+void Renderer::Impl::FlushUi(const Mat4& transform, bool depthTest) {
+  if (uiVerts.empty()) return;
+  glUseProgram(ui);
+  glUniformMatrix4fv(uiU.transform, 1, GL_FALSE, transform.m);
+  glUniform1i(uiU.font, 1);
+  glUniform1i(uiU.icons, 2);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, fontTex);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, iconTex);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVerts.size() * sizeof(UiVertex)), uiVerts.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+  const size_t quads = uiVerts.size() / 4;
+  EnsureQuadIndices(uiIbo, uiIboQuads, quads, true);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
+  else glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+  uiVerts.clear();
+}
+
+void Renderer::Impl::DrawLabels() {
+  if (labels.empty()) return;
+  for (WorldLabel& l : labels) l.depth = Dot(l.anchor - camPos, camForward);
+  std::sort(labels.begin(), labels.end(), [](const WorldLabel& a, const WorldLabel& b) { return a.depth > b.depth; });
+  const float perEm = font->bakeSize * font->pixelDistScale / 255.0f;
+  for (const WorldLabel& l : labels) {
+    if (l.depth <= 0.0f) continue;  // behind the camera
+    const platform::Text& t = *l.text;
+    // Laid out flat in world units (y down), then stood up facing the camera.
+    TextBox box{0, 0, l.boxW, l.boxH};
+    LayoutText(*font, t.text, l.em, box, HorizontalOf(t.alignment), VerticalOf(t.alignment), l.boxW > 0, layout);
+    Vec3 corner = l.anchor - camRight * (l.pivot.x * l.boxW) + camUp * ((1.0f - l.pivot.y) * l.boxH);
+    const size_t first = uiVerts.size();
+    const float edge = font->onEdge - (t.bold ? kBoldEm : kRegularEm) * perEm;
+    Color outline{t.color.r * 0.22f, t.color.g * 0.22f, t.color.b * 0.22f, t.color.a * 0.8f};
+    GlyphQuads(layout, 0, 0, t.color, edge, 0.0f, edge - 1.4f * kOutlineEm * perEm, outline);
+    for (size_t i = first; i < uiVerts.size(); ++i) {
+      UiVertex& v = uiVerts[i];
+      Vec3 p = corner + camRight * v.pos[0] - camUp * v.pos[1];
+      v.pos[0] = p.x, v.pos[1] = p.y, v.pos[2] = p.z;
+    }
+    ++stats.worldTexts;
+  }
+  FlushUi(viewProj, true);
+}
+
+// ====================================================================== Renderer
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+  if (impl_->ready) impl_->Free();
+}
+
+bool Renderer::Init(std::string& error) {
+  if (impl_->ready) return true;
+  impl_->ready = impl_->Init(error);
+  return impl_->ready;
+}
+
+bool Renderer::Ready() const { return impl_->ready; }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+std::vector<std::string> Renderer::TakeMessages() {
+  std::vector<std::string> out;
+  out.swap(impl_->messages);
+  return out;
+}
+
+void Renderer::Render(platform::Engine& engine, int width, int height) {
+  Impl& d = *impl_;
+  if (!d.ready || width <= 0 || height <= 0) return;
+  d.stats = {};
+  d.width = width;
+  d.height = height;
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+
+  // The UI is laid out for the pixels drawn.
+  const platform::Screen saved = engine.screen();
+  engine.screen() = {width, height};
+
+  d.solids.clear();
+  d.ropes.clear();
+  d.systems.clear();
+  d.labels.clear();
+  d.canvases.clear();
+  d.uiVerts.clear();
+  for (SceneObject* root : engine.Roots()) d.Walk(*root, Mat4{});
+
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const platform::Camera* cam = engine.MainCamera();
+  if (cam) {
+    d.SetupCamera(*cam);
+    // The shadow map, made or remade at the asked size.
+    int want = std::clamp(options.shadowMapSize, 256, 4096);
+    if (options.shadows && d.shadowSize != want) {
+      if (!d.shadowTex) glGenTextures(1, &d.shadowTex);
+      if (!d.shadowFbo) glGenFramebuffers(1, &d.shadowFbo);
+      glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, want, want, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+      glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
+      const GLenum none = GL_NONE;
+      glDrawBuffers(1, &none);
+      glReadBuffer(GL_NONE);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        d.Tell("shadowfbo", "renderer: this GL cannot draw a shadow map; shadows are off");
+        options.shadows = false;
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+      d.shadowSize = want;
+    }
+    if (options.shadows) d.ShadowPass(target);
+    else d.shadowsOn = false;
+  } else {
+    d.Tell("nocamera", "renderer: the scene has no camera; only the UI is drawn");
+  }
+
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  const Color bg = cam ? d.background : Color{0.08f, 0.08f, 0.1f, 1};
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (cam) {
+    if (options.skyGradient) {
+      const float tanY = std::tan(d.fieldOfView * 0.5f * platform::kDegToRad);
+      d.DrawSky(tanY * float(width) / float(height), tanY);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    d.BeginLit();
+    const float fogStart = options.fog ? d.farPlane * 0.12f : 0.0f, fogEnd = options.fog ? d.farPlane * 0.7f : 0.0f;
+    glUniform2f(d.litU.fogRange, fogStart, fogEnd);
+
+    struct Clear {
+      float depth;
+      const Solid* solid;
+      const Rope* rope;
+    };
+    std::vector<Clear> clear;
+    for (const Solid& s : d.solids) {
+      if (s.color.a < 0.999f) clear.push_back({Dot(s.world.Translation() - d.camPos, d.camForward), &s, nullptr});
+      else d.DrawSolid(s);
+    }
+    std::vector<const Rope*> solidRopes;
+    for (const Rope& r : d.ropes) {
+      if (r.color.a < 0.999f) {
+        Vec3 mid = (*r.points)[r.points->size() / 2];
+        clear.push_back({Dot(mid - d.camPos, d.camForward), nullptr, &r});
+      } else {
+        solidRopes.push_back(&r);
+      }
+    }
+    d.DrawRopes(solidRopes, false);
+
+    // See-through things last, far to near, over what is behind them.
+    std::sort(clear.begin(), clear.end(), [](const Clear& a, const Clear& b) { return a.depth > b.depth; });
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (const Clear& c : clear) {
+      if (c.solid) d.DrawSolid(*c.solid);
+      else d.DrawRopes({c.rope}, false);
+    }
+    d.DrawPuffs();
+    d.DrawLabels();
+  }
+
+  // Screen UI over everything, in hierarchy order.
+  d.textShadows = options.textShadows;
+  d.BuildUi(engine, options.overlayText);
+  Mat4 ortho;
+  ortho.m[0] = 2.0f / float(width);
+  ortho.m[5] = -2.0f / float(height);
+  ortho.m[12] = -1.0f;
+  ortho.m[13] = 1.0f;
+  d.FlushUi(ortho, false);
+
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  engine.screen() = saved;
+}
+
+}  // namespace skipline::gfx
