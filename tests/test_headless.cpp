@@ -151,6 +151,30 @@ TEST_F(Headless, ScriptedKeysAndPressesReachTheGame) {
   EXPECT_EQ(mid["gamestate"], "Normal") << "the press started play before the timed start";
 }
 
+TEST_F(Headless, TheSameSeedPlaysTheSameGame) {
+  json a = RunAndDump("--seed 42 --autoplay", 240.0);
+  fs::remove_all(dir / "settings.db");
+  fs::remove(dir / "settings.db-wal");
+  fs::remove(dir / "settings.db-shm");
+  json b = RunAndDump("--seed 42 --autoplay", 240.0);
+  EXPECT_EQ(a["store"], b["store"]);
+  EXPECT_EQ(a["roster"], b["roster"]);
+  EXPECT_GT(int(a["store"]["upg1Level"]["value"]), 2) << "autoplay bought jumpers";
+  EXPECT_GT(int(a["roster"][0]["level"]), 1) << "and merged them";
+}
+
+TEST_F(Headless, AJumperBoughtRightBeforeQuittingJoinsInTheNextRun) {
+  fs::path buy = Write("buy.txt", "0.3 key X\n1.5 press upgrade.jumper\n1.6 quit\n");
+  json first = RunAndDump("--script " + buy.string(), 10.0);
+  ASSERT_EQ(first["roster"].size(), 1u) << "quit before the rope came round";
+  EXPECT_EQ(first["store"]["upg1Level"]["value"], 2);
+  EXPECT_EQ(first["store"]["waitingJumpers"]["value"], 1);
+  json second = RunAndDump("", 6.0);
+  EXPECT_EQ(second["roster"].size(), 2u);
+  EXPECT_EQ(second["store"]["jumperlistCount"]["value"], 2);
+  EXPECT_EQ(second["store"]["waitingJumpers"]["value"], 0);
+}
+
 TEST_F(Headless, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
   const std::pair<const char*, const char*> cases[] = {
       {"0.5 jump\n", "unknown verb"},      {"abc key Y\n", "time"},         {"1 key\n", "key"},
