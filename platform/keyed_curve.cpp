@@ -29,6 +29,7 @@ float Hermite(const CurveKey& a, const CurveKey& b, float t) {
 }  // namespace
 
 float KeyedCurve::Evaluate(float t) const {
+  ++evaluations_;
   const size_t n = keys.size();
   if (n == 0) return 0.0f;
   const CurveKey& first = keys.front();

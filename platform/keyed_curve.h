@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <span>
 #include <utility>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -34,6 +35,9 @@ class KeyedCurve {
   KeyedCurve(std::initializer_list<CurveKey> k) : keys(k) {}
 
   float Evaluate(float t) const;
+  // Evaluations of this curve so far (a profiling aid: benchmarks check that
+  // hot code evaluates a curve no more often than it must).
+  uint64_t EvaluationCount() const { return evaluations_; }
 
   // Straight lines through (time, value) points: each key's tangents are the
   // slopes of its neighbouring segments, so the curve is exactly piecewise
@@ -47,6 +51,9 @@ class KeyedCurve {
   static KeyedCurve Constant(float value) { return KeyedCurve{CurveKey{0.0f, value, 0.0f, 0.0f}}; }
 
   std::vector<CurveKey> keys;
+
+ private:
+  mutable uint64_t evaluations_ = 0;
 };
 
 }  // namespace platform

@@ -56,7 +56,9 @@ class Tweens;
 // Refers to one tween by pool slot and generation. A handle to a tween that
 // has finished or been killed reads inactive, and every call on it is
 // harmless, also after its slot has been reused by another tween. A
-// default-constructed handle refers to no tween ("none").
+// default-constructed handle refers to no tween ("none"). The setters return
+// the handle for chaining; keep a handle by value (`TweenHandle h = ...`),
+// never as a reference to the chain's temporary.
 class TweenHandle {
  public:
   TweenHandle() = default;

@@ -294,7 +294,8 @@ struct Renderer::Impl {
   void GlyphQuads(const TextLayout& l, float dx, float dy, Color color, float edge, float soft, float outlineEdge,
                   Color outline);
   void FlushUi(const Mat4& transform, bool depthTest);
-  void EnsureQuadIndices(GLuint ibo, size_t& have, size_t need, bool wide);
+  // Fills the bound element buffer with the quad pattern for `need` quads at least.
+  void EnsureQuadIndices(size_t& have, size_t need, bool wide);
 };
 
 bool Renderer::Impl::Init(std::string& error) {
@@ -720,7 +721,7 @@ void Renderer::Impl::DrawRopes(const std::vector<const Rope*>& list, bool forSha
   }
 }
 
-void Renderer::Impl::EnsureQuadIndices(GLuint ibo, size_t& have, size_t need, bool wide) {
+void Renderer::Impl::EnsureQuadIndices(size_t& have, size_t need, bool wide) {
   if (need <= have) return;
   size_t quads = std::max<size_t>(need, have * 2);
   if (!wide) quads = std::min<size_t>(quads, 16383);
@@ -769,7 +770,7 @@ void Renderer::Impl::DrawPuffs() {
   glBindBuffer(GL_ARRAY_BUFFER, puffVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(puffVerts.size() * sizeof(PuffVertex)), puffVerts.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, puffIbo);
-  EnsureQuadIndices(puffIbo, puffIboQuads, puffs.size(), false);
+  EnsureQuadIndices(puffIboQuads, puffs.size(), false);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
@@ -929,7 +930,7 @@ void Renderer::Impl::FlushUi(const Mat4& transform, bool depthTest) {
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVerts.size() * sizeof(UiVertex)), uiVerts.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
   const size_t quads = uiVerts.size() / 4;
-  EnsureQuadIndices(uiIbo, uiIboQuads, quads, true);
+  EnsureQuadIndices(uiIboQuads, quads, true);
   if (depthTest) glEnable(GL_DEPTH_TEST);
   else glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);

@@ -1,0 +1,48 @@
+// The ropes' shape: both ropes' ArrangeRope() every frame, without heap
+// allocations and with one evaluation of the wave curve per rope point.
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
+#include "core/level_manager.h"
+#include "platform/engine.h"
+#include "rope/rope_bend.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+void ArrangeBothRopes(benchmark::State& state) {
+  platform::EngineServices services;
+  services.seed = 11;
+  platform::Engine engine(std::move(services));
+  engine.echoWarnings = false;
+  skipline::RegisterGameScenes(engine);
+  engine.LoadScene(skipline::kGameScene);
+  for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60.0f);
+  skipline::RopeBend& rope = *skipline::RopeBend::instance;
+  skipline::RopeHolderHayalet& ghost = *skipline::RopeHolderHayalet::instance;
+  const int points = rope.object().ChildCount() + ghost.object().ChildCount();
+
+  // The checks run outside the timing loop (the benchmark library itself
+  // may allocate between batches): 1000 frames' worth of both ropes.
+  const size_t allocs0 = platform_bench::AllocationCount();
+  const uint64_t waves0 = rope.curve2.EvaluationCount() + ghost.curve2.EvaluationCount();
+  constexpr int kChecked = 1000;
+  for (int i = 0; i < kChecked; ++i) {
+    rope.ArrangeRope(rope.object(), rope.Line());
+    ghost.ArrangeRope(ghost.object(), ghost.Line());
+  }
+  const size_t allocs = platform_bench::AllocationCount() - allocs0;
+  const uint64_t waves = rope.curve2.EvaluationCount() + ghost.curve2.EvaluationCount() - waves0;
+  state.counters["allocs"] = double(allocs);
+  state.counters["wave_evals_per_point"] = double(waves) / double(kChecked) / double(points);
+  if (allocs != 0) state.SkipWithError("ArrangeRope allocated");
+  if (waves != uint64_t(kChecked) * uint64_t(points)) state.SkipWithError("the wave curve was evaluated more than once per point");
+
+  for (auto _ : state) {
+    rope.ArrangeRope(rope.object(), rope.Line());
+    ghost.ArrangeRope(ghost.object(), ghost.Line());
+  }
+}
+BENCHMARK(ArrangeBothRopes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The desktop window loop on GLFW with a GL ES 3.0 context.
+#include "frontends/desktop/window/window.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "frontends/desktop/renderer/gl.h"
+#include "frontends/desktop/renderer/renderer.h"
+#include "platform/engine.h"
+
+namespace skipline {
+
+namespace {
+
+std::string g_lastGlfwError;
+
+extern "C" void OnGlfwError(int code, const char* description) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, " (GLFW error 0x%05X)", unsigned(code));
+  g_lastGlfwError = std::string(description ? description : "unknown") + buf;
+}
+
+struct WindowState {
+  platform::Engine* engine = nullptr;
+  bool iconified = false;
+  bool unfocused = false;
+  bool Paused() const { return iconified || unfocused; }
+};
+
+WindowState& StateOf(GLFWwindow* w) { return *static_cast<WindowState*>(glfwGetWindowUserPointer(w)); }
+
+extern "C" void OnMouseButton(GLFWwindow* w, int button, int action, int /*mods*/) {
+  if (button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_PRESS) return;
+  WindowState& s = StateOf(w);
+  if (s.Paused()) return;
+  // Cursor positions are in screen units; the game's taps are framebuffer
+  // pixels (more of them on a HiDPI screen), origin at the upper left.
+  double x = 0, y = 0;
+  glfwGetCursorPos(w, &x, &y);
+  int ww = 0, wh = 0, fw = 0, fh = 0;
+  glfwGetWindowSize(w, &ww, &wh);
+  glfwGetFramebufferSize(w, &fw, &fh);
+  float sx = ww > 0 ? float(fw) / float(ww) : 1.0f, sy = wh > 0 ? float(fh) / float(wh) : 1.0f;
+  s.engine->input().Tap({float(x) * sx, float(y) * sy});
+}
+
+extern "C" void OnKey(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
+  if (action != GLFW_PRESS) return;
+  WindowState& s = StateOf(w);
+  platform::Key k = platform::Key::None;
+  if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) k = static_cast<platform::Key>('A' + (key - GLFW_KEY_A));
+  else if (key == GLFW_KEY_SPACE) k = platform::Key::Space;
+  else if (key == GLFW_KEY_ESCAPE) k = platform::Key::Escape;
+  else if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F3) k = static_cast<platform::Key>(int(platform::Key::F1) + (key - GLFW_KEY_F1));
+  if (k != platform::Key::None) s.engine->input().PressKey(k);
+}
+
+extern "C" void OnIconify(GLFWwindow* w, int iconified) { StateOf(w).iconified = iconified == GLFW_TRUE; }
+extern "C" void OnFocus(GLFWwindow* w, int focused) { StateOf(w).unfocused = focused != GLFW_TRUE; }
+
+// A portrait window that fits the monitor's work area, keeping its shape.
+void FitToMonitor(int& width, int& height) {
+  GLFWmonitor* m = glfwGetPrimaryMonitor();
+  if (!m) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  glfwGetMonitorWorkarea(m, &x, &y, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  float k = std::min({1.0f, 0.92f * float(w) / float(width), 0.92f * float(h) / float(height)});
+  width = std::max(160, int(float(width) * k));
+  height = std::max(284, int(float(height) * k));
+}
+
+GLFWwindow* OpenWindow(const WindowOptions& o) {
+  int width = std::clamp(o.width, 160, 8192), height = std::clamp(o.height, 160, 8192);
+  FitToMonitor(width, height);
+  // EGL first (the same path as offscreen drawing), then the platform's own
+  // context API; multisampled first, then without.
+  const int apis[2] = {GLFW_EGL_CONTEXT_API, GLFW_NATIVE_CONTEXT_API};
+  const int samples[2] = {std::max(0, o.samples), 0};
+  for (int api : apis)
+    for (int ms : samples) {
+      glfwDefaultWindowHints();
+      glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+      glfwWindowHint(GLFW_CONTEXT_CREATION_API, api);
+      glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+      glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+      glfwWindowHint(GLFW_SAMPLES, ms);
+      glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+      glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+      if (GLFWwindow* w = glfwCreateWindow(width, height, o.title.c_str(), nullptr, nullptr)) return w;
+      if (ms == 0) break;
+    }
+  return nullptr;
+}
+
+}  // namespace
+
+int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
+  glfwSetErrorCallback(OnGlfwError);
+  if (!glfwInit()) {
+    std::cerr << "skipline: no window can be opened: " << g_lastGlfwError
+              << "\nskipline: run with --headless, or under xvfb-run for a virtual display\n";
+    engine.Quit();
+    return 1;
+  }
+  GLFWwindow* window = OpenWindow(options);
+  if (!window) {
+    std::cerr << "skipline: no OpenGL ES 3.0 window: " << g_lastGlfwError << "\n";
+    glfwTerminate();
+    engine.Quit();
+    return 1;
+  }
+  WindowState state;
+  state.engine = &engine;
+  glfwSetWindowUserPointer(window, &state);
+  glfwSetMouseButtonCallback(window, OnMouseButton);
+  glfwSetKeyCallback(window, OnKey);
+  glfwSetWindowIconifyCallback(window, OnIconify);
+  glfwSetWindowFocusCallback(window, OnFocus);
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(options.vsync ? 1 : 0);
+
+  int status = 0;
+  {
+    gfx::Renderer renderer;
+    std::string error;
+    if (!renderer.Init(error)) {
+      std::cerr << "skipline: the renderer cannot start: " << error << "\n";
+      status = 1;
+    }
+    // With vsync the swap waits for the display; a display that does not
+    // wait (a virtual one) is still held to its refresh rate.
+    int refresh = 60;
+    if (GLFWmonitor* m = glfwGetPrimaryMonitor())
+      if (const GLFWvidmode* mode = glfwGetVideoMode(m); mode && mode->refreshRate > 0) refresh = mode->refreshRate;
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    Clock::time_point statsStart = last;
+    int statsFrames = 0;
+    double statsWork = 0.0;
+    bool wasPaused = false;
+    while (status == 0 && !glfwWindowShouldClose(window) && !engine.QuitRequested()) {
+      glfwPollEvents();
+      if (state.Paused()) {
+        // In the background nothing advances and nothing sounds; the wait
+        // sleeps until the window comes back (or closes).
+        if (!wasPaused) engine.audio().SetPaused(true);
+        wasPaused = true;
+        glfwWaitEvents();
+        continue;
+      }
+      if (wasPaused) {
+        engine.audio().SetPaused(false);
+        wasPaused = false;
+        last = Clock::now();  // the time away is not game time
+      }
+      const Clock::time_point start = Clock::now();
+      float dt = std::chrono::duration<float>(start - last).count();
+      last = start;
+      dt = std::clamp(dt, 0.0f, 0.1f);  // a stall (a dragged window) is not a jump in the game
+
+      int fw = 0, fh = 0;
+      glfwGetFramebufferSize(window, &fw, &fh);
+      if (fw > 0 && fh > 0) engine.screen() = {fw, fh};
+      engine.Frame(dt);
+      if (fw > 0 && fh > 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer.Render(engine, fw, fh);
+      }
+      for (const std::string& m : renderer.TakeMessages()) engine.Warn(m);
+      glfwSwapBuffers(window);
+      if (options.seconds >= 0.0 && engine.time().time >= options.seconds) break;
+
+      const int target = engine.time().targetFrameRate;
+      const double cap = options.vsync ? refresh * 1.05 : double(target > 0 ? target : std::max(1, options.maxFrameRate));
+      const Clock::time_point due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
+      const double work = std::chrono::duration<double>(Clock::now() - start).count();
+      if (Clock::now() < due) std::this_thread::sleep_until(due);
+
+      statsWork += work;
+      ++statsFrames;
+      const double span = std::chrono::duration<double>(Clock::now() - statsStart).count();
+      if (span >= 0.5) {
+        if (options.overlay) {
+          char buf[96];
+          std::snprintf(buf, sizeof buf, "%.0f fps  %.2f ms a frame  %dx%d", statsFrames / span,
+                        1000.0 * statsWork / statsFrames, fw, fh);
+          renderer.options.overlayText = buf;
+        }
+        statsStart = Clock::now();
+        statsFrames = 0;
+        statsWork = 0.0;
+      }
+    }
+    // The renderer's GL objects go here, while the context still exists.
+  }
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  engine.Quit();
+  return status;
+}
+
+}  // namespace skipline
