@@ -305,7 +305,9 @@ void Engine::RunDestroys() {
   }
   componentDestroyQueue_.clear();
   // Objects: hooks first, then unlink, then free.
-  std::vector<SceneObject*> queue;
+  // Swap with a kept scratch list, so neither list gives up its capacity.
+  std::vector<SceneObject*>& queue = destroyScratch_;
+  queue.clear();
   queue.swap(destroyQueue_);
   for (SceneObject* o : queue)
     for (auto& c : o->components_) {

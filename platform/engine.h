@@ -179,6 +179,7 @@ class Engine {
   std::vector<Component*> live_;                       // components whose OnCreate ran
   std::vector<Component*> pendingStart_;
   std::vector<SceneObject*> destroyQueue_;
+  std::vector<SceneObject*> destroyScratch_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<Collider*> colliderScratch_;
   std::vector<Physics::Entry> entryScratch_;

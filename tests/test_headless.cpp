@@ -205,9 +205,10 @@ TEST_F(Headless, BadFlagsGetAClearMessage) {
 }
 
 TEST_F(Headless, AKillDuringWritesLeavesAStoreThatOpens) {
-  // Key Y every frame: a write and a commit per frame for two minutes of game time.
+  // Key Y every frame: a write and a commit per frame for ten minutes of game
+  // time, a few seconds of a headless run.
   std::ostringstream script;
-  for (int i = 1; i <= 7200; ++i) script << (i / 60.0) << " key Y\n";
+  for (int i = 1; i <= 36000; ++i) script << (i / 60.0) << " key Y\n";
   fs::path s = Write("writes.txt", script.str());
   std::mt19937 rng(std::random_device{}());
   for (int round = 0; round < 3; ++round) {
@@ -218,17 +219,30 @@ TEST_F(Headless, AKillDuringWritesLeavesAStoreThatOpens) {
       dup2(null, 1);
       dup2(null, 2);
       std::string data = dir.string(), scriptPath = s.string();
-      execl(SKIPLINE_BINARY, SKIPLINE_BINARY, "--headless", "--data-dir", data.c_str(), "--seconds", "120",
+      execl(SKIPLINE_BINARY, SKIPLINE_BINARY, "--headless", "--data-dir", data.c_str(), "--seconds", "600",
             "--script", scriptPath.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150 + rng() % 400));
+    // Wait for the run's first commits (a slow build needs a while to start),
+    // then kill it at a random moment while it writes every frame.
+    int seen = 0;
+    for (int tries = 0; tries < 500 && seen == 0; ++tries) {
+      Result peek = RunGame("store get jumperlistCount " + Data());
+      if (peek.exitCode == 0) seen = std::atoi(peek.output.c_str());
+      if (seen == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (seen == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      FAIL() << "the run never committed";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 300));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     Result get = RunGame("store get jumperlistCount " + Data());
     EXPECT_EQ(get.exitCode, 0) << get.output;
-    EXPECT_GE(std::atoi(get.output.c_str()), 1) << get.output;
+    EXPECT_GE(std::atoi(get.output.c_str()), seen) << "no committed frame is lost: " << get.output;
     EXPECT_EQ(get.output.find("damaged"), std::string::npos) << get.output;
   }
   // And the game still starts on it; a count past 8 is clamped for the scene.

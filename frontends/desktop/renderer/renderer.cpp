@@ -647,12 +647,12 @@ void Renderer::Impl::DrawSolid(const Solid& s) {
   glUniformMatrix4fv(litU.model, 1, GL_FALSE, s.world.m);
   glUniformMatrix3fv(litU.normalMat, 1, GL_FALSE, nm);
   glUniform4f(litU.color, s.color.r, s.color.g, s.color.b, s.color.a);
-  if (g.twoSided) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-    glFrontFace(Determinant3(s.world) < 0.0f ? GL_CCW : GL_CW);  // a mirrored object turns its faces inside out
-  }
+  // The winding decides gl_FrontFacing even for two-sided shapes, whose
+  // back faces light with the normal turned round. A mirrored object turns
+  // its faces inside out.
+  glFrontFace(Determinant3(s.world) < 0.0f ? GL_CCW : GL_CW);
+  if (g.twoSided) glDisable(GL_CULL_FACE);
+  else glEnable(GL_CULL_FACE);
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
   ++stats.meshDraws;
@@ -712,6 +712,7 @@ void Renderer::Impl::DrawRopes(const std::vector<const Rope*>& list, bool forSha
       glUniformMatrix4fv(litU.model, 1, GL_FALSE, identity.m);
       glUniformMatrix3fv(litU.normalMat, 1, GL_FALSE, nm);
       glUniform4f(litU.color, rope->color.r, rope->color.g, rope->color.b, rope->color.a);
+      glFrontFace(GL_CW);
       glDisable(GL_CULL_FACE);
       ++stats.lines;
     } else {
