@@ -86,11 +86,12 @@ using P = platform::AnimationTrack::Property;
 
 // The jumpers' motions, in clip seconds at speed factor 1; the controller
 // plays them at the factor. The jump is timed against the rope: the trigger
-// sits 70 degrees of turn before the rope's lowest point, which the rope
-// reaches 0.5 clip seconds after the trigger; every jumper leaves the ground
-// by 0.15 + 0.3 (its largest delay) and lands at 0.62 + its delay, so the
-// rope always passes under feet in the air. JumpEnd re-arms the rope long
-// before the next pass (2.56 clip seconds per turn).
+// sits 75 degrees of turn before the rope's lowest point, which the rope
+// reaches 0.534 clip seconds after the trigger (it turns 140.4 degrees per
+// clip second at every speed). A jumper leaves the ground 0.12 clip seconds
+// after its random delay of up to 0.3 and lands at 0.75 after it, so every
+// jumper is at least a unit up when the rope passes under. JumpEnd re-arms
+// the rope long before the next pass (2.56 clip seconds per turn).
 std::shared_ptr<platform::AnimatorController> JumperController() {
   auto idle = std::make_shared<platform::AnimationClip>();
   idle->name = "Idle";
@@ -101,20 +102,20 @@ std::shared_ptr<platform::AnimatorController> JumperController() {
 
   auto jump = std::make_shared<platform::AnimationClip>();
   jump->name = "Jumpu";
-  jump->length = 0.85f;
+  jump->length = 1.0f;
   jump->loop = false;
-  jump->events = {{0.62f, "CreateSandParticle"}, {0.62f, "DustJumpEffect"}, {0.75f, "JumpEnd"}};
-  // Crouch, push off at 0.15, peak 2.2 units up at 0.385, land at 0.62, settle.
+  jump->events = {{0.75f, "CreateSandParticle"}, {0.75f, "DustJumpEffect"}, {0.85f, "JumpEnd"}};
+  // Crouch, push off at 0.12, peak 2.4 units up at 0.435, land at 0.75, settle.
   jump->tracks = {
       Track{"", P::PositionY,
             platform::KeyedCurve{{0.0f, 0.0f, 0.0f, 0.0f},
-                                 {0.15f, 0.0f, 0.0f, 18.7f},
-                                 {0.385f, 2.2f, 0.0f, 0.0f},
-                                 {0.62f, 0.0f, -18.7f, 0.0f},
-                                 {0.85f, 0.0f, 0.0f, 0.0f}}},
+                                 {0.12f, 0.0f, 0.0f, 15.0f},
+                                 {0.435f, 2.4f, 0.0f, 0.0f},
+                                 {0.75f, 0.0f, -15.0f, 0.0f},
+                                 {1.0f, 0.0f, 0.0f, 0.0f}}},
       Track{"", P::ScaleY,
             platform::KeyedCurve::Linear(
-                {{0.0f, 1.0f}, {0.12f, 0.82f}, {0.2f, 1.12f}, {0.55f, 1.0f}, {0.66f, 0.85f}, {0.85f, 1.0f}})}};
+                {{0.0f, 1.0f}, {0.1f, 0.82f}, {0.18f, 1.12f}, {0.65f, 1.0f}, {0.78f, 0.85f}, {1.0f, 1.0f}})}};
 
   auto walk = std::make_shared<platform::AnimationClip>();
   walk->name = "WalkIn";
@@ -493,14 +494,17 @@ void BuildGameScene(Engine& e) {
   auto& ropeCollider = rope.Child(tun::kRopePoints / 2)->AddComponent<platform::Collider>();
   ropeCollider.shape = platform::Collider::Shape::Sphere;
   ropeCollider.radius = 0.3f;
-  // The trigger: 70 degrees of turn before the rope's lowest point, on the
-  // side it comes down on (x = 0.94 R, y = hand height - 0.34 R for a bow R of
-  // 2.5 … 3.2), and long enough for the rope's middle at every row length.
+  // The trigger: the rope's middle (a sphere of 0.3) first touches its top
+  // face 75 degrees of turn before the rope's lowest point, coming down on
+  // the +x side: there the point stands at hand height - 0.26 R and 0.97 R out
+  // for a bow R of 2.5 … 3.2 (73 to 77 degrees for the wave's range). The box
+  // runs the length of the rope's middle for every row size.
   SceneObject& trigger = e.CreateObject("JumpTrigger");
-  trigger.localPosition = T + Vec3{2.8f, tun::kRopeHandHeight - 1.0f, -35.0f};
+  const float top = tun::kRopeHandHeight - 0.259f * 2.85f - 0.3f;
+  trigger.localPosition = T + Vec3{2.65f, top - 0.6f, -35.0f};
   auto& box = trigger.AddComponent<platform::Collider>();
   box.isTrigger = true;
-  box.size = {1.4f, 1.2f, 60.0f};
+  box.size = {2.3f, 1.2f, 60.0f};
   trigger.AddComponent<JumpTrigger>();
   Rope<RopeHolderHayalet>(e, "Ghost Rope", 180.0f, false, {0.7f, 0.9f, 1.0f, 0.6f});
 

@@ -314,3 +314,48 @@ TEST_F(JumpCycle, LandingsPlaySandCloudsAndReArmTheRope) {
 
 }  // namespace
 }  // namespace skipline::testing
+
+namespace skipline::testing {
+namespace {
+
+// At every speed the rope's lowest point passes under feet in the air.
+class RopeClearance : public GameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RopeClearance, JumpersAreInTheAirWhenTheRopePassesUnderThem) {
+  store().SetInt("upg2Level", GetParam());
+  PrimeRoster({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {0, 3}});
+  Boot();
+  RunUntil(1.0);
+  platform::SceneObject& rope = RopeBend::instance->object();
+  float lastAngle = rope.LocalEulerAngles().z;
+  int bottoms = 0;
+  for (int frame = 0; frame < 40 * 60; ++frame) {
+    engine.Frame(1.0f / 60.0f);
+    const float angle = rope.LocalEulerAngles().z;
+    const bool passedBottom = angle < lastAngle;  // wrapped from 360 to 0: the bow points straight down
+    lastAngle = angle;
+    if (!passedBottom) continue;
+    ++bottoms;
+    for (const auto& j : lm().jumperControlList) {
+      // The rope's height under this jumper now.
+      float ropeY = 0.0f, nearest = 1e9f;
+      for (const auto& p : RopeBend::instance->myMuskets) {
+        const float dz = std::abs(p->Position().z - j->object().Position().z);
+        if (dz < nearest) {
+          nearest = dz;
+          ropeY = p->Position().y;
+        }
+      }
+      const float feet = j->Model()->Position().y;
+      EXPECT_GT(feet, ropeY + 0.2f) << "speed level " << GetParam() << ", pass " << bottoms << " at "
+                                    << engine.time().time << ", " << j->object().name() << " in "
+                                    << j->Model()->GetComponent<platform::Animator>()->CurrentState() << " "
+                                    << j->Model()->GetComponent<platform::Animator>()->StateTime();
+    }
+  }
+  EXPECT_GT(bottoms, 10);
+}
+INSTANTIATE_TEST_SUITE_P(SpeedLevels, RopeClearance, ::testing::Values(1, 10, 40));
+
+}  // namespace
+}  // namespace skipline::testing
