@@ -241,19 +241,21 @@ TEST_F(JumpCycle, TheCounterShowsEveryAmountInTheMoneyFormat) {
   BootGame();
   RunUntil(0.5);
   Jumper& j = *lm().jumperControlList[0];
+  LevelManager::gamestate = GameState::BeforeStart;  // the rope stops: no payments but ours
   for (auto [amount, shown] : rows) {
-    store().SetFloat("totalCoin", amount);
-    CashPanel::instance->CashTextAnimate(0.25f);
-    Frames(20);
-    EXPECT_EQ(CoinText(), shown) << amount;
-    // The same amount paid by a jumper reads the same in its money text.
+    // A jumper paying the amount shows it in its money text...
     j.moneyGain = amount;
     engine.input().PressKey(platform::Key::W);
-    Frames(30);
+    Frames(40);
     platform::SceneObject* anchor = j.MoneyAnchor();
     ASSERT_GE(anchor->ChildCount(), 1);
     EXPECT_EQ(anchor->Child(anchor->ChildCount() - 1)->GetComponent<platform::Text>()->text,
               std::string("$") + shown);
+    // ...and the counter shows it as a total.
+    store().SetFloat("totalCoin", amount);
+    CashPanel::instance->CashTextAnimate(0.25f);
+    Frames(20);
+    EXPECT_EQ(CoinText(), shown) << amount;
     Frames(60);
   }
 }
