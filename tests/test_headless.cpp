@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <set>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -173,6 +176,53 @@ TEST_F(Headless, AJumperBoughtRightBeforeQuittingJoinsInTheNextRun) {
   EXPECT_EQ(second["roster"].size(), 2u);
   EXPECT_EQ(second["store"]["jumperlistCount"]["value"], 2);
   EXPECT_EQ(second["store"]["waitingJumpers"]["value"], 0);
+}
+
+TEST_F(Headless, ScriptedPurchasesWalkThePriceTable) {
+  const std::map<int, std::array<int, 3>> table = {
+      {1, {1, 1, 1}},       {2, {3, 2, 4}},      {3, {5, 3, 8}},       {4, {8, 4, 12}},     {5, {11, 5, 17}},
+      {6, {15, 6, 23}},     {7, {20, 8, 29}},    {8, {26, 10, 36}},    {9, {33, 12, 44}},   {10, {41, 15, 53}},
+      {11, {51, 18, 62}},   {12, {62, 22, 72}},  {13, {75, 26, 83}},   {14, {90, 31, 95}},  {15, {106, 36, 108}},
+      {16, {124, 42, 122}}, {20, {216, 71, 188}}, {30, {619, 206, 429}}, {40, {1323, 450, 791}}};
+  // Speed first (the rope then passes every 2/3 s), then income, then new
+  // jumpers with a merge press between purchases; a dump after each press.
+  std::ostringstream script;
+  double t = 0.3;
+  script << t << " key X\n";
+  int dumps = 1;
+  script << "0.25 dump " << (dir / "p0.json").string() << "\n";
+  auto press = [&](const char* target, double gap) {
+    t += gap;
+    script << t << " press " << target << "\n";
+    script << t + 0.05 << " dump " << (dir / ("p" + std::to_string(dumps++) + ".json")).string() << "\n";
+  };
+  for (int i = 0; i < 39; ++i) press("upgrade.speed", 0.9);
+  for (int i = 0; i < 39; ++i) press("upgrade.income", 0.9);
+  for (int i = 0; i < 39; ++i) {
+    press("upgrade.jumper", 1.0);
+    t += 1.0;
+    script << t << " press merge\n";
+  }
+  fs::path sp = Write("buy.txt", script.str());
+  json last = RunAndDump("--seed 5 --script " + sp.string(), t + 1.0);
+  std::set<int> seen[3];
+  for (int i = 0; i < dumps; ++i) {
+    json d = ReadJson(dir / ("p" + std::to_string(i) + ".json"));
+    for (int u = 0; u < 3; ++u) {
+      const std::string level = d["upgrades"][u]["levelLabel"], price = d["upgrades"][u]["priceLabel"];
+      ASSERT_EQ(level.rfind("LEVEL", 0), 0u) << level;
+      const int l = std::stoi(level.substr(5));
+      auto row = table.find(l);
+      if (row == table.end() || price == "NO SLOT") continue;
+      EXPECT_EQ(price, "$" + std::to_string(row->second[size_t(u)])) << "upgrade " << u << " at level " << l;
+      seen[u].insert(l);
+    }
+  }
+  for (int u = 0; u < 3; ++u)
+    for (const auto& [level, prices] : table) EXPECT_TRUE(seen[u].count(level)) << "upgrade " << u << " never at " << level;
+  EXPECT_EQ(last["store"]["upg2Level"]["value"], 40);
+  EXPECT_EQ(last["store"]["upg3Level"]["value"], 40);
+  EXPECT_EQ(last["store"]["upg1Level"]["value"], 40);
 }
 
 TEST_F(Headless, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
