@@ -63,32 +63,36 @@ void UpgradePanel::AskForAllUpg() {
   AskUpg3();
 }
 
-void UpgradePanel::AskUpg1() {
-  if (GameManager::TotalCoin() >= static_cast<float>(GameManager::Upg1Cost()) && JumperSlotFree()) {
-    ActUpgrade(true, 0);
+// Where each upgrade keeps its level and price, and how its price grows.
+struct UpgradeRecord {
+  int32_t (*level)();
+  void (*setLevel)(int32_t);
+  int32_t (*cost)();
+  void (*setCost)(int32_t);
+  int (*step)(int);
+};
+static const UpgradeRecord kUpgrades[3] = {
+    {GameManager::Upg1Level, GameManager::SetUpg1Level, GameManager::Upg1Cost, GameManager::SetUpg1Cost,
+     UpgradePanel::JumperPriceStep},
+    {GameManager::Upg2Level, GameManager::SetUpg2Level, GameManager::Upg2Cost, GameManager::SetUpg2Cost,
+     UpgradePanel::SpeedPriceStep},
+    {GameManager::Upg3Level, GameManager::SetUpg3Level, GameManager::Upg3Cost, GameManager::SetUpg3Cost,
+     UpgradePanel::IncomePriceStep},
+};
+
+void UpgradePanel::Ask(int s, bool extraCondition) {
+  // The integer price is compared as a float with the stored total.
+  if (GameManager::TotalCoin() >= static_cast<float>(kUpgrades[s].cost()) && extraCondition) {
+    ActUpgrade(true, s);
   } else {
-    openUpg[0] = false;
-    ActUpgrade(false, 0);
+    openUpg[size_t(s)] = false;
+    ActUpgrade(false, s);
   }
 }
 
-void UpgradePanel::AskUpg2() {
-  if (GameManager::TotalCoin() >= static_cast<float>(GameManager::Upg2Cost())) {
-    ActUpgrade(true, 1);
-  } else {
-    openUpg[1] = false;
-    ActUpgrade(false, 1);
-  }
-}
-
-void UpgradePanel::AskUpg3() {
-  if (GameManager::TotalCoin() >= static_cast<float>(GameManager::Upg3Cost())) {
-    ActUpgrade(true, 2);
-  } else {
-    openUpg[2] = false;
-    ActUpgrade(false, 2);
-  }
-}
+void UpgradePanel::AskUpg1() { Ask(0, JumperSlotFree()); }
+void UpgradePanel::AskUpg2() { Ask(1, true); }
+void UpgradePanel::AskUpg3() { Ask(2, true); }
 
 void UpgradePanel::ActUpgrade(bool onOff, int s) {
   SceneObject* card = Card(s);
@@ -151,13 +155,18 @@ int UpgradePanel::IncomePriceStep(int level) {
   return (static_cast<int>(p) + 10) / 3;
 }
 
-void UpgradePanel::Upg1Button() {
+void UpgradePanel::Pay(int s) {
   AudioManager::Play(AudioClipName::Upgrade);
-  const int cost = GameManager::Upg1Cost(), level = GameManager::Upg1Level();
+  const UpgradeRecord& u = kUpgrades[s];
+  const int cost = u.cost(), level = u.level();
   GameManager::SetTotalCoin(GameManager::TotalCoin() - static_cast<float>(cost));
-  GameManager::SetUpg1Cost(cost + JumperPriceStep(level));
-  GameManager::SetUpg1Level(level + 1);
+  u.setCost(cost + u.step(level));
+  u.setLevel(level + 1);
   if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
+}
+
+void UpgradePanel::Upg1Button() {
+  Pay(0);
   if (LevelManager* lm = LevelManager::instance) {
     lm->SetJumperAddInt(lm->jumperAddInt + 1);
     lm->possibleJumpers += 1;
@@ -168,12 +177,7 @@ void UpgradePanel::Upg1Button() {
 }
 
 void UpgradePanel::Upg2Button() {
-  AudioManager::Play(AudioClipName::Upgrade);
-  const int cost = GameManager::Upg2Cost(), level = GameManager::Upg2Level();
-  GameManager::SetTotalCoin(GameManager::TotalCoin() - static_cast<float>(cost));
-  GameManager::SetUpg2Cost(cost + SpeedPriceStep(level));
-  GameManager::SetUpg2Level(level + 1);
-  if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
+  Pay(1);
   if (LevelManager* lm = LevelManager::instance) {
     lm->ArrangeFillBarForSpeedUpgrade();
     // (A running speed boost will keep its own speed here once boosts exist.)
@@ -187,12 +191,7 @@ void UpgradePanel::Upg2Button() {
 }
 
 void UpgradePanel::Upg3Button() {
-  AudioManager::Play(AudioClipName::Upgrade);
-  const int cost = GameManager::Upg3Cost(), level = GameManager::Upg3Level();
-  GameManager::SetTotalCoin(GameManager::TotalCoin() - static_cast<float>(cost));
-  GameManager::SetUpg3Cost(cost + IncomePriceStep(level));
-  GameManager::SetUpg3Level(level + 1);
-  if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
+  Pay(2);
   if (LevelManager* lm = LevelManager::instance) lm->ArrangeFillBarForIncomeUpgrade();
   SetUpgrade();
   AskForAllUpg();

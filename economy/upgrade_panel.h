@@ -59,6 +59,10 @@ class UpgradePanel : public platform::ComponentOf<UpgradePanel> {
 
  private:
   platform::TweenHandle& SlideTween(int s);
+  // Raises entry s when the total covers its price and `extraCondition` holds, else lowers it.
+  void Ask(int s, bool extraCondition);
+  // The common part of a purchase: sound, payment, next price and level, the count down.
+  void Pay(int s);
 };
 
 }  // namespace skipline
