@@ -92,6 +92,13 @@ using P = platform::AnimationTrack::Property;
 // after its random delay of up to 0.3 and lands at 0.75 after it, so every
 // jumper is at least a unit up when the rope passes under. JumpEnd re-arms
 // the rope long before the next pass (2.56 clip seconds per turn).
+// Earnings of one payment at level 1 and income level 1. The first kind
+// earns 0.1; every later kind is unlocked only by a jumper-upgrade
+// milestone (levels 10, 25, 35, 45, 55, 65), and earns a little more, so
+// reaching a milestone pays back as well as looking new. The steps stay
+// small next to what merging adds (a merged jumper's level is the sum).
+constexpr float kMoneyGain[kJumperTypeCount] = {0.1f, 0.15f, 0.2f, 0.3f, 0.4f, 0.5f, 0.7f};
+
 std::shared_ptr<platform::AnimatorController> JumperController() {
   auto idle = std::make_shared<platform::AnimationClip>();
   idle->name = "Idle";
@@ -138,7 +145,7 @@ SceneObject& JumperTemplate(Engine& e, JumperType type,
   SceneObject& root = e.CreateTemplate(std::string(JumperTypeName(type)));
   auto& j = root.AddComponent<Jumper>();
   j.jumperType = type;
-  j.moneyGain = 0.1f;
+  j.moneyGain = kMoneyGain[static_cast<int>(type)];
   j.textObj = &moneyText;
 
   // child 0: the level number above the head

@@ -207,7 +207,11 @@ TEST_F(JumpCycle, KeyWPaysOnceMoreForEveryJumper) {
   Frames(1);
   RunUntil(1.0);
   EXPECT_EQ(Jumper::paymentsMade - payments0, 4);
-  EXPECT_FLOAT_EQ(GameManager::TotalCoin(), 0.4f);
+  float expected = 0;
+  for (const auto& j : lm().jumperControlList) expected += j->moneyGain;
+  EXPECT_FLOAT_EQ(GameManager::TotalCoin(), expected);
+  EXPECT_FLOAT_EQ(lm().jumperControlList[0]->moneyGain, 0.1f) << "the first kind earns 0.1";
+  EXPECT_GT(lm().jumperControlList[3]->moneyGain, lm().jumperControlList[0]->moneyGain) << "later kinds earn more";
 }
 
 TEST_F(JumpCycle, APaymentOfAJumperThatIsGoneStopsQuietly) {
