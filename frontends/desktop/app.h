@@ -1,8 +1,13 @@
 #pragma once
 // The desktop application: command-line options, headless runs, the store command.
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "platform/audio.h"
+#include "platform/engine.h"
 
 namespace skipline {
 
@@ -17,9 +22,17 @@ struct RunOptions {
   int width = 1080;
   int height = 1920;
   bool verbose = false;
-  bool realTime = false;
-  bool autoplay = false;   // a simple player presses the shop and the merge button   // pace frames to the wall clock (a run without a window)
+  bool realTime = false;   // pace frames to the wall clock
+  bool autoplay = false;   // a simple player presses the shop and the merge button
+  // Called after the last frame, before the quit (screenshots).
+  std::function<bool(platform::Engine&, std::ostream& err)> afterLastFrame;
 };
+
+// The game as every frontend starts it: the progress store in the data
+// folder, analytics beside it, the sound files, both scenes registered and
+// the loader scene loaded. `audio` null: plays are only recorded.
+std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& options, std::unique_ptr<platform::AudioOutput> audio,
+                                                   std::ostream& err);
 
 // Runs the game without a window: frames of 1/fps seconds of game time until
 // `seconds`, then quit, then the dump. Returns the process exit code.

@@ -46,6 +46,23 @@ bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) 
 
 }  // namespace
 
+std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::unique_ptr<platform::AudioOutput> audio,
+                                                   std::ostream& err) {
+  DesktopServices desk = OpenDesktopServices(o.dataDir, err);
+  platform::EngineServices services;
+  services.store = std::move(desk.store);
+  services.analytics = std::move(desk.analytics);
+  services.audio = std::move(audio);
+  services.seed = o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  services.screen = {o.width, o.height};
+  auto engine = std::make_unique<platform::Engine>(std::move(services));
+  engine->log().echo = o.verbose;
+  RegisterDesktopAssets(*engine, err);
+  RegisterGameScenes(*engine);
+  engine->LoadScene(kLoaderScene);
+  return engine;
+}
+
 int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   Script script;
   if (!o.scriptPath.empty()) {
@@ -67,17 +84,8 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
 
-  DesktopServices desk = OpenDesktopServices(o.dataDir, err);
-  platform::EngineServices services;
-  services.store = std::move(desk.store);
-  services.analytics = std::move(desk.analytics);
-  services.seed = o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  services.screen = {o.width, o.height};
-  platform::Engine engine(std::move(services));
-  engine.log().echo = o.verbose;
-  RegisterDesktopAssets(engine, err);
-  RegisterGameScenes(engine);
-  engine.LoadScene(kLoaderScene);
+  std::unique_ptr<platform::Engine> game = CreateGameEngine(o, nullptr, err);
+  platform::Engine& engine = *game;
 
   g_stop = 0;
   std::signal(SIGINT, OnStopSignal);
@@ -122,6 +130,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
     if (quit || engine.QuitRequested() || g_stop) break;
   }
+  if (o.afterLastFrame && !o.afterLastFrame(engine, err)) status = 1;
   engine.Quit();
   if (!o.dumpPath.empty() && !WriteDump(engine, o.dumpPath, err)) status = 1;
   return status;

@@ -1,14 +1,18 @@
 // skipline: the desktop entry point.
 //
 //   skipline [--headless] [--data-dir DIR] [--seconds T] [--fps 60] [--seed S]
-//            [--script FILE] [--dump FILE] [--size WxH] [--verbose]
+//            [--script FILE] [--dump FILE] [--size WxH] [--autoplay] [--verbose]
+//            [--screenshot FILE.png] [--no-vsync] [--overlay]
 //   skipline store list|get KEY|set KEY int|float VALUE|reset [--data-dir DIR]
 #include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "frontends/desktop/app.h"
+#include "frontends/desktop/offscreen/offscreen.h"
 #include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/store_command.h"
+#include "frontends/desktop/window/window.h"
+#include "platform/backends/openal/openal_audio.h"
 #include "platform/version.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +31,11 @@ int main(int argc, char** argv) {
   app.add_option("--size", size, "Screen size WxH in pixels");
   app.add_flag("--verbose", o.verbose, "Echo the development log");
   app.add_flag("--autoplay", o.autoplay, "A simple player buys the first affordable upgrade and merges");
+  std::string screenshot;
+  bool noVsync = false, overlay = false;
+  app.add_option("--screenshot", screenshot, "Render offscreen after --seconds of game time and write a PNG");
+  app.add_flag("--no-vsync", noVsync, "Do not wait for the display; cap at the game's frame rate");
+  app.add_flag("--overlay", overlay, "Show the frame-time overlay");
 
   auto* store = app.add_subcommand("store", "Read or edit the progress store");
   std::vector<std::string> storeArgs;
@@ -40,6 +49,8 @@ int main(int argc, char** argv) {
     return app.exit(e);
   }
   if (*seedOpt) o.seed = seed;
+  auto* sizeOpt = app.get_option("--size");
+  const bool sizeGiven = sizeOpt->count() > 0;
   if (!skipline::ParseSize(size, o.width, o.height)) {
     std::cerr << "skipline: --size must look like 1080x1920 (16 to 16384 pixels each way), not \"" << size << "\"\n";
     return 2;
@@ -48,11 +59,40 @@ int main(int argc, char** argv) {
   if (*store) return skipline::RunStoreCommand(storeArgs, dataDir, std::cout, std::cerr);
   o.dataDir = dataDir;
 
-  if (!o.headless) {
-    // No window in this build yet: play runs without one, at the pace of the clock.
-    std::cerr << "skipline: this build has no window yet; the game runs headless in real time "
-                 "(Ctrl+C to stop, --headless to run as fast as possible)\n";
-    o.realTime = true;
+  if (!screenshot.empty()) {
+    // A headless run that draws its last frame offscreen (no display needed).
+    if (o.seconds < 0) o.seconds = 3.0;
+    const int w = o.width, h = o.height;
+    o.afterLastFrame = [screenshot, w, h](platform::Engine& engine, std::ostream& err) {
+      std::string error;
+      if (skipline::RenderScreenshot(engine, w, h, screenshot, error)) return true;
+      err << "skipline: no screenshot: " << error << "\n";
+      return false;
+    };
+    return skipline::RunHeadless(o, std::cout, std::cerr);
   }
+  if (o.headless) return skipline::RunHeadless(o, std::cout, std::cerr);
+
+  int status = 1;
+  {
+    std::vector<std::string> messages;
+    auto audio = skipline::MakeOpenAlOutput(messages);
+    for (const std::string& m : messages) std::cerr << "skipline: " << m << "\n";
+    auto engine = skipline::CreateGameEngine(o, std::move(audio), std::cerr);
+    skipline::WindowOptions window;
+    if (sizeGiven) {
+      window.width = o.width;
+      window.height = o.height;
+    }
+    window.vsync = !noVsync;
+    window.overlay = overlay;
+    window.seconds = o.seconds;
+    status = skipline::RunWindowed(*engine, window);
+    if (status == 0) return 0;
+  }
+  // No window here (no display): the game still runs, without a picture.
+  std::cerr << "skipline: no window could be opened; the game runs headless in real time "
+               "(Ctrl+C to stop)\n";
+  o.realTime = true;
   return skipline::RunHeadless(o, std::cout, std::cerr);
 }
