@@ -6,6 +6,8 @@ packages=(
   g++ cmake ninja-build pkg-config git
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libglfw3-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libopenal-dev libstb-dev fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
