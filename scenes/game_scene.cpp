@@ -29,6 +29,7 @@
 #include "rope/rope_bend.h"
 #include "scenes/tunables.h"
 #include "screens/loader.h"
+#include "screens/performance_overlay.h"
 #include "screens/upper_panel.h"
 
 namespace skipline {
@@ -345,6 +346,7 @@ void BuildUi(Engine& e) {
   SceneObject& canvasObj = e.CreateObject("Canvas");
   canvasObj.AddComponent<platform::Canvas>();
   canvasObj.AddComponent<UIScaler>();
+  canvasObj.AddComponent<PerformansIncele>();
 
   // Behind everything: the surface that takes presses on the play field.
   SceneObject& input = e.CreateObject("InputPanel", &canvasObj);

@@ -94,3 +94,34 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScalerChoice,
                                            Shape{1080, 2340, {1242, 2250}}, Shape{1080, 2400, {1, 1}}));
 
 }  // namespace
+
+#include "screens/performance_overlay.h"
+
+namespace {
+
+TEST(FrameTimeOverlay, ReadsAsTheDevelopersExpect) {
+  EXPECT_EQ(skipline::PerformansIncele::Line(0.02f, 100.7), "20.0 ms - 50 fps PlayTime: 100");
+  EXPECT_EQ(skipline::PerformansIncele::Line(1.0f / 60.0f, 3.2), "16.7 ms - 59 fps PlayTime: 3") << "truncated rate";
+}
+
+TEST(FrameTimeOverlay, DrawsOneLabelSizedToTheScreenWhileShown) {
+  EngineServices services;
+  services.screen = {1080, 1920};
+  Engine engine(std::move(services));
+  engine.RegisterScene(0, "o", [](Engine& e) { e.CreateObject("o").AddComponent<skipline::PerformansIncele>(); });
+  engine.LoadScene(0);
+  skipline::PerformansIncele::shown = false;
+  engine.Frame(0.02f);
+  EXPECT_TRUE(engine.gui().Labels().empty());
+  engine.input().PressKey(Key::F3);
+  engine.Frame(0.02f);
+  ASSERT_EQ(engine.gui().Labels().size(), 1u);
+  const Gui::Label& l = engine.gui().Labels()[0];
+  EXPECT_EQ(l.fontSize, 38);
+  EXPECT_EQ(l.color, (Color{0, 0, 0.5f, 1}));
+  // Smoothed: 0 → 2 ms → 3.8 ms after two frames of 20 ms.
+  EXPECT_EQ(l.text, "3.8 ms - 263 fps PlayTime: 0");
+  skipline::PerformansIncele::shown = false;
+}
+
+}  // namespace

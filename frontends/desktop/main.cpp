@@ -12,6 +12,7 @@
 #include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/store_command.h"
 #include "frontends/desktop/window/window.h"
+#include "screens/performance_overlay.h"
 #include "platform/backends/openal/openal_audio.h"
 #include "platform/version.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   if (*store) return skipline::RunStoreCommand(storeArgs, dataDir, std::cout, std::cerr);
   o.dataDir = dataDir;
 
+  skipline::PerformansIncele::shown = overlay;
   if (!screenshot.empty()) {
     // A headless run that draws its last frame offscreen (no display needed).
     if (o.seconds < 0) o.seconds = 3.0;
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
       window.height = o.height;
     }
     window.vsync = !noVsync;
-    window.overlay = overlay;
+    window.overlay = false;  // the game's own overlay line shows it (F3 toggles)
     window.seconds = o.seconds;
     status = skipline::RunWindowed(*engine, window);
     if (status == 0) return 0;
