@@ -7,11 +7,11 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKIPLINE_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKIPLINE_TESTS=ON -DSKIPLINE_BENCH=ON -DSKIPLINE_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKIPLINE_SANITIZE=ON \
-  -DSKIPLINE_BENCH=OFF -DSKIPLINE_WERROR=ON >/dev/null
+  -DSKIPLINE_TESTS=ON -DSKIPLINE_BENCH=OFF -DSKIPLINE_WERROR=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
