@@ -184,6 +184,8 @@ SceneObject& JumperTemplate(Engine& e, JumperType type,
   Mesh(e, &model, "Hair", MeshShape::Sphere, {0, 4.5f, -0.15f}, {1.55f, 0.9f, 1.5f}, look.hair);
   if (look.hat) Mesh(e, &model, "Hat", MeshShape::Cylinder, {0, 5.0f, 0}, {1.2f, 0.4f, 1.2f}, look.shirt);
   Mesh(e, &model, "Legs", MeshShape::Box, {0, 0.8f, 0}, {1.1f, 1.6f, 0.7f}, {0.2f, 0.25f, 0.45f, 1});
+  for (float x : {-0.28f, 0.28f})
+    Mesh(e, &model, "Eye", MeshShape::Sphere, {x, 4.22f, 0.66f}, {0.22f, 0.3f, 0.12f}, {0.12f, 0.1f, 0.12f, 1});
   SceneObject& anchor = e.CreateObject("Money Anchor", &model);  // the last child: money texts appear here
   anchor.localPosition = {0.0f, tun::kJumperHeight + 2.5f, 0.0f};
   auto& worldCanvas = anchor.AddComponent<platform::Canvas>();
@@ -204,6 +206,9 @@ SceneObject& Holder(Engine& e, const char* name, Vec3 pos, float yaw) {
   body.material.color = {0.95f, 0.95f, 0.95f, 1};
   Mesh(e, &model, "Head", MeshShape::Sphere, {0, 4.1f, 0}, {1.5f, 1.5f, 1.5f}, {1.0f, 0.82f, 0.68f, 1});
   Mesh(e, &model, "Cap", MeshShape::Sphere, {0, 4.5f, 0}, {1.6f, 0.8f, 1.6f}, {0.9f, 0.2f, 0.2f, 1});
+  Mesh(e, &model, "Legs", MeshShape::Box, {0, 0.8f, 0}, {1.1f, 1.6f, 0.7f}, {0.25f, 0.27f, 0.35f, 1});
+  for (float x : {-0.28f, 0.28f})
+    Mesh(e, &model, "Eye", MeshShape::Sphere, {x, 4.22f, 0.66f}, {0.22f, 0.3f, 0.12f}, {0.12f, 0.1f, 0.12f, 1});
   return h;
 }
 
@@ -294,18 +299,18 @@ void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color c
   cardButton.onClick = clickBuy;
   // 0 icon, 1 title, 2 milestone bar, 3 level
   SceneObject& icon = e.CreateObject("Icon", &card);
-  Ui(icon, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -80}, {110, 110});
+  Ui(icon, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -56}, {88, 88});
   auto& iconImage = icon.AddComponent<platform::Image>();
   iconImage.sprite = std::string("UI/") + title;
   iconImage.color = {1, 1, 1, 0.95f};
   iconImage.cornerRadius = 55.0f;
   iconImage.raycastTarget = false;
-  Label(e, card, "Title", title, 40.0f, {0, 10}, {300, 50}).raycastTarget = false;
+  Label(e, card, "Title", title, 36.0f, {0, 25}, {300, 42}).raycastTarget = false;
   SceneObject& barBack = e.CreateObject("Bar", &card);
-  Ui(barBack, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 110}, {260, 26});
+  Ui(barBack, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 102}, {260, 16});
   auto& barBackImage = barBack.AddComponent<platform::Image>();
   barBackImage.color = {0, 0, 0, 0.35f};
-  barBackImage.cornerRadius = 13.0f;
+  barBackImage.cornerRadius = 8.0f;
   barBackImage.raycastTarget = false;
   SceneObject& fill = e.CreateObject("Fill", &barBack);
   Ui(fill, {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -313,10 +318,10 @@ void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color c
   fillImage.color = {1.0f, 0.85f, 0.2f, 1};
   fillImage.fillMethod = platform::Image::Fill::Horizontal;
   fillImage.fillAmount = 0.0f;
-  fillImage.cornerRadius = 13.0f;
+  fillImage.cornerRadius = 8.0f;
   fillImage.raycastTarget = false;
   bar = &fillImage;
-  Label(e, card, "Level", "LEVEL1", 44.0f, {0, -70}, {300, 56}).raycastTarget = false;
+  Label(e, card, "Level", "LEVEL1", 30.0f, {0, -18}, {300, 36}).raycastTarget = false;
 
   SceneObject& price = e.CreateObject("Price", &entry);
   Ui(price, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 20}, {260, 80}, {0.5f, 0.0f});
@@ -386,7 +391,7 @@ void BuildUi(Engine& e) {
   SceneObject& cash = e.CreateObject("CashPanel", &canvasObj);
   Ui(cash, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -260}, {520, 130});
   auto& cashBack = cash.AddComponent<platform::Image>();
-  cashBack.color = {0, 0, 0, 0.35f};
+  cashBack.color = {0.12f, 0.18f, 0.35f, 0.55f};
   cashBack.cornerRadius = 65.0f;
   cashBack.raycastTarget = false;
   auto& panel = cash.AddComponent<CashPanel>();
@@ -475,9 +480,9 @@ void BuildGameScene(Engine& e) {
 
   // Templates: the money text and the seven kinds of jumper.
   SceneObject& moneyText = e.CreateTemplate("Money Text");
-  Ui(moneyText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {6, 2});
+  Ui(moneyText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 20});  // pixels of the anchor's world canvas
   auto& mt = moneyText.AddComponent<platform::Text>();
-  mt.fontSize = 1.4f;
+  mt.fontSize = 14.0f;
   mt.color = {0.3f, 1.0f, 0.35f, 1};
   mt.bold = true;
   moneyText.SetActive(false);

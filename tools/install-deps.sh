@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libstb-dev fonts-dejavu-core
+  xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

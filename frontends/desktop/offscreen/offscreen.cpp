@@ -161,6 +161,8 @@ void OffscreenRenderer::Finish() {
 
 bool OffscreenRenderer::ReadPixels(std::vector<uint8_t>& rgba) {
   gl_->MakeCurrent();
+  while (glGetError() != GL_NO_ERROR) {
+  }  // only the read's own errors count here
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->msFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->resolveFbo);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);

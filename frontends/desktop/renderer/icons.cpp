@@ -133,6 +133,12 @@ float Distance(Icon icon, P p) {
       }
       return Union(speaker, waves);
     }
+    case Icon::Person: {
+      float head = Circle({p.x, p.y - 0.36f}, 0.34f);
+      // Shoulders: the top of a wide rounded box, cut flat at the bottom.
+      float body = std::max(Box({p.x, p.y + 0.5f}, 0.68f, 0.42f, 0.36f), -(p.y + 0.86f));
+      return Union(head, Cut(body, Circle({p.x, p.y - 0.36f}, 0.44f)));
+    }
     default:
       return 1.0f;
   }
@@ -173,6 +179,8 @@ Icon IconForSprite(std::string_view spritePath) {
       {"speed", Icon::Bolt},      {"energy", Icon::Bolt},     {"lightning", Icon::Bolt},  {"gear", Icon::Gear},
       {"settings", Icon::Gear},   {"options", Icon::Gear},    {"cog", Icon::Gear},        {"sound", Icon::Sound},
       {"audio", Icon::Sound},     {"music", Icon::Sound},     {"speaker", Icon::Sound},   {"volume", Icon::Sound},
+      {"income", Icon::Coin},     {"jumper", Icon::Person},   {"player", Icon::Person},   {"person", Icon::Person},
+      {"character", Icon::Person},
   };
   for (const std::string& w : Words(spritePath))
     for (const Name& n : kNames)

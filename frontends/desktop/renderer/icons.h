@@ -25,6 +25,7 @@ enum class Icon : uint8_t {
   Bolt,
   Gear,
   Sound,
+  Person,
   Count
 };
 

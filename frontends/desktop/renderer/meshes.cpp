@@ -11,14 +11,12 @@ using platform::Vec3;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Round shapes: enough segments that a 5-unit jumper's head looks round on a
-// 1080-pixel-wide phone, few enough for a software rasteriser.
-constexpr int kSegments = 32;
-constexpr int kRings = 16;
 
 class Builder {
  public:
-  explicit Builder(MeshData& m) : m_(m) {}
+  Builder(MeshData& m, int segmentCount, int ringCount) : segments(segmentCount), rings(ringCount), m_(m) {}
+  const int segments;  // around the y axis
+  const int rings;     // pole to pole on a sphere
   uint16_t Vertex(Vec3 p, Vec3 n) {
     m_.vertices.push_back({p, Normalized(n)});
     return static_cast<uint16_t>(m_.vertices.size() - 1);
@@ -45,14 +43,14 @@ class Builder {
   void Revolve(const std::vector<ProfilePoint>& profile) {
     const uint16_t base = static_cast<uint16_t>(m_.vertices.size());
     for (const ProfilePoint& p : profile)
-      for (int s = 0; s <= kSegments; ++s) {
-        float a = 2.0f * kPi * float(s) / float(kSegments);
+      for (int s = 0; s <= segments; ++s) {
+        float a = 2.0f * kPi * float(s) / float(segments);
         float cx = std::sin(a), cz = std::cos(a);
         Vertex({p.r * cx, p.y, p.r * cz}, {p.nr * cx, p.ny, p.nr * cz});
       }
-    const int row = kSegments + 1;
+    const int row = segments + 1;
     for (size_t i = 0; i + 1 < profile.size(); ++i)
-      for (int s = 0; s < kSegments; ++s) {
+      for (int s = 0; s < segments; ++s) {
         uint16_t a = static_cast<uint16_t>(base + i * row + s), b = static_cast<uint16_t>(a + 1);
         uint16_t c = static_cast<uint16_t>(a + row + 1), d = static_cast<uint16_t>(a + row);
         QuadFace(a, b, c, d);
@@ -61,8 +59,8 @@ class Builder {
   // A flat disc at height y facing up (+1) or down (−1).
   void Disc(float r, float y, float facing) {
     uint16_t centre = Vertex({0, y, 0}, {0, facing, 0});
-    for (int s = 0; s <= kSegments; ++s) {
-      float a = 2.0f * kPi * float(s) / float(kSegments);
+    for (int s = 0; s <= segments; ++s) {
+      float a = 2.0f * kPi * float(s) / float(segments);
       uint16_t v = Vertex({r * std::sin(a), y, r * std::cos(a)}, {0, facing, 0});
       if (s > 0) Tri(centre, static_cast<uint16_t>(v - 1), v);
     }
@@ -72,10 +70,10 @@ class Builder {
   MeshData& m_;
 };
 
-void Hemisphere(std::vector<Builder::ProfilePoint>& out, float r, float centreY, bool top) {
+void Hemisphere(std::vector<Builder::ProfilePoint>& out, float r, float centreY, bool top, int rings) {
   // From the pole (bottom) or from the equator (top), upwards.
-  for (int i = 0; i <= kRings / 2; ++i) {
-    float t = float(i) / float(kRings / 2);
+  for (int i = 0; i <= rings / 2; ++i) {
+    float t = float(i) / float(rings / 2);
     float lat = top ? t * kPi * 0.5f : -kPi * 0.5f + t * kPi * 0.5f;
     out.push_back({r * std::cos(lat), centreY + r * std::sin(lat), std::cos(lat), std::sin(lat)});
   }
@@ -98,18 +96,24 @@ void BuildBox(Builder& b) {
 
 }  // namespace
 
-MeshData BuildMesh(platform::MeshShape shape) {
+MeshData BuildMesh(platform::MeshShape shape, int detail) {
   using platform::MeshShape;
   MeshData m;
-  Builder b(m);
+  // Round shapes by detail: 32 segments make a head look round at full
+  // phone size; far or small things need far fewer, and every triangle
+  // costs a software rasteriser its set-up time.
+  const int kSegmentsByDetail[kMeshDetails] = {12, 20, 32};
+  const int d = std::clamp(detail, 0, kMeshDetails - 1);
+  Builder b(m, kSegmentsByDetail[d], kSegmentsByDetail[d] / 2);
+  const int rings = b.rings;
   switch (shape) {
     case MeshShape::Box:
       BuildBox(b);
       break;
     case MeshShape::Sphere: {
       std::vector<Builder::ProfilePoint> p;
-      for (int i = 0; i <= kRings; ++i) {
-        float lat = -kPi * 0.5f + kPi * float(i) / float(kRings);
+      for (int i = 0; i <= rings; ++i) {
+        float lat = -kPi * 0.5f + kPi * float(i) / float(rings);
         p.push_back({0.5f * std::cos(lat), 0.5f * std::sin(lat), std::cos(lat), std::sin(lat)});
       }
       b.Revolve(p);
@@ -122,8 +126,8 @@ MeshData BuildMesh(platform::MeshShape shape) {
       break;
     case MeshShape::Capsule: {
       std::vector<Builder::ProfilePoint> p;
-      Hemisphere(p, 0.5f, -0.5f, false);
-      Hemisphere(p, 0.5f, 0.5f, true);
+      Hemisphere(p, 0.5f, -0.5f, false, rings);
+      Hemisphere(p, 0.5f, 0.5f, true, rings);
       b.Revolve(p);
       break;
     }

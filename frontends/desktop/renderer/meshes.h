@@ -33,9 +33,11 @@ struct MeshData {
   platform::Vec3 boundsMin, boundsMax;
 };
 
-MeshData BuildMesh(platform::MeshShape shape);
-
-// The number of shapes (for tables indexed by MeshShape).
+// The number of shapes (for tables indexed by MeshShape) and of levels of
+// detail of the round ones (0 coarsest … kMeshDetails − 1 finest).
 inline constexpr int kMeshShapeCount = 7;
+inline constexpr int kMeshDetails = 3;
+
+MeshData BuildMesh(platform::MeshShape shape, int detail = kMeshDetails - 1);
 
 }  // namespace skipline::gfx

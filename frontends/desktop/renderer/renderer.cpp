@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <set>
+#include <unordered_map>
 
 #include "frontends/desktop/renderer/font.h"
 #include "frontends/desktop/renderer/gl.h"
@@ -34,13 +35,14 @@ namespace {
 
 // ------------------------------------------------------------------ light
 
-// The sun comes from above, behind the viewer's left shoulder for a camera
-// looking down +z: faces turned to such a camera are lit, and shadows fall
-// away from it and to the right, where they read best.
-const Vec3 kSunDir = Normalized(Vec3{0.45f, -1.0f, 0.6f});  // the way the light travels
-constexpr Vec3 kSunColor{0.56f, 0.54f, 0.50f};
-constexpr Vec3 kSkyAmbient{0.60f, 0.64f, 0.72f};
-constexpr Vec3 kGroundAmbient{0.44f, 0.41f, 0.37f};
+// The sun stands high behind the viewer's left shoulder for a camera
+// looking down +z: faces turned to such a camera are lit about as well as
+// the ground, and shadows fall long, away from it and a little to the right,
+// where they show where everything stands.
+const Vec3 kSunDir = Normalized(Vec3{0.35f, -0.85f, 0.7f});  // the way the light travels
+constexpr Vec3 kSunColor{0.55f, 0.53f, 0.49f};
+constexpr Vec3 kSkyAmbient{0.50f, 0.54f, 0.62f};
+constexpr Vec3 kGroundAmbient{0.50f, 0.46f, 0.40f};  // light bounced off a sandy ground
 
 // Text styling, in ems: a dark outline of the text's own colour, and a soft
 // shadow below UI texts. Regular (not bold) text is drawn a little thinner,
@@ -150,6 +152,7 @@ struct Solid {
   Mat4 world;
   Color color;  // alpha is the final opacity
   bool casts;
+  float radius;  // of a sphere round it, world units
 };
 
 struct Rope {
@@ -158,6 +161,8 @@ struct Rope {
   Color color;
 };
 
+// A text floating in the world, or a world-space canvas (then `canvas` is
+// set and `unitsPerPixel` maps its reference pixels to world units).
 struct WorldLabel {
   const platform::Text* text;
   Vec3 anchor;
@@ -165,6 +170,8 @@ struct WorldLabel {
   float boxW, boxH;
   Vec2 pivot;
   float depth;
+  SceneObject* canvas = nullptr;
+  float unitsPerPixel = 0.0f;
 };
 
 HAlign HorizontalOf(platform::Text::Align a) {
@@ -184,6 +191,9 @@ VAlign VerticalOf(platform::Text::Align a) {
     default: return VAlign::Middle;
   }
 }
+
+// The level of detail for a round shape that shows `pixels` of radius.
+int DetailFor(float pixels) { return pixels < 12.0f ? 0 : pixels < 70.0f ? 1 : kMeshDetails - 1; }
 
 void SetColor(float out[4], Color c) {
   out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
@@ -213,7 +223,7 @@ struct Renderer::Impl {
     GLint transform, font, icons;
   } uiU{};
 
-  MeshGpu meshes[kMeshShapeCount];
+  MeshGpu meshes[kMeshShapeCount][kMeshDetails];
   GLuint emptyVao = 0;
   GLuint ropeVao = 0, ropeVbo = 0, ropeIbo = 0;
   GLuint puffVao = 0, puffVbo = 0, puffIbo = 0;
@@ -230,6 +240,7 @@ struct Renderer::Impl {
   RenderStats stats;
   std::vector<std::string> messages;
   std::set<std::string> told;
+  std::unordered_map<std::string, Icon> iconBySprite;  // looked up once per sprite name
 
   // This frame's lists.
   std::vector<Solid> solids;
@@ -243,7 +254,14 @@ struct Renderer::Impl {
   std::vector<LitVertex> ropeVerts;
   std::vector<uint32_t> ropeIdx;
   std::vector<PuffVertex> puffVerts;
-  std::vector<Vec3> ropeScratch;
+  std::vector<Vec3> ropeScratch, ropeControl;
+  struct SeeThrough {
+    float depth;
+    const Solid* solid;
+    const Rope* rope;
+  };
+  std::vector<SeeThrough> see;
+  std::vector<const Rope*> solidRopes, oneRope;
   TextLayout layout;
 
   // This frame's view.
@@ -252,6 +270,7 @@ struct Renderer::Impl {
   Color background;
   float farPlane = 1000.0f;
   float fieldOfView = 60.0f;
+  float tanHalfFov = 0.577f;
   bool textShadows = true;
   bool shadowsOn = false;
   float shadowTexelWorld = 0.0f;
@@ -286,7 +305,11 @@ struct Renderer::Impl {
   void DrawPuffs();
   void DrawLabels();
   void BuildUi(platform::Engine& engine, const std::string& overlay);
-  void WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, platform::Rect rect);
+  // Screen canvases: rectangles in screen pixels. World canvases (world):
+  // canvasScale is world units a reference pixel, rectangles in world units
+  // from the canvas' origin, y down.
+  void WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, platform::Rect rect, bool world);
+  float uiMargin = 1.0f;  // a pixel in the units being laid out, for soft edges
   void UiRect(float x0, float y0, float x1, float y1, Color color, float radius, int method, float amount, float sheen,
               Icon icon);
   void UiText(const std::string& text, float em, TextBox box, HAlign h, VAlign v, bool wrap, Color color, bool bold,
@@ -319,28 +342,32 @@ bool Renderer::Impl::Init(std::string& error) {
   puffU = {loc(puff, "uViewProj"), loc(puff, "uCamRight"), loc(puff, "uCamUp")};
   uiU = {loc(ui, "uTransform"), loc(ui, "uFont"), loc(ui, "uIcons")};
 
-  // The unit shapes, once.
-  for (int k = 0; k < kMeshShapeCount; ++k) {
-    MeshData d = BuildMesh(static_cast<MeshShape>(k));
-    MeshGpu& g = meshes[k];
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint16_t)), d.indices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    g.count = GLsizei(d.indices.size());
-    g.twoSided = d.twoSided;
-    g.boundsMin = d.boundsMin;
-    g.boundsMax = d.boundsMax;
-  }
+  // The unit shapes at each detail, once.
+  for (int k = 0; k < kMeshShapeCount; ++k)
+    for (int detail = 0; detail < kMeshDetails; ++detail) {
+      MeshData d = BuildMesh(static_cast<MeshShape>(k), detail);
+      MeshGpu& g = meshes[k][detail];
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(),
+                   GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint16_t)), d.indices.data(),
+                   GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+      g.count = GLsizei(d.indices.size());
+      g.twoSided = d.twoSided;
+      g.boundsMin = d.boundsMin;
+      g.boundsMax = d.boundsMax;
+    }
 
   glGenVertexArrays(1, &emptyVao);
 
@@ -422,11 +449,12 @@ void Renderer::Impl::Free() {
   const GLuint progs[] = {lit, shadow, sky, puff, ui};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
-  for (MeshGpu& g : meshes) {
-    glDeleteVertexArrays(1, &g.vao);
-    glDeleteBuffers(1, &g.vbo);
-    glDeleteBuffers(1, &g.ibo);
-  }
+  for (auto& shape : meshes)
+    for (MeshGpu& g : shape) {
+      glDeleteVertexArrays(1, &g.vao);
+      glDeleteBuffers(1, &g.vbo);
+      glDeleteBuffers(1, &g.ibo);
+    }
   const GLuint vaos[] = {emptyVao, ropeVao, puffVao, uiVao};
   glDeleteVertexArrays(4, vaos);
   const GLuint bufs[] = {ropeVbo, ropeIbo, puffVbo, puffIbo, uiVbo, uiIbo};
@@ -440,7 +468,11 @@ void Renderer::Impl::Free() {
 
 void Renderer::Impl::AddSolid(MeshShape shape, const Mat4& world, Color color, bool casts) {
   if (color.a <= 0.002f || !Finite(world) || int(shape) >= kMeshShapeCount) return;
-  solids.push_back({shape, world, color, casts && color.a >= 0.999f});
+  const MeshGpu& g = meshes[int(shape)][0];
+  Vec3 size = g.boundsMax - g.boundsMin;
+  float radius = 0.5f * Length(Vec3{Length(Column(world, 0)) * size.x, Length(Column(world, 1)) * size.y,
+                                    Length(Column(world, 2)) * size.z});
+  solids.push_back({shape, world, color, casts && color.a >= 0.999f, radius});
 }
 
 void Renderer::Impl::AddBody(const platform::SkinnedMeshRenderer& body, const platform::Animator* animator,
@@ -472,14 +504,21 @@ void Renderer::Impl::AddLabel(const platform::Text& t, const Mat4& world, const 
 
 void Renderer::Impl::Walk(SceneObject& o, const Mat4& parent) {
   if (!o.ActiveSelf()) return;
-  if (o.GetComponent<platform::Canvas>()) {
-    canvases.push_back(&o);  // drawn with the UI, after the world
-    return;
-  }
   Mat4 m = parent * Mat4::Trs(o.localPosition, o.localRotation, o.localScale);
   const platform::Animator* animator = o.GetComponent<platform::Animator>();
   if (animator && animator->enabled) m = m * AnimatorPose(*animator);
   else animator = nullptr;
+  if (const auto* canvas = o.GetComponent<platform::Canvas>()) {
+    if (!canvas->enabled) return;
+    if (!canvas->worldSpace) {
+      canvases.push_back(&o);  // drawn with the UI, after the world
+      return;
+    }
+    // A canvas in the world: drawn with the labels, facing the camera.
+    float k = canvas->worldUnitsPerPixel * Length(Column(m, 1));
+    if (std::isfinite(k) && k > 0.0f) labels.push_back({nullptr, m.Translation(), 0, 0, 0, {0, 0}, 0, &o, k});
+    return;
+  }
   for (const auto& owned : o.components()) {
     platform::Component* c = owned.get();
     if (!c->enabled) continue;
@@ -517,6 +556,7 @@ void Renderer::Impl::SetupCamera(const platform::Camera& cam) {
   float fov = std::isfinite(cam.fieldOfView) ? std::clamp(cam.fieldOfView, 1.0f, 179.0f) : 60.0f;
   farPlane = f;
   fieldOfView = fov;
+  tanHalfFov = std::tan(fov * 0.5f * platform::kDegToRad);
   Mat4 view = Mat4::Trs(camPos, r, {1, 1, 1}).InverseAffine();
   viewProj = Perspective(fov, float(width) / float(height), n, f) * view;
   background = cam.background;
@@ -529,29 +569,28 @@ void Renderer::Impl::ShadowPass(GLint target) {
   const Vec3 r = Normalized(Cross(Vec3{0, 1, 0}, f));
   const Vec3 u = Cross(f, r);
   Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  int points = 0;
   const auto grow = [&](Vec3 p) {
+    ++points;
     Vec3 q{Dot(p, r), Dot(p, u), Dot(p, f)};
     for (int k = 0; k < 3; ++k) {
       lo[k] = std::min(lo[k], q[k]);
       hi[k] = std::max(hi[k], q[k]);
     }
   };
-  int casters = 0;
   for (const Solid& s : solids) {
     if (!s.casts) continue;
-    const MeshGpu& g = meshes[int(s.shape)];
+    const MeshGpu& g = meshes[int(s.shape)][0];
     for (int k = 0; k < 8; ++k)
       grow(s.world.TransformPoint({(k & 1) ? g.boundsMax.x : g.boundsMin.x, (k & 2) ? g.boundsMax.y : g.boundsMin.y,
                                    (k & 4) ? g.boundsMax.z : g.boundsMin.z}));
-    ++casters;
   }
   for (const Rope& rope : ropes) {
     if (rope.color.a < 0.999f) continue;
     for (Vec3 p : *rope.points)
       if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) grow(p);
-    ++casters;
   }
-  if (casters == 0) return;
+  if (points == 0) return;  // nothing casts a shadow
   // A margin, a square footprint (texels stay square) snapped to whole
   // texels, so the shadows do not crawl as the casters move.
   const int size = shadowSize;
@@ -583,13 +622,14 @@ void Renderer::Impl::ShadowPass(GLint target) {
   glUniformMatrix4fv(shadowU.lightViewProj, 1, GL_FALSE, lightViewProj.m);
   for (const Solid& s : solids) {
     if (!s.casts) continue;
-    const MeshGpu& g = meshes[int(s.shape)];
+    // The coarsest shapes: a soft shadow hides their facets.
+    const MeshGpu& g = meshes[int(s.shape)][0];
     glUniformMatrix4fv(shadowU.model, 1, GL_FALSE, s.world.m);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
     ++stats.shadowDraws;
   }
-  std::vector<const Rope*> solidRopes;
+  solidRopes.clear();
   for (const Rope& rope : ropes)
     if (rope.color.a >= 0.999f) solidRopes.push_back(&rope);
   if (!solidRopes.empty()) {
@@ -605,7 +645,8 @@ void Renderer::Impl::ShadowPass(GLint target) {
 // ------------------------------------------------------------------ world drawing
 
 void Renderer::Impl::DrawSky(float tanX, float tanY) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -641,7 +682,10 @@ void Renderer::Impl::BeginLit() {
 }
 
 void Renderer::Impl::DrawSolid(const Solid& s) {
-  const MeshGpu& g = meshes[int(s.shape)];
+  // Detail by the size it shows at: its radius in pixels.
+  float depth = std::max(Dot(s.world.Translation() - camPos, camForward), 1e-3f);
+  float pixels = s.radius / (depth * tanHalfFov) * float(height) * 0.5f;
+  const MeshGpu& g = meshes[int(s.shape)][DetailFor(pixels)];
   float nm[9];
   NormalMatrix(s.world, nm);
   glUniformMatrix4fv(litU.model, 1, GL_FALSE, s.world.m);
@@ -662,13 +706,39 @@ void Renderer::Impl::DrawSolid(const Solid& s) {
 // eye, with normals that bend round it as round a tube, so it lights like a
 // cord of its real width from any side.
 bool Renderer::Impl::BuildRibbon(const std::vector<Vec3>& points, float width, Vec3 eye, bool eyeIsDirection) {
-  std::vector<Vec3>& p = ropeScratch;
-  p.clear();
+  std::vector<Vec3>& c = ropeControl;
+  c.clear();
   for (Vec3 q : points) {
     if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) continue;
-    if (p.empty() || Length(q - p.back()) > 1e-4f) p.push_back(q);
+    if (c.empty() || Length(q - c.back()) > 1e-4f) c.push_back(q);
   }
-  if (p.size() < 2) return false;
+  if (c.size() < 2) return false;
+  // A rope has no corners: the points are joined by a centripetal
+  // Catmull-Rom curve (it never overshoots), finer where the rope bends.
+  std::vector<Vec3>& p = ropeScratch;
+  p.clear();
+  const size_t m = c.size();
+  for (size_t i = 0; i + 1 < m; ++i) {
+    Vec3 p0 = c[i == 0 ? 0 : i - 1], p1 = c[i], p2 = c[i + 1], p3 = c[std::min(i + 2, m - 1)];
+    if (i == 0) p0 = p1 * 2.0f - p2;  // mirrored ends keep the end tangents
+    if (i + 2 >= m) p3 = p2 * 2.0f - p1;
+    Vec3 a = Normalized(p1 - p0), b = Normalized(p2 - p1), d = Normalized(p3 - p2);
+    float bend = std::acos(std::clamp(std::min(Dot(a, b), Dot(b, d)), -1.0f, 1.0f));
+    int steps = std::clamp(int(std::ceil(bend / (8.0f * platform::kDegToRad))), 1, 8);
+    float t0 = 0.0f, t1 = t0 + std::sqrt(std::max(Length(p1 - p0), 1e-4f));
+    float t2 = t1 + std::sqrt(std::max(Length(p2 - p1), 1e-4f)), t3 = t2 + std::sqrt(std::max(Length(p3 - p2), 1e-4f));
+    p.push_back(p1);
+    for (int k = 1; k < steps; ++k) {
+      float t = t1 + (t2 - t1) * float(k) / float(steps);
+      Vec3 a1 = p0 * ((t1 - t) / (t1 - t0)) + p1 * ((t - t0) / (t1 - t0));
+      Vec3 a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
+      Vec3 a3 = p2 * ((t3 - t) / (t3 - t2)) + p3 * ((t - t2) / (t3 - t2));
+      Vec3 b1 = a1 * ((t2 - t) / (t2 - t0)) + a2 * ((t - t0) / (t2 - t0));
+      Vec3 b2 = a2 * ((t3 - t) / (t3 - t1)) + a3 * ((t - t1) / (t3 - t1));
+      p.push_back(b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1)));
+    }
+  }
+  p.push_back(c.back());
   const float half = width * 0.5f;
   const uint32_t base = uint32_t(ropeVerts.size());
   Vec3 lastSide{};
@@ -678,8 +748,9 @@ bool Renderer::Impl::BuildRibbon(const std::vector<Vec3>& points, float width, V
     Vec3 toEye = eyeIsDirection ? eye : Normalized(eye - p[i]);
     Vec3 side = Cross(t, toEye);
     float sl = Length(side);
-    if (sl < 1e-5f) side = Length(lastSide) > 0 ? lastSide : Normalized(Cross(t, std::fabs(t.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}));
-    else side = side / sl;
+    if (sl >= 1e-5f) side = side / sl;
+    else if (Length(lastSide) > 0.0f) side = lastSide;  // looking straight along the rope
+    else side = Normalized(Cross(t, std::fabs(t.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}));
     lastSide = side;
     Vec3 facing = Normalized(Cross(side, t));
     ropeVerts.push_back({p[i] - side * half, -side});
@@ -687,9 +758,9 @@ bool Renderer::Impl::BuildRibbon(const std::vector<Vec3>& points, float width, V
     ropeVerts.push_back({p[i] + side * half, side});
   }
   for (uint32_t i = 0; i + 1 < uint32_t(n); ++i) {
-    uint32_t l = base + 3 * i, c = l + 1, r = l + 2, l2 = l + 3, c2 = l + 4, r2 = l + 5;
+    uint32_t l = base + 3 * i, mid = l + 1, r = l + 2, l2 = l + 3, mid2 = l + 4, r2 = l + 5;
     // Wound to face the eye (see meshes.h for the winding rule).
-    ropeIdx.insert(ropeIdx.end(), {l, c, c2, l, c2, l2, c, r, r2, c, r2, c2});
+    ropeIdx.insert(ropeIdx.end(), {l, mid, mid2, l, mid2, l2, mid, r, r2, mid, r2, mid2});
   }
   return true;
 }
@@ -789,7 +860,8 @@ void Renderer::Impl::UiRect(float x0, float y0, float x1, float y1, Color color,
   float iu0 = 0, iv0 = 0, iu1 = 0, iv1 = 0;
   if (icon != Icon::None) IconCell(icons, icon, iu0, iv0, iu1, iv1);
   // One pixel of margin for the soft edge.
-  const float ex0 = x0 - 1, ey0 = y0 - 1, ex1 = x1 + 1, ey1 = y1 + 1;
+  const float m = uiMargin;
+  const float ex0 = x0 - m, ey0 = y0 - m, ex1 = x1 + m, ey1 = y1 + m;
   const float xs[4] = {ex0, ex1, ex1, ex0}, ys[4] = {ey0, ey0, ey1, ey1};
   for (int k = 0; k < 4; ++k) {
     UiVertex v{};
@@ -850,11 +922,18 @@ void Renderer::Impl::UiText(const std::string& text, float em, TextBox box, HAli
   GlyphQuads(layout, 0, 0, color, edge, 0.0f, edge - kOutlineEm * perEm, outline);
 }
 
-void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, platform::Rect rect) {
+void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, platform::Rect rect, bool world) {
   if (!o.ActiveSelf()) return;
   const bool isCanvas = o.GetComponent<platform::Canvas>() != nullptr;
   if (!isCanvas) accScale = accScale * Vec2{std::fabs(o.localScale.x), std::fabs(o.localScale.y)};
-  if (const auto* rt = o.GetComponent<platform::RectTransform>(); rt && rt->enabled && !isCanvas) rect = rt->ScreenRect();
+  if (const auto* rt = o.GetComponent<platform::RectTransform>(); rt && rt->enabled && !isCanvas) {
+    if (world) {
+      platform::Rect r = rt->CanvasRect();  // reference pixels, y up, from the canvas' origin
+      rect = {r.x * canvasScale, -(r.y + r.height) * canvasScale, r.width * canvasScale, r.height * canvasScale};
+    } else {
+      rect = rt->ScreenRect();
+    }
+  }
   const auto* button = o.GetComponent<platform::Button>();
   for (const auto& owned : o.components()) {
     platform::Component* c = owned.get();
@@ -869,10 +948,14 @@ void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, pl
       if (col.a <= 0.002f) continue;
       Icon icon = Icon::None;
       if (!img->sprite.empty()) {
-        icon = IconForSprite(img->sprite);
-        if (icon == Icon::None)
-          Tell("sprite:" + img->sprite,
-               "renderer: no picture for the sprite \"" + img->sprite + "\"; it is drawn as a plain rectangle");
+        auto it = iconBySprite.find(img->sprite);
+        if (it == iconBySprite.end()) {
+          it = iconBySprite.emplace(img->sprite, IconForSprite(img->sprite)).first;
+          if (it->second == Icon::None)
+            Tell("sprite:" + img->sprite,
+                 "renderer: no picture for the sprite \"" + img->sprite + "\"; it is drawn as a plain rectangle");
+        }
+        icon = it->second;
       }
       float radius = img->cornerRadius * canvasScale * std::min(accScale.x, accScale.y);
       int method = int(img->fillMethod);
@@ -881,7 +964,7 @@ void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, pl
       if (button && icon == Icon::None) {
         // A button stands on a darker lip of its own colour, and its face
         // is a little lighter at the top: it reads as something to press.
-        float lip = std::max(3.0f, rect.height * 0.07f);
+        float lip = std::max(3.0f * uiMargin, rect.height * 0.07f);
         UiRect(x0, y0 + lip, x1, y1 + lip, Shade(col, 0.68f), radius, method, amount, 0.0f, Icon::None);
         UiRect(x0, y0, x1, y1, col, radius, method, amount, 0.07f, Icon::None);
       } else {
@@ -893,7 +976,7 @@ void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, pl
              VerticalOf(t->alignment), true, t->color, t->bold, textShadows);
     }
   }
-  for (SceneObject* child : o.children()) WalkUi(*child, canvasScale, accScale, rect);
+  for (SceneObject* child : o.children()) WalkUi(*child, canvasScale, accScale, rect, world);
 }
 
 void Renderer::Impl::BuildUi(platform::Engine& engine, const std::string& overlay) {
@@ -901,7 +984,8 @@ void Renderer::Impl::BuildUi(platform::Engine& engine, const std::string& overla
     const auto* canvas = c->GetComponent<platform::Canvas>();
     if (!canvas || !canvas->enabled) continue;
     float k = canvas->ScaleFactor({float(width), float(height)});
-    WalkUi(*c, k, {1, 1}, {0, 0, float(width), float(height)});
+    uiMargin = 1.0f;
+    WalkUi(*c, k, {1, 1}, {0, 0, float(width), float(height)}, false);
   }
   for (const platform::Gui::Label& l : engine.gui().Labels())
     UiText(l.text, float(l.fontSize), {l.x, l.y, l.width, l.height}, HAlign::Left, VAlign::Top, l.width > 0, l.color,
@@ -948,22 +1032,30 @@ void Renderer::Impl::DrawLabels() {
   const float perEm = font->bakeSize * font->pixelDistScale / 255.0f;
   for (const WorldLabel& l : labels) {
     if (l.depth <= 0.0f) continue;  // behind the camera
-    const platform::Text& t = *l.text;
-    // Laid out flat in world units (y down), then stood up facing the camera.
-    TextBox box{0, 0, l.boxW, l.boxH};
-    LayoutText(*font, t.text, l.em, box, HorizontalOf(t.alignment), VerticalOf(t.alignment), l.boxW > 0, layout);
-    Vec3 corner = l.anchor - camRight * (l.pivot.x * l.boxW) + camUp * ((1.0f - l.pivot.y) * l.boxH);
+    // Laid out flat in world units (y down) from a corner, then stood up
+    // facing the camera, so it reads from wherever the camera looks.
     const size_t first = uiVerts.size();
-    const float edge = font->onEdge - (t.bold ? kBoldEm : kRegularEm) * perEm;
-    Color outline{t.color.r * 0.22f, t.color.g * 0.22f, t.color.b * 0.22f, t.color.a * 0.8f};
-    GlyphQuads(layout, 0, 0, t.color, edge, 0.0f, edge - 1.4f * kOutlineEm * perEm, outline);
+    Vec3 corner = l.anchor;
+    uiMargin = l.depth * 2.0f * tanHalfFov / float(height);  // a pixel, in world units, at its distance
+    if (l.canvas) {
+      WalkUi(*l.canvas, l.unitsPerPixel, {1, 1}, {0, 0, 0, 0}, true);
+    } else {
+      const platform::Text& t = *l.text;
+      TextBox box{0, 0, l.boxW, l.boxH};
+      LayoutText(*font, t.text, l.em, box, HorizontalOf(t.alignment), VerticalOf(t.alignment), l.boxW > 0, layout);
+      corner = l.anchor - camRight * (l.pivot.x * l.boxW) + camUp * ((1.0f - l.pivot.y) * l.boxH);
+      const float edge = font->onEdge - (t.bold ? kBoldEm : kRegularEm) * perEm;
+      Color outline{t.color.r * 0.22f, t.color.g * 0.22f, t.color.b * 0.22f, t.color.a * 0.8f};
+      GlyphQuads(layout, 0, 0, t.color, edge, 0.0f, edge - 1.4f * kOutlineEm * perEm, outline);
+    }
     for (size_t i = first; i < uiVerts.size(); ++i) {
       UiVertex& v = uiVerts[i];
       Vec3 p = corner + camRight * v.pos[0] - camUp * v.pos[1];
       v.pos[0] = p.x, v.pos[1] = p.y, v.pos[2] = p.z;
     }
-    ++stats.worldTexts;
+    if (uiVerts.size() > first) ++stats.worldTexts;
   }
+  uiMargin = 1.0f;
   FlushUi(viewProj, true);
 }
 
@@ -1021,7 +1113,7 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
       if (!d.shadowTex) glGenTextures(1, &d.shadowTex);
       if (!d.shadowFbo) glGenFramebuffers(1, &d.shadowFbo);
       glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, want, want, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, want, want, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1053,10 +1145,6 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (cam) {
-    if (options.skyGradient) {
-      const float tanY = std::tan(d.fieldOfView * 0.5f * platform::kDegToRad);
-      d.DrawSky(tanY * float(width) / float(height), tanY);
-    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -1065,34 +1153,44 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
     const float fogStart = options.fog ? d.farPlane * 0.12f : 0.0f, fogEnd = options.fog ? d.farPlane * 0.7f : 0.0f;
     glUniform2f(d.litU.fogRange, fogStart, fogEnd);
 
-    struct Clear {
-      float depth;
-      const Solid* solid;
-      const Rope* rope;
-    };
-    std::vector<Clear> clear;
+    // Solid things first; see-through ones wait, sorted far to near.
+    d.see.clear();
     for (const Solid& s : d.solids) {
-      if (s.color.a < 0.999f) clear.push_back({Dot(s.world.Translation() - d.camPos, d.camForward), &s, nullptr});
+      if (s.color.a < 0.999f) d.see.push_back({Dot(s.world.Translation() - d.camPos, d.camForward), &s, nullptr});
       else d.DrawSolid(s);
     }
-    std::vector<const Rope*> solidRopes;
+    d.solidRopes.clear();
     for (const Rope& r : d.ropes) {
       if (r.color.a < 0.999f) {
         Vec3 mid = (*r.points)[r.points->size() / 2];
-        clear.push_back({Dot(mid - d.camPos, d.camForward), nullptr, &r});
+        d.see.push_back({Dot(mid - d.camPos, d.camForward), nullptr, &r});
       } else {
-        solidRopes.push_back(&r);
+        d.solidRopes.push_back(&r);
       }
     }
-    d.DrawRopes(solidRopes, false);
+    d.DrawRopes(d.solidRopes, false);
 
-    // See-through things last, far to near, over what is behind them.
-    std::sort(clear.begin(), clear.end(), [](const Clear& a, const Clear& b) { return a.depth > b.depth; });
+    // The sky only where nothing solid stands (it lies on the far plane):
+    // a software rasteriser then shades a fraction of the screen for it.
+    if (options.skyGradient) {
+      const float tanY = std::tan(d.fieldOfView * 0.5f * platform::kDegToRad);
+      d.DrawSky(tanY * float(width) / float(height), tanY);
+    }
+
+    std::sort(d.see.begin(), d.see.end(), [](const Impl::SeeThrough& a, const Impl::SeeThrough& b) { return a.depth > b.depth; });
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    for (const Clear& c : clear) {
+    if (!d.see.empty()) {
+      d.BeginLit();
+      glUniform2f(d.litU.fogRange, fogStart, fogEnd);
+    }
+    for (const Impl::SeeThrough& c : d.see) {
       if (c.solid) d.DrawSolid(*c.solid);
-      else d.DrawRopes({c.rope}, false);
+      else {
+        d.oneRope.assign(1, c.rope);
+        d.DrawRopes(d.oneRope, false);
+      }
     }
     d.DrawPuffs();
     d.DrawLabels();

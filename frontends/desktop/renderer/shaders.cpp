@@ -75,12 +75,17 @@ void main() {
   float ndl = dot(n, l);
   // Wrapped diffuse: soft, toy-like light that never goes black.
   float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
-  float sh = mix(1.0, Shadow(), smoothstep(-0.1, 0.15, ndl));
+  // Shade keeps some of the sun: shadows on sand are never black.
+  float sh = 1.0 - 0.72 * (1.0 - Shadow()) * smoothstep(-0.1, 0.15, ndl);
   vec3 hemi = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  // Powers by squaring: a software rasteriser pays dearly for pow().
   vec3 h = normalize(l + v);
-  float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.22 * sh * step(0.0, ndl);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
-  vec3 c = uColor.rgb * (hemi + uSunColor * diffuse * sh) + vec3(spec) + rim * uSkyAmbient * uColor.rgb;
+  float s1 = max(dot(n, h), 0.0);
+  float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+  float shine = s32 * s16 * 0.22 * sh * step(0.0, ndl);
+  float r1 = 1.0 - max(dot(n, v), 0.0);
+  float rim = r1 * r1 * r1 * 0.22;
+  vec3 c = uColor.rgb * (hemi + uSunColor * diffuse * sh) + vec3(shine) + rim * uSkyAmbient * uColor.rgb;
   float dist = length(uCameraPos - vWorld);
   float fog = uFogRange.y > uFogRange.x ? smoothstep(uFogRange.x, uFogRange.y, dist) : 0.0;
   fragColor = vec4(mix(c, uFogColor, fog), uColor.a);
@@ -110,7 +115,7 @@ void main() {
   // One triangle over the whole screen, from the vertex number alone.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything
 }
 )",
     R"(#version 300 es
@@ -227,21 +232,24 @@ void main() {
   // centre with y up, vShape.xy the half size, vShape.z the corner radius.
   vec2 p = vUv;
   vec2 b = max(vShape.xy, vec2(0.0));
+  // The size of a pixel in these units: 1 on the screen, less or more for
+  // a canvas standing in the world.
+  float px = max(length(fwidth(p)) * 0.7071, 1e-5);
   float d = RoundedBox(p, b, min(vShape.z, min(b.x, b.y)));
-  float a = clamp(0.5 - d, 0.0, 1.0);
+  float a = clamp(0.5 - d / px, 0.0, 1.0);
   int method = int(vFill.x + 0.5);
   float amount = clamp(vFill.y, 0.0, 1.0);
-  if (method == 1) a *= clamp(amount * 2.0 * b.x - (p.x + b.x) + 0.5, 0.0, 1.0);
-  if (method == 2) a *= clamp(amount * 2.0 * b.y - (p.y + b.y) + 0.5, 0.0, 1.0);
+  if (method == 1) a *= clamp((amount * 2.0 * b.x - (p.x + b.x)) / px + 0.5, 0.0, 1.0);
+  if (method == 2) a *= clamp((amount * 2.0 * b.y - (p.y + b.y)) / px + 0.5, 0.0, 1.0);
   if (method == 3 && amount < 1.0) {
     // Clockwise from twelve o'clock.
     float ang = atan(p.x, p.y);
     if (ang < 0.0) ang += 6.28318531;
-    a *= amount <= 0.0 ? 0.0 : clamp((amount * 6.28318531 - ang) * max(length(p), 1.0) + 0.5, 0.0, 1.0);
+    a *= amount <= 0.0 ? 0.0 : clamp((amount * 6.28318531 - ang) * max(length(p), px) / px + 0.5, 0.0, 1.0);
   }
   vec3 rgb = vColor.rgb;
   // vFill.z: vertical sheen, lighter at the top (buttons).
-  rgb *= 1.0 + vFill.z * clamp(p.y / max(b.y, 1.0), -1.0, 1.0);
+  rgb *= 1.0 + vFill.z * clamp(p.y / max(b.y, px), -1.0, 1.0);
   if (mode == 2) a *= texture(uIcons, vExtra.xy).r;
   fragColor = vec4(rgb, vColor.a * a);
 }

@@ -48,11 +48,6 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
 
 namespace {
 
-struct Item {
-  uint32_t cp;
-  const GlyphInfo* glyph;
-};
-
 // The glyph drawn for a codepoint: itself, else '?' (the atlas always has it).
 const GlyphInfo* GlyphFor(const BakedFont& font, uint32_t cp) {
   if (const GlyphInfo* g = font.Find(cp)) return g;
@@ -70,8 +65,8 @@ void LayoutText(const BakedFont& font, std::string_view utf8, float emSize, cons
   if (utf8.empty() || !(emSize > 0.0f) || font.bakeSize <= 0.0f) return;
   const float s = emSize / font.bakeSize;
 
-  std::vector<Item> items;
-  items.reserve(utf8.size());
+  std::vector<TextLayout::Item>& items = out.items;
+  items.clear();
   for (size_t i = 0; i < utf8.size();) {
     uint32_t cp = NextCodepoint(utf8, i);
     if (cp == '\r') continue;
@@ -79,11 +74,8 @@ void LayoutText(const BakedFont& font, std::string_view utf8, float emSize, cons
   }
 
   // Break into lines: [begin, end) ranges of items, and each line's width.
-  struct Line {
-    size_t begin, end;
-    float width;
-  };
-  std::vector<Line> lines;
+  std::vector<TextLayout::Line>& lines = out.lineRanges;
+  lines.clear();
   const auto advance = [&](size_t k, size_t lineBegin) {
     const GlyphInfo* g = items[k].glyph;
     float a = g ? g->advance : 0.0f;
@@ -130,7 +122,7 @@ void LayoutText(const BakedFont& font, std::string_view utf8, float emSize, cons
   out.lines = static_cast<int>(lines.size());
   out.height = blockHeight;
   for (size_t li = 0; li < lines.size(); ++li) {
-    const Line& line = lines[li];
+    const TextLayout::Line& line = lines[li];
     out.width = std::max(out.width, line.width);
     float pen = box.x;
     if (h == HAlign::Center) pen = box.x + (box.width - line.width) * 0.5f;

@@ -29,6 +29,19 @@ struct TextLayout {
   float width = 0;   // widest line
   float height = 0;  // all lines
   int lines = 0;
+
+  // Working space kept between layouts, so that laying out the same texts
+  // every frame allocates nothing.
+  struct Item {
+    uint32_t cp;
+    const GlyphInfo* glyph;
+  };
+  struct Line {
+    size_t begin, end;
+    float width;
+  };
+  std::vector<Item> items;
+  std::vector<Line> lineRanges;
 };
 
 // emSize: the font size in the box's units. wrap: break lines at spaces to

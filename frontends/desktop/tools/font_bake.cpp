@@ -41,6 +41,9 @@ std::vector<unsigned> GlyphSet() {
       0x221E, 0x25B6, 0x25C0, 0x26A1,                  // ∞ ▶ ◀ ⚡
   };
   for (unsigned c : extra) set.push_back(c);
+  // The game looks glyphs up by binary search: sorted, no repeats.
+  std::sort(set.begin(), set.end());
+  set.erase(std::unique(set.begin(), set.end()), set.end());
   return set;
 }
 

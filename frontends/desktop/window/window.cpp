@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "frontends/desktop/renderer/gl.h"
@@ -82,23 +83,83 @@ GLFWwindow* OpenWindow(const WindowOptions& o) {
   int width = std::clamp(o.width, 160, 8192), height = std::clamp(o.height, 160, 8192);
   FitToMonitor(width, height);
   // EGL first (the same path as offscreen drawing), then the platform's own
-  // context API; multisampled first, then without.
+  // context API. The window itself is not multisampled: the game draws into
+  // its own multisampled framebuffer when that is worth it (see MsaaTarget).
   const int apis[2] = {GLFW_EGL_CONTEXT_API, GLFW_NATIVE_CONTEXT_API};
-  const int samples[2] = {std::max(0, o.samples), 0};
-  for (int api : apis)
-    for (int ms : samples) {
-      glfwDefaultWindowHints();
-      glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-      glfwWindowHint(GLFW_CONTEXT_CREATION_API, api);
-      glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-      glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-      glfwWindowHint(GLFW_SAMPLES, ms);
-      glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-      glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-      if (GLFWwindow* w = glfwCreateWindow(width, height, o.title.c_str(), nullptr, nullptr)) return w;
-      if (ms == 0) break;
-    }
+  for (int api : apis) {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, api);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    if (GLFWwindow* w = glfwCreateWindow(width, height, o.title.c_str(), nullptr, nullptr)) return w;
+  }
   return nullptr;
+}
+
+// A multisampled framebuffer the size of the window's, resolved into the
+// window after each frame; remade when the window changes size.
+class MsaaTarget {
+ public:
+  ~MsaaTarget() { Free(); }
+  // Binds it for drawing (false: draw straight into the window).
+  bool Bind(int samples, int width, int height) {
+    if (samples <= 0) return false;
+    if (width != width_ || height != height_ || !fbo_) {
+      Free();
+      glGenFramebuffers(1, &fbo_);
+      glGenRenderbuffers(2, rb_);
+      glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+      glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
+      width_ = width;
+      height_ = height;
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Free();
+        failed_ = true;
+      }
+    }
+    if (!fbo_) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    return true;
+  }
+  void ResolveToWindow() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  void Free() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (rb_[0]) glDeleteRenderbuffers(2, rb_);
+    fbo_ = 0;
+    rb_[0] = rb_[1] = 0;
+    width_ = height_ = 0;
+  }
+  GLuint fbo_ = 0, rb_[2] = {0, 0};
+  int width_ = 0, height_ = 0;
+  bool failed_ = false;
+};
+
+// Multisampling as asked, or by the GL: software rasterisers draw without.
+int ChooseSamples(int asked) {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  if (asked >= 0) return std::min(asked, int(most));
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string r = name ? name : "";
+  bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                  r.find("SwiftShader") != std::string::npos;
+  return software ? 0 : std::min(4, int(most));
 }
 
 }  // namespace
@@ -131,6 +192,8 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
   int status = 0;
   {
     gfx::Renderer renderer;
+    MsaaTarget msaa;
+    const int samples = ChooseSamples(options.samples);
     std::string error;
     if (!renderer.Init(error)) {
       std::cerr << "skipline: the renderer cannot start: " << error << "\n";
@@ -173,8 +236,10 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
       if (fw > 0 && fh > 0) engine.screen() = {fw, fh};
       engine.Frame(dt);
       if (fw > 0 && fh > 0) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const bool multisampled = !msaa.Failed() && msaa.Bind(samples, fw, fh);
+        if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer.Render(engine, fw, fh);
+        if (multisampled) msaa.ResolveToWindow();
       }
       for (const std::string& m : renderer.TakeMessages()) engine.Warn(m);
       glfwSwapBuffers(window);
@@ -192,8 +257,8 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
       if (span >= 0.5) {
         if (options.overlay) {
           char buf[96];
-          std::snprintf(buf, sizeof buf, "%.0f fps  %.2f ms a frame  %dx%d", statsFrames / span,
-                        1000.0 * statsWork / statsFrames, fw, fh);
+          std::snprintf(buf, sizeof buf, "%.0f fps  %.2f ms a frame  %dx%d  %dx AA", statsFrames / span,
+                        1000.0 * statsWork / statsFrames, fw, fh, samples);
           renderer.options.overlayText = buf;
         }
         statsStart = Clock::now();

@@ -19,7 +19,9 @@ struct WindowOptions {
   // target frame rate (Time::targetFrameRate > 0), which then wins.
   int maxFrameRate = 500;
   bool overlay = false;  // frame rate and frame time at the upper left
-  int samples = 4;       // multisampling; 0 for none
+  // Multisampling: samples a pixel, 0 for none; -1 picks 4 on a graphics
+  // card and none on a software rasteriser (which pays dearly for it).
+  int samples = -1;
   std::string title = "Skipline";
   // Quit by itself after this much game time (< 0: run until closed).
   double seconds = -1.0;

@@ -9,6 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+
+#if !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -20,6 +26,29 @@ namespace {
 constexpr int kInitialSources = 8;
 constexpr int kMaxSources = 64;
 constexpr float kMaxGain = 4.0f;
+
+// Opens the default device with the sound libraries' own complaints kept
+// off the terminal: on a machine without sound, ALSA prints lines of
+// configuration errors before OpenAL gives up, and the player should see one
+// message from the game instead.
+ALCdevice* OpenDefaultDeviceQuietly() {
+#if defined(__EMSCRIPTEN__)
+  return alcOpenDevice(nullptr);
+#else
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  ALCdevice* device = alcOpenDevice(nullptr);
+  std::fflush(stderr);
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (null >= 0) close(null);
+  return device;
+#endif
+}
 
 }  // namespace
 
@@ -138,7 +167,7 @@ OpenAlAudio::OpenAlAudio() : impl_(std::make_unique<Impl>()) {}
 OpenAlAudio::~OpenAlAudio() { impl_->Close(); }
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenDevice(std::string& error) {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = OpenDefaultDeviceQuietly();
   if (!device) {
     error = "no sound device";
     return nullptr;
