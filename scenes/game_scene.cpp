@@ -534,7 +534,7 @@ void BuildGameScene(Engine& e) {
   for (int n = 1; n <= LevelManager::kMaxRoster; ++n) {
     SceneObject& place = e.CreateObject("CamPos_" + std::to_string(n - 1));
     float farZ = lm.HolderPosition(n).z;
-    Vec3 pos{9.0f + 1.0f * float(n), 14.0f + 3.0f * float(n), farZ - 16.0f - 2.0f * float(n)};
+    Vec3 pos{7.0f + 0.5f * float(n), 12.0f + 1.2f * float(n), farZ - 12.0f - 0.5f * float(n)};
     Vec3 target{0.0f, 2.0f, (farZ + T.z) * 0.5f};
     place.localPosition = pos;
     place.SetLocalEulerAngles(LookAngles(pos, target));
