@@ -6,12 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+# A virtual display lets the real-window test run too (it skips itself without one).
+display=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then display=(xvfb-run -a -s "-screen 0 1280x1024x24"); fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKIPLINE_TESTS=ON -DSKIPLINE_BENCH=ON -DSKIPLINE_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs")
+(cd build && "${display[@]}" ctest --output-on-failure -j "$jobs")
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKIPLINE_SANITIZE=ON \
   -DSKIPLINE_TESTS=ON -DSKIPLINE_BENCH=OFF -DSKIPLINE_WERROR=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "${display[@]}" ctest --output-on-failure -j "$jobs")
