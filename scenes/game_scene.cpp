@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
@@ -25,6 +26,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "rope/jump_trigger.h"
+#include "rope/rope_holders.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
 #include "scenes/tunables.h"
@@ -194,13 +196,22 @@ SceneObject& JumperTemplate(Engine& e, JumperType type,
   return root;
 }
 
+// A holder: the root carries the holder component, its model (child 0) the
+// animation controller and the IK relay. The model stands back from the
+// rope's end so that the arms reach forward to it.
+template <class HolderT, class ParserT>
 SceneObject& Holder(Engine& e, const char* name, Vec3 pos, float yaw) {
   SceneObject& h = e.CreateObject(name);
   h.localPosition = pos;
   h.SetLocalEulerAngles({0.0f, yaw, 0.0f});
+  auto& holder = h.AddComponent<HolderT>();
   SceneObject& model = e.CreateObject("Model", &h);
+  model.localPosition = {0.0f, 0.0f, -1.4f};
   auto& anim = model.AddComponent<platform::Animator>();
-  (void)anim;
+  holder.animator = &anim;
+  auto& parser = model.AddComponent<ParserT>();
+  if constexpr (std::is_same_v<HolderT, RopeHolderPlayer>) parser.ropeHolderPlayer = &holder;
+  else parser.ropeHolderPlayerTers = &holder;
   auto& body = model.AddComponent<platform::SkinnedMeshRenderer>();
   body.material.name = "Holder";
   body.material.color = {0.95f, 0.95f, 0.95f, 1};
@@ -499,8 +510,8 @@ void BuildGameScene(Engine& e) {
   lm.jumpersMom = &mom;
 
   // Holder 0 stands at the far end and moves with the row; holder 1 at T.
-  SceneObject& h0 = Holder(e, "RopeHolder", lm.HolderPosition(1), 0.0f);
-  SceneObject& h1 = Holder(e, "RopeHolderTers", T, 180.0f);
+  SceneObject& h0 = Holder<RopeHolderPlayer, IKParser>(e, "RopeHolder", lm.HolderPosition(1), 0.0f);
+  SceneObject& h1 = Holder<RopeHolderPlayerTers, IKParserTers>(e, "RopeHolderTers", T, 180.0f);
   lm.tutucuList = {Ref<SceneObject>(&h0), Ref<SceneObject>(&h1)};
 
   SceneObject& rope = Rope<RopeBend>(e, "Rope", 0.0f, true, {0.95f, 0.25f, 0.25f, 1});

@@ -365,3 +365,51 @@ INSTANTIATE_TEST_SUITE_P(SpeedLevels, RopeClearance, ::testing::Values(1, 10, 40
 
 }  // namespace
 }  // namespace skipline::testing
+
+#include "rope/rope_holders.h"
+
+namespace skipline::testing {
+namespace {
+
+TEST_F(GameTest, TheHoldersHandsHoldTheRopesEndsAsTheyTurn) {
+  BootGame();
+  RunUntil(1.5);  // turning
+  auto* far = lm().tutucuList[0]->GetComponent<RopeHolderPlayer>();
+  auto* near = lm().tutucuList[1]->GetComponent<RopeHolderPlayerTers>();
+  ASSERT_TRUE(far && near);
+  const auto& points = RopeBend::instance->myMuskets;
+  for (platform::IkGoal hand : {platform::IkGoal::LeftHand, platform::IkGoal::RightHand}) {
+    EXPECT_EQ(far->animator->IkPositionWeight(hand), 1.0f);
+    EXPECT_EQ(far->animator->IkPosition(hand), points[25]->Position());
+    EXPECT_EQ(near->animator->IkPosition(hand), points[0]->Position());
+  }
+  // With the ghost rope on, the right hands take the ghost rope's ends.
+  far->ghostRope = near->ghostRope = true;
+  Frames(1);
+  const auto& ghost = RopeHolderHayalet::instance->myMuskets;
+  EXPECT_EQ(far->animator->IkPosition(platform::IkGoal::RightHand), ghost[25]->Position());
+  EXPECT_EQ(near->animator->IkPosition(platform::IkGoal::RightHand), ghost[0]->Position());
+  EXPECT_EQ(far->animator->IkPosition(platform::IkGoal::LeftHand), points[25]->Position());
+  // Arms left free: the goals stay where they were.
+  lm().armsFree = true;
+  const platform::Vec3 held = far->animator->IkPosition(platform::IkGoal::LeftHand);
+  Frames(5);
+  EXPECT_EQ(far->animator->IkPosition(platform::IkGoal::LeftHand), held);
+}
+
+TEST_F(GameTest, KeyQTwiceBringsTheOppositeHolderBack) {
+  BootGame();
+  Frames(5);
+  LevelManager::gamestate = GameState::BeforeStart;  // point 25 stays where it is
+  platform::SceneObject& near = *lm().tutucuList[1];
+  const platform::Vec3 start = near.Position();
+  engine.input().PressKey(platform::Key::Q);
+  Frames(1);
+  EXPECT_GT(platform::Length(near.Position() - start), 10.0f);
+  engine.input().PressKey(platform::Key::Q);
+  Frames(1);
+  EXPECT_LT(platform::Length(near.Position() - start), 1e-3f);
+}
+
+}  // namespace
+}  // namespace skipline::testing
