@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_holders.h"
 
 namespace skipline {
 
@@ -73,6 +74,8 @@ void LevelManager::OnFrame() {
     platform::SettingsStore& s = engine().store();
     s.SetInt(kJumperListCountKey, s.GetInt(kJumperListCountKey) + 1);
   }
+  if (in.GetKeyDown(platform::Key::T)) GhostRopeActive(true);
+  if (in.GetKeyDown(platform::Key::R)) GhostRopeActive(false);
   if (in.GetKeyDown(platform::Key::U)) {
     for (const auto& [type, sum] : jumperValueDict) {
       const bool* repeated = jumperBoolDict.Find(type);
@@ -219,6 +222,16 @@ void LevelManager::SetSpeedJumper() {
     if (SceneObject* model = j->Model())
       if (auto* anim = model->GetComponent<platform::Animator>()) anim->speed = k;
   }
+}
+
+void LevelManager::GhostRopeActive(bool boool) {
+  if (instance) instance->ghostRopeActive = boool;
+  if (RopeHolderHayalet::instance && RopeHolderHayalet::instance->Line())
+    RopeHolderHayalet::instance->Line()->enabled = boool;
+  if (!tutucuList.empty() && tutucuList[0])
+    if (auto* h = tutucuList[0]->GetComponent<RopeHolderPlayer>()) h->ghostRope = boool;
+  if (tutucuList.size() > 1 && tutucuList[1])
+    if (auto* h = tutucuList[1]->GetComponent<RopeHolderPlayerTers>()) h->ghostRope = boool;
 }
 
 void LevelManager::MergeControl() {

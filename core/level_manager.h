@@ -78,6 +78,9 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   void CreateSandCloudParticleHolder();
   void PlayParticleFromPoolAtPosition(platform::Vec3 pos, int index);
   void SetSpeedJumper();
+  // Shows (true) or hides the ghost rope's line; while it shows, every jump
+  // pays again and the holders' right hands hold the ghost rope.
+  void GhostRopeActive(bool boool);
   // Shows the merge button when a kind is repeated, and plans the merge.
   void MergeControl();
   void MergeJumper();

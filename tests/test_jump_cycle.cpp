@@ -413,3 +413,36 @@ TEST_F(GameTest, KeyQTwiceBringsTheOppositeHolderBack) {
 
 }  // namespace
 }  // namespace skipline::testing
+
+namespace skipline::testing {
+namespace {
+
+TEST_F(JumpCycle, KeysTAndRSwitchTheGhostRopeAndItsSecondPayment) {
+  BootGame();
+  RunUntil(0.5);
+  EXPECT_FALSE(RopeHolderHayalet::instance->Line()->IsActiveAndEnabled()) << "hidden at the start";
+  engine.input().PressKey(platform::Key::T);
+  Frames(1);
+  EXPECT_TRUE(lm().ghostRopeActive);
+  EXPECT_TRUE(RopeHolderHayalet::instance->Line()->IsActiveAndEnabled());
+  EXPECT_TRUE(lm().tutucuList[0]->GetComponent<RopeHolderPlayer>()->ghostRope);
+  // One pass with the ghost rope on: every jump pays twice.
+  RopeBend::instance->JumperEvent();
+  RunUntil(engine.time().time + 1.5);
+  EXPECT_EQ(Jumper::paymentsMade - payments0, 2);
+  engine.input().PressKey(platform::Key::R);
+  Frames(1);
+  EXPECT_FALSE(lm().ghostRopeActive);
+  EXPECT_FALSE(RopeHolderHayalet::instance->Line()->IsActiveAndEnabled());
+  EXPECT_FALSE(lm().tutucuList[1]->GetComponent<RopeHolderPlayerTers>()->ghostRope);
+  // The ghost rope turns the other way, at the same speed.
+  const float a0 = RopeHolderHayalet::instance->object().LocalEulerAngles().z;
+  const float b0 = RopeBend::instance->object().LocalEulerAngles().z;
+  Frames(1);
+  const float da = RopeHolderHayalet::instance->object().LocalEulerAngles().z - a0;
+  const float db = RopeBend::instance->object().LocalEulerAngles().z - b0;
+  EXPECT_NEAR(std::fmod(da + 720.0f, 360.0f), 360.0f - std::fmod(db + 720.0f, 360.0f), 0.05f);
+}
+
+}  // namespace
+}  // namespace skipline::testing
