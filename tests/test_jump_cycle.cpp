@@ -446,3 +446,34 @@ TEST_F(JumpCycle, KeysTAndRSwitchTheGhostRopeAndItsSecondPayment) {
 
 }  // namespace
 }  // namespace skipline::testing
+
+namespace skipline::testing {
+namespace {
+
+TEST_F(GameTest, SendImageSpraysCoinsThatEndHiddenAtTheCoinIcon) {
+  BootGame();
+  RunUntil(0.5);
+  CashPanel& panel = *CashPanel::instance;
+  platform::SceneObject& from = *engine.FindObject("LevelText");
+  const int children = panel.object().ChildCount();
+  panel.SendImage(from, 0);
+  EXPECT_EQ(panel.object().ChildCount(), children) << "no coin for a count of 0";
+  panel.SendImage(from, 30);
+  ASSERT_EQ(panel.object().ChildCount(), children + 30);
+  auto coin = [&](int i) { return panel.object().Child(children + i); };
+  Frames(30);  // half a second: bursting outwards
+  int flying = 0;
+  for (int i = 0; i < 30; ++i) flying += coin(i)->ActiveSelf();
+  EXPECT_EQ(flying, 30);
+  RunUntil(engine.time().time + 1.1);  // 1.6 s after the launch
+  const platform::Vec2 icon = panel.cashImage->object().GetComponent<platform::RectTransform>()->CanvasRect().Center();
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_FALSE(coin(i)->ActiveSelf()) << "coin " << i << " hidden after 1.2 to 1.5 s";
+    platform::Vec2 at = coin(i)->GetComponent<platform::RectTransform>()->CanvasRect().Center();
+    EXPECT_NEAR(at.x, icon.x, 0.5f);
+    EXPECT_NEAR(at.y, icon.y, 0.5f);
+  }
+}
+
+}  // namespace
+}  // namespace skipline::testing
