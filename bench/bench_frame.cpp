@@ -40,3 +40,28 @@ void RunGame(benchmark::State& state) {
 BENCHMARK(RunGame)->Args({1, 1})->Args({8, 40})->ArgNames({"jumpers", "speedLevel"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A frame in which nothing is made or destroyed (the rope bends, the wave
+// runs, tweens and routines tick, but no pass happens) allocates nothing.
+void QuietFrame(benchmark::State& state) {
+  platform::EngineServices services;
+  services.seed = 7;
+  platform::Engine engine(std::move(services));
+  engine.echoWarnings = false;
+  skipline::RegisterGameScenes(engine);
+  engine.LoadScene(skipline::kLoaderScene);
+  for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
+  skipline::LevelManager::gamestate = skipline::GameState::BeforeStart;  // the rope stops turning: no passes
+  for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);              // running counts and texts end
+  const size_t before = platform_bench::AllocationCount();
+  for (int i = 0; i < 600; ++i) engine.Frame(1.0f / 60.0f);
+  const size_t allocs = platform_bench::AllocationCount() - before;
+  state.counters["allocs_in_600_frames"] = double(allocs);
+  if (allocs != 0) state.SkipWithError("a quiet frame allocated");
+  for (auto _ : state) engine.Frame(1.0f / 60.0f);
+}
+BENCHMARK(QuietFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
