@@ -20,9 +20,6 @@ RopeHolderHayalet* RopeHolderHayalet::instance = nullptr;
 int RopeBend::jumpEvents = 0;
 
 void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
-  // The rope's transform does not change inside the loop: points that hang
-  // straight from it share one matrix instead of walking up per point.
-  const platform::Mat4 ropeToWorld = rope.LocalToWorld();
   // N is read again for every point, as the loop's bound.
   for (int k = 0; k < rope.ChildCount(); ++k) {
     const int n = rope.ChildCount();
@@ -34,8 +31,7 @@ void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
     if (i < myMuskets.size())
       if (SceneObject* p = myMuskets[i].Get()) {
         p->localPosition = {0.0f, a * kurtosis * w * 1.5f, p->localPosition.z};
-        if (line && i < line->points.size())
-          line->points[i] = p->parent() == &rope ? ropeToWorld.TransformPoint(p->localPosition) : p->Position();
+        if (line && i < line->points.size()) line->points[i] = p->Position();
       }
     rope.Child(k)->SetLocalEulerAngles({0.0f, 0.0f, w * 45.0f});
   }
