@@ -2,28 +2,18 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
-#include "core/game_manager.h"
+#include "bench_game.h"
 #include "core/level_manager.h"
-#include "platform/engine.h"
-#include "scenes/scenes.h"
 
 namespace {
 
 void RunGame(benchmark::State& state) {
-  platform::EngineServices services;
-  services.seed = 7;
-  platform::Engine engine(std::move(services));
-  engine.echoWarnings = false;
-  skipline::RegisterGameScenes(engine);
-  const int roster = static_cast<int>(state.range(0));
+  auto game = platform_bench::MakeGame(7);
+  platform::Engine& engine = *game;
   engine.store().SetInt("upg2Level", static_cast<int>(state.range(1)));
-  for (int i = 0; i < roster; ++i) {
-    engine.store().SetInt(skipline::GameManager::SlotKey(i), i % skipline::kJumperTypeCount);
-    engine.store().SetInt(skipline::GameManager::SlotLevelKey(i), 1);
-  }
-  engine.store().SetInt(skipline::kJumperListCountKey, roster);
+  platform_bench::PrimeRoster(engine.store(), static_cast<int>(state.range(0)));
   engine.LoadScene(skipline::kLoaderScene);
-  for (int i = 0; i < 600; ++i) engine.Frame(1.0f / 60.0f);  // into play, pools grown
+  platform_bench::Frames(engine, 600);  // into play, pools grown
 
   size_t allocsBefore = platform_bench::AllocationCount();
   int64_t frames = 0;
@@ -39,24 +29,17 @@ void RunGame(benchmark::State& state) {
 // text of the row running.
 BENCHMARK(RunGame)->Args({1, 1})->Args({8, 40})->ArgNames({"jumpers", "speedLevel"})->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-namespace {
-
 // A frame in which nothing is made or destroyed (the rope bends, the wave
 // runs, tweens and routines tick, but no pass happens) allocates nothing.
 void QuietFrame(benchmark::State& state) {
-  platform::EngineServices services;
-  services.seed = 7;
-  platform::Engine engine(std::move(services));
-  engine.echoWarnings = false;
-  skipline::RegisterGameScenes(engine);
+  auto game = platform_bench::MakeGame(7);
+  platform::Engine& engine = *game;
   engine.LoadScene(skipline::kLoaderScene);
-  for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
+  platform_bench::Frames(engine, 120);
   skipline::LevelManager::gamestate = skipline::GameState::BeforeStart;  // the rope stops turning: no passes
-  for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);              // running counts and texts end
+  platform_bench::Frames(engine, 120);                                   // running counts and texts end
   const size_t before = platform_bench::AllocationCount();
-  for (int i = 0; i < 600; ++i) engine.Frame(1.0f / 60.0f);
+  platform_bench::Frames(engine, 600);
   const size_t allocs = platform_bench::AllocationCount() - before;
   state.counters["allocs_in_600_frames"] = double(allocs);
   if (allocs != 0) state.SkipWithError("a quiet frame allocated");

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "core/game_manager.h"
-#include "core/game_types.h"
+#include "bench_game.h"
 #include "frontends/desktop/offscreen/offscreen.h"
 #include "platform/engine.h"
 #include "scenes/scenes.h"
@@ -31,19 +30,11 @@ void DrawGame(benchmark::State& state) {
     state.SkipWithError(("no offscreen GL: " + error).c_str());
     return;
   }
-  platform::EngineServices services;
-  services.seed = 7;
-  services.screen = {width, height};
-  platform::Engine engine(std::move(services));
-  engine.echoWarnings = false;
-  skipline::RegisterGameScenes(engine);
-  for (int i = 0; i < roster; ++i) {
-    engine.store().SetInt(skipline::GameManager::SlotKey(i), i % skipline::kJumperTypeCount);
-    engine.store().SetInt(skipline::GameManager::SlotLevelKey(i), 1 + i);
-  }
-  engine.store().SetInt(skipline::kJumperListCountKey, roster);
+  auto game = platform_bench::MakeGame(7, {width, height});
+  platform::Engine& engine = *game;
+  platform_bench::PrimeRoster(engine.store(), roster, /*risingLevels=*/true);
   engine.LoadScene(skipline::kLoaderScene);
-  for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);  // into play
+  platform_bench::Frames(engine, 120);  // into play
   for (int i = 0; i < 5; ++i) {  // warm caches, shadow map and buffers
     gfx->Render(engine);
     gfx->Finish();

@@ -3,21 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
-#include "core/level_manager.h"
-#include "platform/engine.h"
+#include "bench_game.h"
 #include "rope/rope_bend.h"
-#include "scenes/scenes.h"
 
 namespace {
 
 void ArrangeBothRopes(benchmark::State& state) {
-  platform::EngineServices services;
-  services.seed = 11;
-  platform::Engine engine(std::move(services));
-  engine.echoWarnings = false;
-  skipline::RegisterGameScenes(engine);
-  engine.LoadScene(skipline::kGameScene);
-  for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60.0f);
+  auto game = platform_bench::MakeGame(11);
+  game->LoadScene(skipline::kGameScene);
+  platform_bench::Frames(*game, 60);
   skipline::RopeBend& rope = *skipline::RopeBend::instance;
   skipline::RopeHolderHayalet& ghost = *skipline::RopeHolderHayalet::instance;
   const int points = rope.object().ChildCount() + ghost.object().ChildCount();
