@@ -29,6 +29,7 @@
 #include "rope/rope_holders.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "scenes/screens_scene.h"
 #include "scenes/tunables.h"
 #include "screens/loader.h"
 #include "screens/performance_overlay.h"
@@ -472,6 +473,7 @@ void BuildLoaderScene(Engine& e) {
   SceneObject& cam = e.CreateObject("Loader Camera");
   cam.tag = "MainCamera";
   cam.AddComponent<platform::Camera>();
+  BuildLoaderTitle(e);
 }
 
 void BuildGameScene(Engine& e) {
@@ -565,6 +567,7 @@ void BuildGameScene(Engine& e) {
   e.resources().Register<LevelAssetCreate>("Scriptables/LevelAsset", asset);
 
   BuildUi(e);
+  BuildScreens(e);  // last: the pop-ups lie over all of the game's UI
 }
 
 void RegisterGameScenes(Engine& e) {

@@ -11,6 +11,7 @@
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
 #include "scenes/scenes.h"
+#include "scenes/screens_scene.h"
 #include "screens/upper_panel.h"
 
 namespace skipline {
@@ -35,7 +36,7 @@ json DumpState(platform::Engine& e) {
   json d;
   d["time"] = F(static_cast<float>(e.time().time));
   d["frame"] = e.time().frameCount;
-  d["scene"] = e.ActiveSceneName();
+  DumpScreens(e, d);  // "scene", "level", the goal and the screens
   d["gamestate"] = std::string(GameStateName(LevelManager::gamestate));
 
   json store = json::object();

@@ -6,6 +6,7 @@
 #include "economy/upgrade_panel.h"
 #include "platform/ui.h"
 #include "scenes/scenes.h"
+#include "scenes/screens_scene.h"
 
 namespace skipline {
 
@@ -17,6 +18,12 @@ struct Target {
   const char* name;
   Finder find;
 };
+
+// A settings row's switch is its child 2.
+platform::SceneObject* SwitchOf(platform::Engine& e, const char* row) {
+  platform::SceneObject* r = e.FindObject(row);
+  return r ? r->Child(2) : nullptr;
+}
 
 platform::SceneObject* Card(int s) { return UpgradePanel::instance ? UpgradePanel::instance->Card(s) : nullptr; }
 
@@ -31,6 +38,13 @@ constexpr Target kTargets[] = {
        return MergePanel::instance && MergePanel::instance->mergeButton ? &MergePanel::instance->mergeButton->object()
                                                                          : nullptr;
      }},
+    {"settings", [](platform::Engine& e) { return e.FindObject("SettingsButton"); }},
+    {"settings.sound", [](platform::Engine& e) { return SwitchOf(e, "SoundRow"); }},
+    {"settings.vibration", [](platform::Engine& e) { return SwitchOf(e, "VibrationRow"); }},
+    {"settings.exit", [](platform::Engine& e) { return e.FindObject("SettingsExit"); }},
+    {"collect", [](platform::Engine& e) { return e.FindObject("CollectButton"); }},
+    {"collect.bonus", [](platform::Engine& e) { return e.FindObject("BonusButton"); }},
+    {"lose.replay", [](platform::Engine& e) { return e.FindObject("LoseReplay"); }},
 };
 
 }  // namespace
@@ -71,6 +85,7 @@ void AutoplayStep(platform::Engine& e) {
       }
   if (MergePanel::instance && MergePanel::instance->mergeButton && MergePanel::instance->mergeButton->interactable)
     if (auto p = TargetCenter(e, "merge")) e.input().Tap(*p);
+  AutoplayScreens(e);
 }
 
 }  // namespace skipline

@@ -26,6 +26,9 @@ enum class Icon : uint8_t {
   Gear,
   Sound,
   Person,
+  ToggleOn,
+  ToggleOff,
+  Phone,
   Count
 };
 
