@@ -1,5 +1,6 @@
 // The screens' part of the headless state dump.
 #include "core/game_manager.h"
+#include "economy/cash_panel.h"
 #include "scenes/screens_scene.h"
 #include "screens/bonus.h"
 #include "screens/level_goal.h"
@@ -50,6 +51,13 @@ void DumpScreens(platform::Engine& e, json& d) {
   d["level"] = GameManager::Level();
   if (LevelGoal* g = LevelGoal::instance) d["levelGoal"] = {{"passes", g->Passes()}, {"goal", g->Goal()}};
   d["settings"] = Settings(e);
+  // Coin images on their way to the counter (clones of its icon, child 1).
+  if (CashPanel::instance) {
+    int flying = 0;
+    const auto& children = CashPanel::instance->object().children();
+    for (size_t i = 2; i < children.size(); ++i) flying += children[i]->ActiveSelf();
+    d["coinImages"] = flying;
+  }
   d["victory"] = Victory();
   if (const LosePanel* l = LosePanel::instance)
     d["lose"] = {{"shown", l->Shown()}, {"interactable", l->button && l->button->interactable}};

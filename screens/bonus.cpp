@@ -12,12 +12,13 @@ namespace skipline {
 
 Bonus* Bonus::instance = nullptr;
 
-void Bonus::OnStart() {
+void Bonus::OnCreate() {
+  instance = this;
   myAnimator = object().GetComponent<platform::Animator>();
   if (platform::SceneObject* parent = object().parent())
     if (platform::SceneObject* label = parent->Child(3)) text = label->GetComponent<platform::Text>();
   // Computed as the needle starts, so that a press before it first changes
-  // zone pays the multiple it points at (and its button shows).
+  // zone pays the multiple it points at, which its button shows.
   SetCoin();
 }
 

@@ -18,11 +18,13 @@ class Bonus : public platform::ComponentOf<Bonus> {
   int state = 2;                       // the multiplier of the zone where the needle starts
   int multiplyCoin = 0;
 
-  void OnCreate() override { instance = this; }
+  // Also finds the animator and the text, and computes the reward: the
+  // needle is created in the frame the screen shows, so its button never
+  // shows an empty or zero reward.
+  void OnCreate() override;
   void OnDestroyed() override {
     if (instance == this) instance = nullptr;
   }
-  void OnStart() override;
   bool OnAnimationEvent(std::string_view handler) override;
 
   void IndexUp();
