@@ -60,6 +60,13 @@ int Usage(std::ostream& err, const std::string& problem) {
   return 2;
 }
 
+// A running game keeps its own copy of every value and would write over an
+// edit: changes wait until it has quit.
+int InUse(std::ostream& err, const std::string& path) {
+  err << "skipline store: " << path << " is in use by a running game; quit it first (nothing was changed)\n";
+  return 1;
+}
+
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
@@ -187,6 +194,7 @@ int RunStoreCommand(const std::vector<std::string>& args, const std::string& dat
     } else {
       return Usage(err, "the type must be int or float, not " + Quote(type));
     }
+    if (platform::SqliteStore::Claimed(path)) return InUse(err, path);
     auto store = OpenStore(path, err);
     std::string before = "new key";
     for (const StoredValue& v : store->All())
@@ -209,6 +217,7 @@ int RunStoreCommand(const std::vector<std::string>& args, const std::string& dat
       out << "nothing to remove: " << path << " does not exist\n";
       return 0;
     }
+    if (platform::SqliteStore::Claimed(path)) return InUse(err, path);
     auto store = OpenStore(path, err);
     if (!store->Loaded()) return 1;
     const std::vector<StoredValue> removed = store->All();
