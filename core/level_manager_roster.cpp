@@ -27,7 +27,7 @@ void LevelManager::SetJumperAddInt(int count) {
 }
 
 void LevelManager::RestoreWaitingJumpers() {
-  int waiting = engine().store().GetInt(kWaitingJumpersKey);
+  int waiting = GameManager::StoredInt(kWaitingJumpersKey);
   const int room = maxCapacity - static_cast<int>(jumperControlList.size());
   const int fixed = std::clamp(waiting, 0, std::max(room, 0));
   if (fixed != waiting && waiting != 0)

@@ -21,6 +21,9 @@ RopeHolderHayalet* RopeHolderHayalet::instance = nullptr;
 int RopeBend::jumpEvents = 0;
 
 void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
+  // The rope's own transform does not change inside the loop: the points
+  // that hang straight from it share its matrix.
+  const platform::Mat4 ropeToWorld = rope.LocalToWorld();
   // N is read again for every point, as the loop's bound.
   for (int k = 0; k < rope.ChildCount(); ++k) {
     const int n = rope.ChildCount();
@@ -32,9 +35,10 @@ void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
     if (i < myMuskets.size())
       if (SceneObject* p = myMuskets[i].Get()) {
         p->localPosition = {0.0f, a * kurtosis * w * 1.5f, p->localPosition.z};
-        if (line && i < line->points.size()) line->points[i] = p->Position();
+        if (line && i < line->points.size())
+          line->points[i] = p->parent() == &rope ? ropeToWorld.TransformPoint(p->localPosition) : p->Position();
       }
-    rope.Child(k)->SetLocalEulerAngles({0.0f, 0.0f, w * 45.0f});
+    rope.Child(k)->localRotation = platform::Quat::Roll(w * 45.0f);
   }
 }
 
