@@ -88,8 +88,6 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   void RePositionAllJumper();
   // The per-type maps, the plan and the stored roster made anew from the row.
   void RebuildRosterBooks();
-  // The level of a merged jumper: a + b, within 1 … the largest stored level.
-  static int32_t SumOfLevels(int64_t a, int64_t b);
 
   // Adding bought jumpers.
   void JumperAddArrangeForType();

@@ -1,14 +1,13 @@
 // The level controller's roster changes: bought jumpers joining the row, and
 // merging jumpers of one kind.
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <string>
 
 #include "core/extention.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "core/merge_panel.h"
+#include "core/saturating.h"
 #include "economy/upgrade_panel.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
@@ -139,7 +138,7 @@ void LevelManager::MergeJumper() {
     possibleJumpers -= 1;
     // The merged level is the representative's at once: a jumper that joins
     // or a save made before the extras arrive sees the true sum of levels.
-    target->level = SumOfLevels(target->level, current->level);
+    target->level = SaturatingAdd(target->level, current->level);
     jumperControlList.erase(std::find(jumperControlList.begin(), jumperControlList.end(), current));
     Ref<SceneObject> obj(&current->object());
     jumperList.erase(std::remove(jumperList.begin(), jumperList.end(), obj), jumperList.end());
@@ -160,10 +159,6 @@ void LevelManager::MergeJumper() {
   // and a quit in between keeps the merged row.
   RebuildRosterBooks();
   StartRoutine(DelayReposition());
-}
-
-int32_t LevelManager::SumOfLevels(int64_t a, int64_t b) {
-  return static_cast<int32_t>(std::clamp<int64_t>(a + b, 1, std::numeric_limits<int32_t>::max()));
 }
 
 void LevelManager::RebuildRosterBooks() {
