@@ -20,8 +20,9 @@ int LevelGoal::Goal() const {
 }
 
 int LevelGoal::Passes() {
-  platform::SettingsStore& s = engine().store();
-  const int stored = s.HasKey(kLevelProgressKey) ? s.GetInt(kLevelProgressKey) : 0;
+  // The store's own check reads a negative or mistyped value safely; above
+  // the goal is this level's matter.
+  const int stored = GameManager::StoredInt(kLevelProgressKey);
   const int fixed = std::clamp(stored, 0, Goal());
   if (fixed != stored && !warned_) {
     warned_ = true;

@@ -7,6 +7,7 @@
 // The pop-up is child 0 of the panel; of the pop-up's child 0: child 2 of
 // child 1 is the vibration switch, child 2 of child 2 the sound switch,
 // child 3 the version text.
+#include <cstdint>
 #include <string>
 
 #include "platform/component.h"
@@ -47,7 +48,7 @@ class SettingsPanel : public platform::ComponentOf<SettingsPanel> {
   // Sets the switch's picture from a stored value: on only for 1.
   void ShowPicture(platform::SceneObject* sw, int value);
   // Reads the stored value, stores its flip and shows it.
-  void Flip(platform::SceneObject* sw, int (*get)(), void (*set)(int));
+  void Flip(platform::SceneObject* sw, const char* key, void (*set)(int32_t));
 
   platform::Ref<platform::SceneObject> p_settings;
   platform::Ref<platform::SceneObject> b_vib;

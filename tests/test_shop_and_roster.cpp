@@ -168,8 +168,9 @@ TEST_F(Shop, TheFirstJumperJoinsAtTheNextPassAndMergesIntoLevelTwo) {
 
   Buy("merge");
   const double pressed = engine.time().time;
-  RunUntil(pressed + 0.6);
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), 2) << "stored only by the re-layout";
+  Frames(1);
+  EXPECT_EQ(store().GetInt(kJumperListCountKey), 1) << "the merged row is stored at the press";
+  EXPECT_EQ(store().GetInt("slot_0_level"), 2);
   RunUntil(pressed + 0.63);
   ASSERT_EQ(lm().jumperControlList.size(), 1u);
   EXPECT_EQ(lm().jumperControlList[0]->level, 2);
@@ -321,10 +322,14 @@ TEST_F(Shop, HalfAnHourOfAutoplayKeepsTheRosterAndTheCoinsSound) {
   Boot();
   const int events0 = RopeBend::jumpEvents;
   RunUntil(0.3);
+  int loads = engine.SceneLoadCount();
   for (int frame = 0; frame < 30 * 60 * 60; ++frame) {
     AutoplayStep(engine);
     engine.Frame(1.0f / 60.0f);
-    if (frame % 60 != 0) continue;
+    // Won levels load the scene again; its row is built in the next frame.
+    const bool reloaded = engine.SceneLoadCount() != loads;
+    loads = engine.SceneLoadCount();
+    if (frame % 60 != 0 || reloaded) continue;
     const size_t n = lm().jumperControlList.size();
     ASSERT_GE(n, 1u);
     ASSERT_LE(n, 8u);
