@@ -140,7 +140,10 @@ void LevelManager::MergeJumper() {
     tw.Move(*obj, target->object().Position(), 0.6f).OnComplete([t, obj, self] {
       if (t && self)
         if (const int* sum = self->jumperValueDict.Find(t->jumperType)) t->level = *sum;
-      if (t) t->SetLevel();
+      if (t) {
+        t->SetLevel();
+        t->Cheer();
+      }
       if (obj) obj->engine().Destroy(*obj);
     });
   }
