@@ -37,5 +37,7 @@ nlohmann::json DumpState(platform::Engine& e);
 // and the runner's controls (null outside the runner scene).
 nlohmann::json DumpCharacter(const platform::SceneObject* model);
 nlohmann::json DumpRunner(platform::Engine& e);
+// The ghost rope, the holders' hands and the texts above the jumpers.
+void DumpRopesAndTexts(platform::Engine& e, nlohmann::json& dump);
 
 }  // namespace skipline
