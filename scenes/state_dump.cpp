@@ -139,6 +139,8 @@ json DumpState(platform::Engine& e) {
       if (auto* t = label->GetComponent<platform::Text>()) d["topBar"] = t->text;
   if (platform::SceneObject* overlay = e.FindObject("PlayArea")) d["startOverlay"] = overlay->ActiveInHierarchy();
 
+  DumpRopesAndTexts(e, d);
+
   json analytics = json::array();
   for (const auto& ev : e.analyticsRecord().events) {
     json a = {{"event", ev.name}};
