@@ -12,6 +12,7 @@
 #include "rope/rope_bend.h"
 #include "scenes/looks_dump.h"
 #include "scenes/scenes.h"
+#include "scenes/store_dump.h"
 #include "screens/upper_panel.h"
 
 namespace skipline {
@@ -39,14 +40,7 @@ json DumpState(platform::Engine& e) {
   d["scene"] = e.ActiveSceneName();
   d["gamestate"] = std::string(GameStateName(LevelManager::gamestate));
 
-  json store = json::object();
-  for (const platform::StoredValue& v : e.store().All()) {
-    if (v.type == platform::StoredType::Int)
-      store[v.key] = {{"type", "int"}, {"value", v.intValue}};
-    else
-      store[v.key] = {{"type", "float"}, {"value", F(v.floatValue)}};
-  }
-  d["store"] = store;
+  d["store"] = DumpStore(e.store());
   d["storeHealthy"] = e.store().Healthy();
 
   LevelManager* lm = LevelManager::instance;
