@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "scenes/looks_dump.h"
 #include "scenes/scenes.h"
 #include "scenes/store_dump.h"
 #include "screens/upper_panel.h"
@@ -147,6 +148,7 @@ json DumpState(platform::Engine& e) {
   for (const auto& p : e.audioRecord().plays)
     sounds.push_back({{"time", F(static_cast<float>(p.time))}, {"clip", p.clip}, {"volume", F(p.volume)}});
   d["sounds"] = sounds;
+  d["looks"] = DumpLooks(e);
   d["log"] = e.log().Lines();
   d["warnings"] = e.Warnings();
   return d;
