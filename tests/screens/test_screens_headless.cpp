@@ -201,4 +201,20 @@ TEST_F(ScreensHeadless, KeyRInTheRopeGameReloadsNothing) {
   EXPECT_EQ(Read("after")["scene"]["index"], 1);
 }
 
+// In the runner scene R is free: it starts the run again.
+TEST_F(ScreensHeadless, KeyRInTheRunnerStartsTheRunAgain) {
+  std::ostringstream s;
+  s << "1.0 dump " << Dump("running") << "\n1.5 key R\n1.55 dump " << Dump("reloaded") << "\n";
+  std::ofstream(dir / "script.txt") << s.str();
+  int code = -1;
+  std::string out = Run("--headless --scene runner --seconds 1.6 --script " + (dir / "script.txt").string(), &code);
+  ASSERT_EQ(code, 0) << out;
+  json running = Read("running"), reloaded = Read("reloaded");
+  EXPECT_EQ(running["scene"]["name"], "Runner");
+  EXPECT_EQ(reloaded["scene"]["index"], running["scene"]["index"]);
+  EXPECT_EQ(reloaded["scene"]["loads"], int(running["scene"]["loads"]) + 1);
+  EXPECT_LT(double(reloaded["runner"]["position"][2]), double(running["runner"]["position"][2]))
+      << "the runner stands at the start again";
+}
+
 }  // namespace
