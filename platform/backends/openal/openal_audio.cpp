@@ -266,9 +266,10 @@ void OpenAlAudio::SetPaused(bool paused) {
     d.pausedSources.clear();
     for (ALuint s : d.sources)
       if (Impl::State(s) == AL_PLAYING) d.pausedSources.push_back(s);
-    if (!d.pausedSources.empty()) alSourcePausev(ALsizei(d.pausedSources.size()), d.pausedSources.data());
+    // One source at a time: the browser's OpenAL mishandles the array forms.
+    for (ALuint s : d.pausedSources) alSourcePause(s);
   } else {
-    if (!d.pausedSources.empty()) alSourcePlayv(ALsizei(d.pausedSources.size()), d.pausedSources.data());
+    for (ALuint s : d.pausedSources) alSourcePlay(s);
     d.pausedSources.clear();
   }
 }
