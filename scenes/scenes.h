@@ -27,5 +27,7 @@ void AutoplayStep(platform::Engine& e);
 
 // The state of the running game as one JSON object (headless dumps).
 nlohmann::json DumpState(platform::Engine& e);
+// The ghost rope, the holders' hands and the texts above the jumpers.
+void DumpRopesAndTexts(platform::Engine& e, nlohmann::json& dump);
 
 }  // namespace skipline

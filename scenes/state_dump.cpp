@@ -11,6 +11,7 @@
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
 #include "scenes/scenes.h"
+#include "scenes/store_dump.h"
 #include "screens/upper_panel.h"
 
 namespace skipline {
@@ -38,14 +39,7 @@ json DumpState(platform::Engine& e) {
   d["scene"] = e.ActiveSceneName();
   d["gamestate"] = std::string(GameStateName(LevelManager::gamestate));
 
-  json store = json::object();
-  for (const platform::StoredValue& v : e.store().All()) {
-    if (v.type == platform::StoredType::Int)
-      store[v.key] = {{"type", "int"}, {"value", v.intValue}};
-    else
-      store[v.key] = {{"type", "float"}, {"value", F(v.floatValue)}};
-  }
-  d["store"] = store;
+  d["store"] = DumpStore(e.store());
   d["storeHealthy"] = e.store().Healthy();
 
   LevelManager* lm = LevelManager::instance;
@@ -137,6 +131,8 @@ json DumpState(platform::Engine& e) {
     if (auto* label = UpperPanel::instance->object().Child(2))
       if (auto* t = label->GetComponent<platform::Text>()) d["topBar"] = t->text;
   if (platform::SceneObject* overlay = e.FindObject("PlayArea")) d["startOverlay"] = overlay->ActiveInHierarchy();
+
+  DumpRopesAndTexts(e, d);
 
   json analytics = json::array();
   for (const auto& ev : e.analyticsRecord().events) {
