@@ -64,7 +64,7 @@ std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::uni
   auto engine = std::make_unique<platform::Engine>(std::move(services));
   engine->log().echo = o.verbose;
   RegisterDesktopAssets(*engine, err);
-  RegisterGameScenes(*engine);
+  RegisterGameScenes(*engine, o.playScene);
   engine->LoadScene(kLoaderScene);
   return engine;
 }

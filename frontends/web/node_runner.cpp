@@ -3,7 +3,7 @@
 // seed and script its dump can be held against the desktop's byte for byte.
 //
 //   node skipline_node.js [--seconds T] [--fps 60] [--seed S] [--script FILE]
-//                         [--dump FILE] [--size WxH] [--autoplay] [--verbose]
+//                         [--dump FILE] [--size WxH] [--scene game|runner] [--autoplay] [--verbose]
 //
 // The progress store lives in memory (a fresh start, as a desktop run in an
 // empty --data-dir), the sounds are the ones the page makes at start-up.
@@ -28,7 +28,7 @@ std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::uni
   auto engine = std::make_unique<platform::Engine>(std::move(services));
   engine->log().echo = o.verbose;
   RegisterSynthesisedSounds(*engine);
-  RegisterGameScenes(*engine);
+  RegisterGameScenes(*engine, o.playScene);
   engine->LoadScene(kLoaderScene);
   return engine;
 }
@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
       o.scriptPath = value;
     } else if (flag == "--dump") {
       o.dumpPath = value;
+    } else if (flag == "--scene") {
+      o.playScene = skipline::PlaySceneIndex(value);
+      if (o.playScene < 0) return bad(std::string("--scene must be game or runner, not \"") + value + "\"");
     } else if (flag == "--size") {
       if (!skipline::ParseSize(value, o.width, o.height)) return bad("--size must look like 1080x1920");
     } else {

@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/desktop/renderer/gl.h"
@@ -42,6 +44,21 @@ EM_JS(void, page_fail, (const char* message), {
 EM_JS(double, page_seed, (), {
   var m = /[?&]seed=([0-9]+)/.exec(window.location.search);
   return m ? Number(m[1]) : -1;
+});
+// The scene the loader opens, from the page's address (?scene=runner); empty: the rope game.
+EM_JS(char*, page_scene, (), {
+  var m = /[?&]scene=([a-z]+)/.exec(window.location.search);
+  if (!m) return 0;
+  var n = lengthBytesUTF8(m[1]) + 1;
+  var p = _malloc(n);
+  stringToUTF8(m[1], p, n);
+  return p;
+});
+// Where the canvas' upper left corner is in the window, CSS pixels.
+EM_JS(void, canvas_origin, (double* left, double* top), {
+  var r = document.getElementById('canvas').getBoundingClientRect();
+  HEAPF64[left >> 3] = r.left;
+  HEAPF64[top >> 3] = r.top;
 });
 // The browser's audio contexts start suspended until the player touches the
 // page; resuming must happen inside the touch's own event handler.
@@ -75,6 +92,7 @@ struct Page {
   bool hidden = false;
   bool audioUnlocked = false;
   bool firstFrameShown = false;
+  long finger = -1;                // the touch that is the pointer; -1: none
   std::vector<double> frameTimes;  // ms of game and drawing work, the latest last
   std::string reply;               // the text handed to the page's last question
 };
@@ -128,46 +146,102 @@ void UnlockAudio(Page& p) {
 }
 
 // A point on the canvas in CSS pixels to the game's screen pixels.
-void TapAt(Page& p, double x, double y) {
-  if (p.hidden) return;
-  const float sx = float(p.width / p.cssWidth), sy = float(p.height / p.cssHeight);
-  p.engine->input().Tap({float(x) * sx, float(y) * sy});
+platform::Vec2 Pixels(const Page& p, double x, double y) {
+  return {float(x * p.width / p.cssWidth), float(y * p.height / p.cssHeight)};
 }
 
+// The first finger down is the pointer (a press, then a drag); more fingers
+// only tap.
 EM_BOOL OnTouchStart(int, const EmscriptenTouchEvent* e, void* data) {
   Page& p = *static_cast<Page*>(data);
   UnlockAudio(p);
-  for (int i = 0; i < e->numTouches; ++i)
-    if (e->touches[i].isChanged) TapAt(p, double(e->touches[i].targetX), double(e->touches[i].targetY));
+  if (p.hidden) return EM_TRUE;
+  platform::Input& in = p.engine->input();
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const platform::Vec2 at = Pixels(p, double(t.targetX), double(t.targetY));
+    if (p.finger < 0 && !in.PointerHeld()) {
+      p.finger = t.identifier;
+      in.PointerDown(at);
+    } else {
+      in.Tap(at);
+    }
+  }
   return EM_TRUE;  // no emulated mouse click after it, no scrolling, no zoom
 }
 
-EM_BOOL OnTouchOther(int, const EmscriptenTouchEvent*, void*) { return EM_TRUE; }
+EM_BOOL OnTouchMove(int, const EmscriptenTouchEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
+  for (int i = 0; i < e->numTouches; ++i)
+    if (e->touches[i].isChanged && e->touches[i].identifier == p.finger)
+      p.engine->input().PointerMove(Pixels(p, double(e->touches[i].targetX), double(e->touches[i].targetY)));
+  return EM_TRUE;
+}
+
+EM_BOOL OnTouchEnd(int, const EmscriptenTouchEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
+  for (int i = 0; i < e->numTouches; ++i)
+    if (e->touches[i].isChanged && e->touches[i].identifier == p.finger) {
+      p.engine->input().PointerUp(Pixels(p, double(e->touches[i].targetX), double(e->touches[i].targetY)));
+      p.finger = -1;
+    }
+  return EM_TRUE;
+}
 
 EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void* data) {
   Page& p = *static_cast<Page*>(data);
   if (e->button != 0) return EM_FALSE;
   UnlockAudio(p);
-  TapAt(p, double(e->targetX), double(e->targetY));
+  if (!p.hidden) p.engine->input().PointerDown(Pixels(p, double(e->targetX), double(e->targetY)));
   return EM_TRUE;
 }
 
-// The development keys: letters, space, escape, F1 … F3.
+EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
+  p.engine->input().PointerMove(Pixels(p, double(e->targetX), double(e->targetY)));
+  return EM_FALSE;
+}
+
+// Listened for on the whole window, so a release outside the canvas lands.
+EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
+  if (e->button != 0 || !p.engine->input().PointerHeld()) return EM_FALSE;
+  double left = 0, top = 0;
+  canvas_origin(&left, &top);
+  p.engine->input().PointerUp(Pixels(p, double(e->clientX) - left, double(e->clientY) - top));
+  return EM_FALSE;
+}
+
+// The development keys: letters, space, escape, F1 … F3, the arrows.
+platform::Key KeyOf(const EmscriptenKeyboardEvent* e) {
+  const std::string code = e->code;
+  if (code.size() == 4 && code.compare(0, 3, "Key") == 0 && code[3] >= 'A' && code[3] <= 'Z')
+    return static_cast<platform::Key>(code[3]);
+  static const std::pair<const char*, platform::Key> named[] = {
+      {"Space", platform::Key::Space}, {"Escape", platform::Key::Escape},  {"F1", platform::Key::F1},
+      {"F2", platform::Key::F2},       {"F3", platform::Key::F3},          {"ArrowLeft", platform::Key::Left},
+      {"ArrowRight", platform::Key::Right}};
+  for (const auto& [name, key] : named)
+    if (code == name) return key;
+  return platform::Key::None;
+}
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* data) {
   Page& p = *static_cast<Page*>(data);
-  if (e->repeat || e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
-  const std::string code = e->code;
-  platform::Key k = platform::Key::None;
-  if (code.size() == 4 && code.compare(0, 3, "Key") == 0 && code[3] >= 'A' && code[3] <= 'Z')
-    k = static_cast<platform::Key>(code[3]);
-  else if (code == "Space") k = platform::Key::Space;
-  else if (code == "Escape") k = platform::Key::Escape;
-  else if (code == "F1") k = platform::Key::F1;
-  else if (code == "F2") k = platform::Key::F2;
-  else if (code == "F3") k = platform::Key::F3;
+  if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+  const platform::Key k = KeyOf(e);
   if (k == platform::Key::None) return EM_FALSE;
+  if (e->repeat) return EM_TRUE;
   UnlockAudio(p);
-  p.engine->input().PressKey(k);
+  if (!p.hidden) p.engine->input().PressKey(k);
+  return EM_TRUE;
+}
+
+EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* data) {
+  const platform::Key k = KeyOf(e);
+  if (k == platform::Key::None) return EM_FALSE;
+  static_cast<Page*>(data)->engine->input().ReleaseKey(k);
   return EM_TRUE;
 }
 
@@ -176,6 +250,12 @@ void SetHidden(Page& p, bool hidden) {
   p.hidden = hidden;
   platform::Engine& e = *p.engine;
   if (hidden) {
+    // Releases that happen while away never reach the page: nothing stays pressed.
+    platform::Input& in = e.input();
+    if (in.PointerHeld()) in.PointerUp(in.PointerPosition());
+    p.finger = -1;
+    in.ReleaseKey(platform::Key::Left);
+    in.ReleaseKey(platform::Key::Right);
     e.audio().SetPaused(true);
     audio_set_running(0);
     e.store().Commit();
@@ -235,7 +315,16 @@ bool Start(Page& p) {
   services.screen = {p.width, p.height};
   p.engine = std::make_unique<platform::Engine>(std::move(services));
   skipline::RegisterSynthesisedSounds(*p.engine);
-  skipline::RegisterGameScenes(*p.engine);
+  int playScene = skipline::kGameScene;
+  if (char* scene = page_scene()) {
+    playScene = skipline::PlaySceneIndex(scene);
+    if (playScene < 0) {
+      std::cerr << "skipline: ?scene= must be game or runner, not \"" << scene << "\"; playing the game" << std::endl;
+      playScene = skipline::kGameScene;
+    }
+    std::free(scene);
+  }
+  skipline::RegisterGameScenes(*p.engine, playScene);
   p.engine->LoadScene(skipline::kLoaderScene);
 
   p.renderer = std::make_unique<skipline::gfx::Renderer>();
@@ -245,10 +334,14 @@ bool Start(Page& p) {
     return false;
   }
   emscripten_set_touchstart_callback(kCanvas, &p, EM_TRUE, OnTouchStart);
-  emscripten_set_touchmove_callback(kCanvas, &p, EM_TRUE, OnTouchOther);
-  emscripten_set_touchend_callback(kCanvas, &p, EM_TRUE, OnTouchOther);
+  emscripten_set_touchmove_callback(kCanvas, &p, EM_TRUE, OnTouchMove);
+  emscripten_set_touchend_callback(kCanvas, &p, EM_TRUE, OnTouchEnd);
+  emscripten_set_touchcancel_callback(kCanvas, &p, EM_TRUE, OnTouchEnd);
   emscripten_set_mousedown_callback(kCanvas, &p, EM_TRUE, OnMouseDown);
+  emscripten_set_mousemove_callback(kCanvas, &p, EM_TRUE, OnMouseMove);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnMouseUp);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnKeyDown);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnKeyUp);
   emscripten_set_visibilitychange_callback(&p, EM_FALSE, OnVisibility);
   emscripten_set_beforeunload_callback(&p, OnBeforeUnload);
   EmscriptenVisibilityChangeEvent v;

@@ -27,6 +27,12 @@ const STORE = 'skipline.settings';
 const W = 540, H = 960;
 
 let failures = 0;
+const temporary = [];
+function tempDir(prefix) {
+  const d = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  temporary.push(d);
+  return d;
+}
 function check(ok, what, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'}  ${what}${detail ? '  (' + detail + ')' : ''}`);
   if (!ok) ++failures;
@@ -129,7 +135,7 @@ function pictureChecks(img, label) {
 
 async function main() {
   const { server, url } = await serve(site);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'skipline-chromium-'));
+  const profile = tempDir('skipline-chromium-');
   const ctx = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.SKIPLINE_CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -171,7 +177,7 @@ async function main() {
     pictureChecks(shot, 'page screenshot');
     if (desktop) {
       const deskPath = path.join(outDir, 'desktop-540x960.png');
-      const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'skipline-desk-'));
+      const dataDir = tempDir('skipline-desk-');
       execFileSync(desktop, ['--screenshot', deskPath, '--size', `${W}x${H}`, '--seconds', '2', '--seed', '7', '--data-dir', dataDir], { stdio: 'pipe' });
       const desk = decodePng(fs.readFileSync(deskPath));
       pictureChecks(desk, 'desktop screenshot');
@@ -287,7 +293,7 @@ async function main() {
     check(kept.laterKey && kept.laterKey.type === 9 && kept.laterKey.note === 'from a later game',
       'a row the game cannot read stays in the store as it was', JSON.stringify(kept.laterKey));
     if (desktop) {
-      const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'skipline-desk-'));
+      const dataDir = tempDir('skipline-desk-');
       for (const [k, v] of [['slot_0_level', '-7'], ['jumperlistCount', '999']])
         execFileSync(desktop, ['store', 'set', k, 'int', v, '--data-dir', dataDir], { stdio: 'pipe' });
       const dumpPath = path.join(dataDir, 'dump.json');
@@ -301,7 +307,7 @@ async function main() {
   } finally {
     await ctx.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    for (const d of temporary) fs.rmSync(d, { recursive: true, force: true });
   }
   console.log(failures ? `browser tests: ${failures} failed` : 'browser tests: all passed');
   process.exit(failures ? 1 : 0);
