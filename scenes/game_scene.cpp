@@ -565,6 +565,7 @@ void BuildGameScene(Engine& e) {
   e.resources().Register<LevelAssetCreate>("Scriptables/LevelAsset", asset);
 
   BuildUi(e);
+  BuildBoostScene(e);
 }
 
 void RegisterGameScenes(Engine& e) {

@@ -15,6 +15,8 @@ inline constexpr int kGameScene = 1;
 
 void BuildLoaderScene(platform::Engine& e);
 void BuildGameScene(platform::Engine& e);
+// The balloons, their holder and burst, and the boost bars (after the UI exists).
+void BuildBoostScene(platform::Engine& e);
 // Registers both scenes by index; the host then loads kLoaderScene.
 void RegisterGameScenes(platform::Engine& e);
 
@@ -27,5 +29,7 @@ void AutoplayStep(platform::Engine& e);
 
 // The state of the running game as one JSON object (headless dumps).
 nlohmann::json DumpState(platform::Engine& e);
+// The "balloon" and "boosts" sections of the dump.
+void DumpBoosts(platform::Engine& e, nlohmann::json& d);
 
 }  // namespace skipline
