@@ -1,6 +1,11 @@
 // Progress store accessors and the defaults of a first run.
 #include "core/game_manager.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "core/level_manager.h"
 #include "platform/engine.h"
 
 namespace skipline {
@@ -12,9 +17,22 @@ GameManager* GameManager::instance = nullptr;
 namespace {
 platform::SettingsStore& Store() { return Engine::Current().store(); }
 
-int32_t IntOr(const char* key, int32_t fallback) {
-  return Store().HasKey(key) ? Store().GetInt(key) : fallback;
-}
+constexpr const StoreKey& kLevel = StoreKeys::Row("level");
+constexpr const StoreKey& kVibration = StoreKeys::Row("vibration");
+constexpr const StoreKey& kSound = StoreKeys::Row("soundLevel");
+constexpr const StoreKey& kRandomLevel = StoreKeys::Row("randomLevel");
+constexpr const StoreKey& kPreviousLevel = StoreKeys::Row("previousLevel");
+constexpr const StoreKey& kTotalCoin = StoreKeys::Row("totalCoin");
+constexpr const StoreKey& kUpg1Level = StoreKeys::Row("upg1Level");
+constexpr const StoreKey& kUpg2Level = StoreKeys::Row("upg2Level");
+constexpr const StoreKey& kUpg3Level = StoreKeys::Row("upg3Level");
+constexpr const StoreKey& kUpg1Cost = StoreKeys::Row("upg1Cost");
+constexpr const StoreKey& kUpg2Cost = StoreKeys::Row("upg2Cost");
+constexpr const StoreKey& kUpg3Cost = StoreKeys::Row("upg3Cost");
+constexpr const StoreKey& kSlot = StoreKeys::Row("slot_#");
+constexpr const StoreKey& kSlotLevel = StoreKeys::Row("slot_#_level");
+
+static_assert(StoreKeys::kSlots == LevelManager::kMaxRoster, "one slot key per place in the row");
 }  // namespace
 
 void GameManager::OnCreate() {
@@ -34,48 +52,105 @@ void GameManager::OnDestroyed() {
 
 void GameManager::WriteMissingDefaults() {
   platform::SettingsStore& s = Store();
-  auto def = [&s](const std::string& key, int32_t value) {
-    if (!s.HasKey(key)) s.SetInt(key, value);
-  };
-  def("level", 1);
-  def("vibration", 1);
-  def("soundLevel", 1);
-  def("brickIndex", 0);
-  def("randomLevel", 0);
-  def("previousLevel", 0);
-  for (int i = 0; i < 8; ++i) def(SlotKey(i), 0);
-  for (int i = 0; i < 8; ++i) def(SlotLevelKey(i), 1);
-  def(kJumperListCountKey, 1);
+  for (const StoreKey& row : StoreKeys()) {
+    if (!row.writtenAtCreation) continue;
+    for (int slot = 0; slot < (row.PerSlot() ? StoreKeys::kSlots : 1); ++slot) {
+      const std::string key = StoreKeys::Name(row, slot);
+      if (s.HasKey(key)) continue;
+      if (row.IsInt()) s.SetInt(key, static_cast<int32_t>(row.creationDefault));
+      else s.SetFloat(key, static_cast<float>(row.creationDefault));
+    }
+  }
 }
 
-int32_t GameManager::Level() { return IntOr("level", 1); }
-void GameManager::SetLevel(int32_t v) { Store().SetInt("level", v); }
-int32_t GameManager::Vibration() { return IntOr("vibration", 1); }
-void GameManager::SetVibration(int32_t v) { Store().SetInt("vibration", v); }
-int32_t GameManager::Sound() { return Store().GetInt("soundLevel"); }
-void GameManager::SetSound(int32_t v) { Store().SetInt("soundLevel", v); }
-int32_t GameManager::RandomLevel() { return IntOr("randomLevel", 0); }
-void GameManager::SetRandomLevel(int32_t v) { Store().SetInt("randomLevel", v); }
-int32_t GameManager::PreviousLevel() { return IntOr("previousLevel", 1); }
-void GameManager::SetPreviousLevel(int32_t v) { Store().SetInt("previousLevel", v); }
-float GameManager::TotalCoin() { return Store().HasKey("totalCoin") ? Store().GetFloat("totalCoin") : 0.0f; }
-void GameManager::SetTotalCoin(float v) { Store().SetFloat("totalCoin", v); }
-int32_t GameManager::Upg1Level() { return IntOr("upg1Level", 1); }
-void GameManager::SetUpg1Level(int32_t v) { Store().SetInt("upg1Level", v); }
-int32_t GameManager::Upg2Level() { return IntOr("upg2Level", 1); }
-void GameManager::SetUpg2Level(int32_t v) { Store().SetInt("upg2Level", v); }
-int32_t GameManager::Upg3Level() { return IntOr("upg3Level", 1); }
-void GameManager::SetUpg3Level(int32_t v) { Store().SetInt("upg3Level", v); }
-int32_t GameManager::Upg1Cost() { return IntOr("upg1Cost", 1); }
-void GameManager::SetUpg1Cost(int32_t v) { Store().SetInt("upg1Cost", v); }
-int32_t GameManager::Upg2Cost() { return IntOr("upg2Cost", 1); }
-void GameManager::SetUpg2Cost(int32_t v) { Store().SetInt("upg2Cost", v); }
-int32_t GameManager::Upg3Cost() { return IntOr("upg3Cost", 1); }
-void GameManager::SetUpg3Cost(int32_t v) { Store().SetInt("upg3Cost", v); }
+int32_t GameManager::ReadInt(const StoreKey& row, int slot) {
+  if (!row.IsInt()) return static_cast<int32_t>(ReadFloat(row));
+  const platform::SettingsStore& s = Store();
+  // The common case without building anything: a plain key stored as an int in range.
+  if (!row.PerSlot()) {
+    const int32_t v = s.GetInt(row.name, 0);
+    if ((v != 0 || s.GetInt(row.name, 1) == 0) && v >= row.min && v <= row.max) return v;
+    if (!s.HasKey(row.name)) return static_cast<int32_t>(row.fallback);
+  }
+  StoreKeys::Reading r = StoreKeys::Read(s, row, slot);
+  if (!r.problem.empty()) Engine::Current().Warn(std::move(r.problem));
+  return static_cast<int32_t>(r.value);
+}
 
-void GameManager::SetSlot(int number, int value) { Store().SetInt(SlotKey(number), value); }
-int GameManager::GetSlot(int number) { return Store().GetInt(SlotKey(number)); }
-void GameManager::SetSlotLevelValue(int number, int value) { Store().SetInt(SlotLevelKey(number), value); }
-int GameManager::GetSlotLevelValue(int number) { return Store().GetInt(SlotLevelKey(number)); }
+float GameManager::ReadFloat(const StoreKey& row) {
+  if (row.IsInt()) return static_cast<float>(ReadInt(row));
+  const platform::SettingsStore& s = Store();
+  if (!row.PerSlot()) {
+    const float v = s.GetFloat(row.name, -1.0f);
+    if (v >= row.min && v <= row.max && (v != -1.0f || s.GetFloat(row.name, 0.0f) == -1.0f)) return v;
+    if (!s.HasKey(row.name)) return static_cast<float>(row.fallback);
+  }
+  StoreKeys::Reading r = StoreKeys::Read(s, row);
+  if (!r.problem.empty()) Engine::Current().Warn(std::move(r.problem));
+  return static_cast<float>(r.value);
+}
+
+int32_t GameManager::StoredInt(std::string_view key) {
+  int slot = 0;
+  if (const StoreKey* row = StoreKeys::Find(key, &slot)) return ReadInt(*row, slot);
+  return Store().GetInt(key);
+}
+
+float GameManager::StoredFloat(std::string_view key) {
+  int slot = 0;
+  if (const StoreKey* row = StoreKeys::Find(key, &slot)) return row->IsInt() ? float(ReadInt(*row, slot)) : ReadFloat(*row);
+  return Store().GetFloat(key);
+}
+
+int32_t GameManager::StoredNumber(std::string_view key) {
+  platform::SettingsStore& s = Store();
+  int slot = 0;
+  const StoreKey* row = StoreKeys::Find(key, &slot);
+  if (!row || !s.HasKey(key)) return s.GetInt(key);
+  const StoreKeys::Reading r = StoreKeys::Read(s, *row, slot);
+  if (std::isnan(r.stored)) return static_cast<int32_t>(r.value);
+  return static_cast<int32_t>(std::clamp(std::trunc(r.stored), StoreKeys::kIntMin, StoreKeys::kIntMax));
+}
+
+void GameManager::WriteInt(const StoreKey& row, int32_t v, int slot) {
+  if (row.PerSlot()) Store().SetInt(StoreKeys::Name(row, slot), v);
+  else Store().SetInt(row.name, v);
+}
+
+void GameManager::WriteFloat(const StoreKey& row, float v) {
+  // Sums of coins stop at the largest float instead of becoming infinite.
+  if (std::isinf(v)) v = std::copysign(FLT_MAX, v);
+  Store().SetFloat(row.name, v);
+}
+
+int32_t GameManager::Level() { return ReadInt(kLevel); }
+void GameManager::SetLevel(int32_t v) { WriteInt(kLevel, v); }
+int32_t GameManager::Vibration() { return ReadInt(kVibration); }
+void GameManager::SetVibration(int32_t v) { WriteInt(kVibration, v); }
+int32_t GameManager::Sound() { return ReadInt(kSound); }
+void GameManager::SetSound(int32_t v) { WriteInt(kSound, v); }
+int32_t GameManager::RandomLevel() { return ReadInt(kRandomLevel); }
+void GameManager::SetRandomLevel(int32_t v) { WriteInt(kRandomLevel, v); }
+int32_t GameManager::PreviousLevel() { return ReadInt(kPreviousLevel); }
+void GameManager::SetPreviousLevel(int32_t v) { WriteInt(kPreviousLevel, v); }
+float GameManager::TotalCoin() { return ReadFloat(kTotalCoin); }
+void GameManager::SetTotalCoin(float v) { WriteFloat(kTotalCoin, v); }
+int32_t GameManager::Upg1Level() { return ReadInt(kUpg1Level); }
+void GameManager::SetUpg1Level(int32_t v) { WriteInt(kUpg1Level, v); }
+int32_t GameManager::Upg2Level() { return ReadInt(kUpg2Level); }
+void GameManager::SetUpg2Level(int32_t v) { WriteInt(kUpg2Level, v); }
+int32_t GameManager::Upg3Level() { return ReadInt(kUpg3Level); }
+void GameManager::SetUpg3Level(int32_t v) { WriteInt(kUpg3Level, v); }
+int32_t GameManager::Upg1Cost() { return ReadInt(kUpg1Cost); }
+void GameManager::SetUpg1Cost(int32_t v) { WriteInt(kUpg1Cost, v); }
+int32_t GameManager::Upg2Cost() { return ReadInt(kUpg2Cost); }
+void GameManager::SetUpg2Cost(int32_t v) { WriteInt(kUpg2Cost, v); }
+int32_t GameManager::Upg3Cost() { return ReadInt(kUpg3Cost); }
+void GameManager::SetUpg3Cost(int32_t v) { WriteInt(kUpg3Cost, v); }
+
+void GameManager::SetSlot(int number, int value) { WriteInt(kSlot, value, number); }
+int GameManager::GetSlot(int number) { return ReadInt(kSlot, number); }
+void GameManager::SetSlotLevelValue(int number, int value) { WriteInt(kSlotLevel, value, number); }
+int GameManager::GetSlotLevelValue(int number) { return ReadInt(kSlotLevel, number); }
 
 }  // namespace skipline

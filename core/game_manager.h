@@ -6,7 +6,9 @@
 // write lands in it at once. Nothing here caches a stored value.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "core/store_keys.h"
 #include "platform/component.h"
 
 namespace skipline {
@@ -53,6 +55,24 @@ class GameManager : public platform::ComponentOf<GameManager> {
 
   // Writes the default of every missing key; never overwrites a value.
   static void WriteMissingDefaults();
+
+  // Every read of a key of the store key table goes through these: a missing
+  // key gives the row's fallback; a value of the other numeric type is read
+  // as its number; a value outside the row's range (or NaN) is told once
+  // through Engine::Warn and read as the nearest value the scene can show.
+  // The stored value is left as it is until the game writes the key.
+  static int32_t ReadInt(const StoreKey& row, int slot = 0);
+  static float ReadFloat(const StoreKey& row);
+  static void WriteInt(const StoreKey& row, int32_t value, int slot = 0);
+  // An infinite sum is kept as the largest float of its sign.
+  static void WriteFloat(const StoreKey& row, float value);
+  // The same by key, for keys read directly ("jumperlistCount"); a key that
+  // is not in the table is the store's plain read.
+  static int32_t StoredInt(std::string_view key);
+  static float StoredFloat(std::string_view key);
+  // The stored number as an int, of either type, without the range check
+  // (development keys that step a value on).
+  static int32_t StoredNumber(std::string_view key);
 };
 
 // Keys that are read and written directly.

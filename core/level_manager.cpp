@@ -7,6 +7,7 @@
 #include "core/game_manager.h"
 #include "core/merge_panel.h"
 #include "core/play_area.h"
+#include "core/saturating.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "rope/jumper.h"
@@ -72,7 +73,7 @@ void LevelManager::OnFrame() {
   const platform::Input& in = engine().input();
   if (in.GetKeyDown(platform::Key::Y)) {
     platform::SettingsStore& s = engine().store();
-    s.SetInt(kJumperListCountKey, s.GetInt(kJumperListCountKey) + 1);
+    s.SetInt(kJumperListCountKey, SaturatingAdd(GameManager::StoredNumber(kJumperListCountKey), 1));
   }
   if (in.GetKeyDown(platform::Key::T)) GhostRopeActive(true);
   if (in.GetKeyDown(platform::Key::R)) GhostRopeActive(false);
@@ -111,7 +112,7 @@ float LevelManager::FieldOfViewFor(int n) {
 // is so that nothing the player had is overwritten.
 
 int LevelManager::ValidatedRosterCount() {
-  int n = engine().store().GetInt(kJumperListCountKey);
+  int n = GameManager::StoredInt(kJumperListCountKey);
   int fixed = std::clamp(n, 1, kMaxRoster);
   if (fixed != n)
     engine().Warn("stored \"jumperlistCount\" " + std::to_string(n) + " is outside 1 to " +
@@ -141,7 +142,7 @@ int LevelManager::ValidatedSlotLevel(int slot) {
 
 void LevelManager::Bookkeep(Jumper& j) {
   if (int* sum = jumperValueDict.Find(j.jumperType)) {
-    *sum += j.level;
+    *sum = SaturatingAdd(*sum, j.level);
     jumperBoolDict[j.jumperType] = true;
   } else {
     jumperValueDict[j.jumperType] = j.level;

@@ -86,6 +86,8 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   void MergeJumper();
   platform::Routine DelayReposition();
   void RePositionAllJumper();
+  // The per-type maps, the plan and the stored roster made anew from the row.
+  void RebuildRosterBooks();
 
   // Adding bought jumpers.
   void JumperAddArrangeForType();

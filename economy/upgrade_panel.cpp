@@ -8,6 +8,7 @@
 #include "boosts/award_holder.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
+#include "core/saturating.h"
 #include "economy/cash_panel.h"
 #include "platform/engine.h"
 #include "rope/rope_bend.h"
@@ -142,27 +143,30 @@ void UpgradePanel::SetUpgrade() {
   if (platform::Text* t = PriceLabel(2)) t->text = "$" + std::to_string(GameManager::Upg3Cost());
 }
 
-// Price steps: powers and products in single precision, truncated towards zero.
+// Price steps: powers and products in single precision, truncated towards
+// zero; a power beyond the int range counts as the largest int.
 int UpgradePanel::JumperPriceStep(int level) {
   const float p = std::pow(static_cast<float>(level), 1.7f) * 0.5f;
-  return (static_cast<int>(p) + 6) / 3;
+  return static_cast<int>((int64_t{SaturatingInt(p)} + 6) / 3);
 }
 int UpgradePanel::SpeedPriceStep(int level) {
   const float p = std::pow(static_cast<float>(level), 1.9f) * 0.08415f;
-  return (static_cast<int>(p) + 4) / 3;
+  return static_cast<int>((int64_t{SaturatingInt(p)} + 4) / 3);
 }
 int UpgradePanel::IncomePriceStep(int level) {
   const float p = std::pow(static_cast<float>(level), 1.3f);
-  return (static_cast<int>(p) + 10) / 3;
+  return static_cast<int>((int64_t{SaturatingInt(p)} + 10) / 3);
 }
 
 void UpgradePanel::Pay(int s) {
   AudioManager::Play(AudioClipName::Upgrade);
   const UpgradeRecord& u = kUpgrades[s];
   const int cost = u.cost(), level = u.level();
-  GameManager::SetTotalCoin(GameManager::TotalCoin() - static_cast<float>(cost));
-  u.setCost(cost + u.step(level));
-  u.setLevel(level + 1);
+  // The stored price reads as 1 at least, so a purchase never adds coins;
+  // prices and levels stop at the largest value the store can hold.
+  if (cost > 0) GameManager::SetTotalCoin(GameManager::TotalCoin() - static_cast<float>(cost));
+  u.setCost(SaturatingAdd(cost, u.step(level)));
+  u.setLevel(SaturatingAdd(level, 1));
   if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
 }
 

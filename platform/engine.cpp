@@ -71,6 +71,9 @@ Engine::~Engine() {
   for (Component* c : live_)
     if (c && !c->destroyPending_) c->OnDestroyed();
   live_.clear();
+  liveColliders_.clear();
+  liveAnimators_.clear();
+  liveCameras_.clear();
   pendingStart_.clear();
   roots_.clear();
   objects_.clear();
@@ -149,6 +152,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
   } else {
     roots_.push_back(&o);
   }
+  o.RefreshActive();
   return o;
 }
 
@@ -157,6 +161,7 @@ SceneObject& Engine::CreateTemplate(std::string name) {
   SceneObject& o = *objects_.back();
   o.sceneGeneration_ = sceneGeneration_;
   o.template_ = true;
+  o.RefreshActive();
   return o;
 }
 
@@ -169,6 +174,7 @@ SceneObject& Engine::CloneRecursive(const SceneObject& src, SceneObject* parent,
   if (!parent) o.template_ = false;
   o.tag = src.tag;
   o.active_ = src.active_;
+  o.RefreshActive();  // before the children are made under it
   o.localPosition = src.localPosition;
   o.localRotation = src.localRotation;
   o.localScale = src.localScale;
@@ -245,8 +251,7 @@ SceneObject* Engine::FindObject(std::string_view name) const {
 
 Camera* Engine::MainCamera() const {
   Camera* first = nullptr;
-  for (Component* c : live_) {
-    auto* cam = dynamic_cast<Camera*>(c);
+  for (Camera* cam : liveCameras_) {
     if (!cam || !cam->IsActiveAndEnabled()) continue;
     if (cam->object().tag == "MainCamera") return cam;
     if (!first) first = cam;
@@ -271,6 +276,9 @@ void Engine::RegisterLive(Component& c) {
   if (c.created_ || c.destroyPending_) return;
   c.created_ = true;
   live_.push_back(&c);
+  if (auto* col = As<Collider>(&c)) liveColliders_.push_back(col);
+  if (auto* a = As<Animator>(&c)) liveAnimators_.push_back(a);
+  if (auto* cam = As<Camera>(&c)) liveCameras_.push_back(cam);
   pendingStart_.push_back(&c);
   c.OnCreate();
 }
@@ -295,6 +303,9 @@ void Engine::RunDestroys() {
   auto dropLive = [this](Component* c) {
     if (c->created_) c->OnDestroyed();
     std::replace(live_.begin(), live_.end(), c, static_cast<Component*>(nullptr));
+    if (auto* col = As<Collider>(c)) std::replace(liveColliders_.begin(), liveColliders_.end(), col, static_cast<Collider*>(nullptr));
+    if (auto* a = As<Animator>(c)) std::replace(liveAnimators_.begin(), liveAnimators_.end(), a, static_cast<Animator*>(nullptr));
+    if (auto* cam = As<Camera>(c)) std::replace(liveCameras_.begin(), liveCameras_.end(), cam, static_cast<Camera*>(nullptr));
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   };
   for (Component* c : componentDestroyQueue_) {
@@ -321,6 +332,9 @@ void Engine::RunDestroys() {
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& p) { return p->destroyPending_; }),
                  objects_.end());
   live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+  liveColliders_.erase(std::remove(liveColliders_.begin(), liveColliders_.end(), nullptr), liveColliders_.end());
+  liveAnimators_.erase(std::remove(liveAnimators_.begin(), liveAnimators_.end(), nullptr), liveAnimators_.end());
+  liveCameras_.erase(std::remove(liveCameras_.begin(), liveCameras_.end(), nullptr), liveCameras_.end());
   pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
   // A destroy hook may have queued more.
   if (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) RunDestroys();
@@ -368,7 +382,8 @@ void Engine::Frame(float dt) {
 
   std::vector<Animator*>& animators = animatorScratch_;
   animators.clear();
-  Collect(animators);
+  for (Animator* a : liveAnimators_)
+    if (a && a->IsActiveAndEnabled()) animators.push_back(a);
   for (Animator* a : animators)
     if (a->started_) a->Advance(time_.deltaTime);
   for (Animator* a : animators) {
@@ -412,9 +427,8 @@ void Engine::Quit() {
 
 void Engine::StepPhysics() {
   colliderScratch_.clear();
-  for (Component* c : live_)
-    if (auto* col = dynamic_cast<Collider*>(c); col && !col->destroyPending_ && col->IsActiveAndEnabled())
-      colliderScratch_.push_back(col);
+  for (Collider* col : liveColliders_)
+    if (col && !col->destroyPending_ && col->IsActiveAndEnabled()) colliderScratch_.push_back(col);
   entryScratch_.clear();
   physics_.Step(colliderScratch_, entryScratch_);
   for (const Physics::Entry& e : entryScratch_) {
@@ -439,7 +453,7 @@ void CollectUiHits(SceneObject& o, Vec2 screenPoint, SceneObject*& top) {
   if (auto* rt = o.GetComponent<RectTransform>()) {
     bool target = false;
     for (const auto& c : o.components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled && g->raycastTarget) target = true;
+      if (auto* g = As<Graphic>(c.get()); g && g->enabled && g->raycastTarget) target = true;
     if (o.GetComponent<PointerDownPanel>()) target = true;
     if (target) {
       Rect r = rt->ScreenRect();
@@ -463,9 +477,8 @@ SceneObject* Engine::HitTest(Vec2 p, bool* hitUi) {
 
 SceneObject* Engine::ColliderHit(Vec2 p) {
   colliderScratch_.clear();
-  for (Component* c : live_)
-    if (auto* col = dynamic_cast<Collider*>(c); col && !col->destroyPending_ && col->IsActiveAndEnabled() && !col->isTrigger)
-      colliderScratch_.push_back(col);
+  for (Collider* col : liveColliders_)
+    if (col && !col->destroyPending_ && col->IsActiveAndEnabled() && !col->isTrigger) colliderScratch_.push_back(col);
   if (!MainCamera()) return nullptr;
   auto hit = physics_.Raycast(ScreenPointToRay(p), colliderScratch_);
   return hit ? &hit->collider->object() : nullptr;

@@ -93,7 +93,7 @@ class Engine {
   void Collect(std::vector<T*>& out) const {
     for (Component* c : live_)
       if (c && c->IsActiveAndEnabled())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = As<T>(c)) out.push_back(t);
   }
 
   // --- services ---
@@ -178,6 +178,12 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // every live and template object
   std::vector<SceneObject*> roots_;                    // live roots in order
   std::vector<Component*> live_;                       // components whose OnCreate ran
+  // The live colliders, animators and cameras, in the order of live_: the
+  // frame's physics and animation steps and the camera look-ups read these
+  // instead of sorting through every component.
+  std::vector<Collider*> liveColliders_;
+  std::vector<Animator*> liveAnimators_;
+  std::vector<Camera*> liveCameras_;
   std::vector<Component*> pendingStart_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<SceneObject*> destroyScratch_;

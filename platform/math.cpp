@@ -30,6 +30,15 @@ Quat Quat::Euler(Vec3 d) {
   return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
 }
 
+Quat Quat::Roll(float d) {
+  // The arithmetic Euler() does with its yaw and pitch at 0: a turn about z
+  // (the unit axis needs no normalising), after the identity.
+  const float half = d * kDegToRad * 0.5f;
+  const float s = std::sin(half);
+  const Quat identity{0.0f, 0.0f, 0.0f, 1.0f};
+  return identity * Quat{0.0f * s, 0.0f * s, 1.0f * s, std::cos(half)};
+}
+
 namespace {
 float Wrap360(float deg) {
   float r = std::fmod(deg, 360.0f);

@@ -61,6 +61,8 @@ struct Quat {
   static Quat AngleAxis(float degrees, Vec3 axis);
   // Degrees, applied z, then x, then y.
   static Quat Euler(Vec3 degrees);
+  // Euler({0, 0, degrees}) to the last bit, without the two turns by nothing.
+  static Quat Roll(float degrees);
   // Back to Euler degrees in [0, 360), the inverse of Euler() up to equivalence.
   Vec3 ToEuler() const;
 

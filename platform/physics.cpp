@@ -7,17 +7,9 @@
 #include "platform/scene_object.h"
 
 namespace platform {
-namespace {
+using WorldShape = Physics::WorldShape;
 
-struct WorldShape {
-  Collider::Shape shape;
-  Vec3 center;
-  Vec3 axis[3];  // unit axes of a box
-  Vec3 half;     // half extents along the axes
-  float radius;
-};
-
-WorldShape Resolve(const Collider& c) {
+WorldShape Physics::Resolve(const Collider& c) {
   Mat4 m = c.object().LocalToWorld();
   WorldShape w{};
   w.shape = c.shape;
@@ -35,6 +27,8 @@ WorldShape Resolve(const Collider& c) {
   w.radius = c.radius * maxScale;
   return w;
 }
+
+namespace {
 
 Vec3 ClosestPointInBox(const WorldShape& b, Vec3 p) {
   Vec3 d = p - b.center;
@@ -72,8 +66,9 @@ bool BoxBox(const WorldShape& a, const WorldShape& b) {
 
 }  // namespace
 
-bool Overlaps(const Collider& ca, const Collider& cb) {
-  WorldShape a = Resolve(ca), b = Resolve(cb);
+bool Overlaps(const Collider& ca, const Collider& cb) { return Physics::Overlaps(Physics::Resolve(ca), Physics::Resolve(cb)); }
+
+bool Physics::Overlaps(const WorldShape& a, const WorldShape& b) {
   using S = Collider::Shape;
   if (a.shape == S::Sphere && b.shape == S::Sphere) {
     Vec3 d = a.center - b.center;
@@ -88,7 +83,7 @@ bool Overlaps(const Collider& ca, const Collider& cb) {
 }
 
 std::optional<float> Intersect(const Ray& ray, const Collider& c) {
-  WorldShape w = Resolve(c);
+  WorldShape w = Physics::Resolve(c);
   if (w.shape == Collider::Shape::Sphere) {
     Vec3 oc = ray.origin - w.center;
     float b = Dot(oc, ray.direction);
@@ -122,12 +117,16 @@ std::optional<float> Intersect(const Ray& ray, const Collider& c) {
 
 void Physics::Step(const std::vector<Collider*>& live, std::vector<Entry>& entries) {
   scratch_.clear();
-  for (Collider* t : live) {
+  shapes_.clear();
+  for (Collider* c : live) shapes_.push_back(Resolve(*c));
+  for (size_t ti = 0; ti < live.size(); ++ti) {
+    Collider* t = live[ti];
     if (!t->isTrigger) continue;
-    for (Collider* o : live) {
+    for (size_t oi = 0; oi < live.size(); ++oi) {
+      Collider* o = live[oi];
       if (o == t || &o->object() == &t->object()) continue;
       if (o->isTrigger && o->id().index < t->id().index) continue;  // trigger pairs once
-      if (!Overlaps(*t, *o)) continue;
+      if (!Overlaps(shapes_[ti], shapes_[oi])) continue;
       Pair p{t->id(), o->id()};
       scratch_.push_back(p);
       if (std::find(overlapping_.begin(), overlapping_.end(), p) == overlapping_.end())

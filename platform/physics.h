@@ -50,12 +50,24 @@ class Physics {
   std::optional<RayHit> Raycast(const Ray& ray, const std::vector<Collider*>& live) const;
   void Clear() { overlapping_.clear(); }
 
+  // A collider's shape in world space, as the overlap and ray tests use it.
+  struct WorldShape {
+    Collider::Shape shape;
+    Vec3 center;
+    Vec3 axis[3];  // unit axes of a box
+    Vec3 half;     // half extents along the axes
+    float radius;
+  };
+  static WorldShape Resolve(const Collider& c);
+  static bool Overlaps(const WorldShape& a, const WorldShape& b);
+
  private:
   struct Pair {
     ObjectId a, b;
     friend bool operator==(const Pair& x, const Pair& y) = default;
   };
   std::vector<Pair> overlapping_, scratch_;
+  std::vector<WorldShape> shapes_;  // this step's colliders, each resolved once
 };
 
 }  // namespace platform

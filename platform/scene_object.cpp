@@ -11,16 +11,18 @@ SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), n
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::ActiveInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->active_ || o->template_) return false;
-  return true;
+void SceneObject::RefreshActive() {
+  const bool now = active_ && !template_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // then so is every descendant's
+  activeInHierarchy_ = now;
+  for (SceneObject* c : children_) c->RefreshActive();
 }
 
 void SceneObject::SetActive(bool active) {
   if (active_ == active) return;
   bool was = ActiveInHierarchy();
   active_ = active;
+  RefreshActive();
   if (!was && ActiveInHierarchy()) engine_->Activated(*this);
 }
 
@@ -41,6 +43,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldTransform) {
   } else if (!template_) {
     engine_->roots_.push_back(this);
   }
+  RefreshActive();
   if (keepWorldTransform) {
     SetPosition(worldPos);
     SetRotation(worldRot);

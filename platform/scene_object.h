@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/component_cast.h"
 #include "platform/math.h"
 
 namespace platform {
@@ -33,7 +34,9 @@ class SceneObject final : public Object {
   std::string tag;
 
   bool ActiveSelf() const { return active_; }
-  bool ActiveInHierarchy() const;
+  // Kept up to date by every change of an active flag or a parent, so the
+  // frame's many checks read one flag instead of walking up the parents.
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   // Activating an object for the first time runs its components' OnCreate.
   void SetActive(bool active);
 
@@ -78,7 +81,7 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+      if (auto* t = As<T>(c.get()); t && !c->destroyPending_) return t;
     return nullptr;
   }
   // Depth first, this object first; inactive objects only when asked.
@@ -86,7 +89,7 @@ class SceneObject final : public Object {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !active_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
     for (SceneObject* child : children_) child->GetComponentsInChildren(out, includeInactive);
   }
   template <class T>
@@ -104,10 +107,13 @@ class SceneObject final : public Object {
   friend class Engine;
   void Attach(std::unique_ptr<Component> component);
   void RemoveChild(SceneObject* child);
+  // Recomputes the cached active-in-hierarchy flag here and below.
+  void RefreshActive();
 
   Engine* engine_;
   std::string name_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   bool template_ = false;
   bool keepAcrossLoads_ = false;
   bool destroyPending_ = false;

@@ -10,6 +10,7 @@
 #include "core/level_manager.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
+#include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 
 namespace skipline {
@@ -21,6 +22,9 @@ RopeHolderHayalet* RopeHolderHayalet::instance = nullptr;
 int RopeBend::jumpEvents = 0;
 
 void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
+  // The rope's own transform does not change inside the loop: the points
+  // that hang straight from it share its matrix.
+  const platform::Mat4 ropeToWorld = rope.LocalToWorld();
   // N is read again for every point, as the loop's bound.
   for (int k = 0; k < rope.ChildCount(); ++k) {
     const int n = rope.ChildCount();
@@ -32,9 +36,10 @@ void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
     if (i < myMuskets.size())
       if (SceneObject* p = myMuskets[i].Get()) {
         p->localPosition = {0.0f, a * kurtosis * w * 1.5f, p->localPosition.z};
-        if (line && i < line->points.size()) line->points[i] = p->Position();
+        if (line && i < line->points.size())
+          line->points[i] = p->parent() == &rope ? ropeToWorld.TransformPoint(p->localPosition) : p->Position();
       }
-    rope.Child(k)->SetLocalEulerAngles({0.0f, 0.0f, w * 45.0f});
+    rope.Child(k)->localRotation = platform::Quat::Roll(w * 45.0f);
   }
 }
 
@@ -60,9 +65,47 @@ void RopeBend::OnDestroyed() {
   if (instance == this) instance = nullptr;
 }
 
-void RopeBend::OnStart() { SetSpeedRope(); }
+void RopeBend::OnStart() {
+  SetSpeedRope();
+  collider_ = object().GetComponentInChildren<platform::Collider>();
+}
 
-void RopeBend::OnFrame() { Step(object(), myLine_, engine().time().deltaTime, +1.0f); }
+void RopeBend::OnFrame() {
+  const float dt = engine().time().deltaTime;
+  const float turn = 90.0f * spinSpeed * dt;
+  if (LevelManager::gamestate == GameState::Normal && turn > kSweepStep) StepSwept(dt, turn);
+  else Step(object(), myLine_, dt, +1.0f);
+}
+
+void RopeBend::StepSwept(float dt, float turn) {
+  platform::Collider* mine = collider_.Get();
+  JumpTrigger* trigger = JumpTrigger::instance;
+  platform::Collider* box = trigger ? trigger->object().GetComponent<platform::Collider>() : nullptr;
+  if (!mine || !box) {
+    Step(object(), myLine_, dt, +1.0f);
+    return;
+  }
+  // As the physics step saw it at the start of this frame.
+  const bool before = platform::Overlaps(*box, *mine);
+  timeControl += dt;
+  ArrangeRope(object(), myLine_);
+  const platform::Quat start = object().localRotation;
+  const int pieces = static_cast<int>(std::ceil(turn / kSweepStep));
+  bool inside = before, entered = false;
+  for (int s = 1; s < pieces; ++s) {
+    object().localRotation = platform::Normalized(
+        start * platform::Quat::Euler({0.0f, 0.0f, turn * static_cast<float>(s) / static_cast<float>(pieces)}));
+    const bool now = platform::Overlaps(*box, *mine);
+    entered = entered || (now && !inside);
+    inside = now;
+  }
+  // The turn itself is the one an ordinary frame makes.
+  object().localRotation = start;
+  object().Rotate({0.0f, 0.0f, turn});
+  // An entry that ends inside the trigger is the next physics step's to report.
+  const bool reportedNext = platform::Overlaps(*box, *mine) && !before;
+  if (entered && !reportedNext) trigger->OnTriggerEntry(*mine);
+}
 
 float RopeBend::SpeedForLevel(int level) {
   float k = static_cast<float>(level) * 0.1f + 1.0f;

@@ -31,5 +31,7 @@ void AutoplayStep(platform::Engine& e);
 nlohmann::json DumpState(platform::Engine& e);
 // The "balloon" and "boosts" sections of the dump.
 void DumpBoosts(platform::Engine& e, nlohmann::json& d);
+// The ghost rope, the holders' hands and the texts above the jumpers.
+void DumpRopesAndTexts(platform::Engine& e, nlohmann::json& dump);
 
 }  // namespace skipline

@@ -10,7 +10,9 @@
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "scenes/looks_dump.h"
 #include "scenes/scenes.h"
+#include "scenes/store_dump.h"
 #include "screens/upper_panel.h"
 
 namespace skipline {
@@ -38,14 +40,7 @@ json DumpState(platform::Engine& e) {
   d["scene"] = e.ActiveSceneName();
   d["gamestate"] = std::string(GameStateName(LevelManager::gamestate));
 
-  json store = json::object();
-  for (const platform::StoredValue& v : e.store().All()) {
-    if (v.type == platform::StoredType::Int)
-      store[v.key] = {{"type", "int"}, {"value", v.intValue}};
-    else
-      store[v.key] = {{"type", "float"}, {"value", F(v.floatValue)}};
-  }
-  d["store"] = store;
+  d["store"] = DumpStore(e.store());
   d["storeHealthy"] = e.store().Healthy();
 
   LevelManager* lm = LevelManager::instance;
@@ -139,6 +134,8 @@ json DumpState(platform::Engine& e) {
   if (platform::SceneObject* overlay = e.FindObject("PlayArea")) d["startOverlay"] = overlay->ActiveInHierarchy();
   DumpBoosts(e, d);
 
+  DumpRopesAndTexts(e, d);
+
   json analytics = json::array();
   for (const auto& ev : e.analyticsRecord().events) {
     json a = {{"event", ev.name}};
@@ -150,6 +147,7 @@ json DumpState(platform::Engine& e) {
   for (const auto& p : e.audioRecord().plays)
     sounds.push_back({{"time", F(static_cast<float>(p.time))}, {"clip", p.clip}, {"volume", F(p.volume)}});
   d["sounds"] = sounds;
+  d["looks"] = DumpLooks(e);
   d["log"] = e.log().Lines();
   d["warnings"] = e.Warnings();
   return d;

@@ -375,4 +375,85 @@ TEST_F(EngineTest, AnimatorFiresEventsOnceAndFollowsItsStates) {
   EXPECT_EQ(a->CurrentState(), "Jump");
 }
 
+// What a walk up the parents says; the cached flag must always agree.
+bool WalkedActive(const SceneObject& o) {
+  for (const SceneObject* p = &o; p; p = p->parent())
+    if (!p->ActiveSelf() || p->IsTemplate()) return false;
+  return true;
+}
+
+TEST_F(EngineTest, ActiveInHierarchyFollowsFlagsParentsAndTemplates) {
+  SceneObject* a = nullptr;
+  SceneObject* b = nullptr;
+  SceneObject* c = nullptr;
+  SceneObject* d = nullptr;
+  Load([&](Engine& e) {
+    a = &e.CreateObject("a");
+    b = &e.CreateObject("b", a);
+    c = &e.CreateObject("c", b);
+    d = &e.CreateObject("d");
+  });
+  SceneObject& tmpl = engine.CreateTemplate("tmpl");
+  SceneObject& tmplChild = engine.CreateObject("tmplChild", &tmpl);
+  std::vector<SceneObject*> all{a, b, c, d, &tmpl, &tmplChild};
+  auto agree = [&](const char* step) {
+    for (SceneObject* o : all) EXPECT_EQ(o->ActiveInHierarchy(), WalkedActive(*o)) << step << ": " << o->name();
+  };
+  agree("built");
+  EXPECT_FALSE(tmplChild.ActiveInHierarchy());
+  a->SetActive(false);
+  agree("root off");
+  EXPECT_FALSE(c->ActiveInHierarchy());
+  b->SetActive(false);
+  a->SetActive(true);
+  agree("middle off");
+  EXPECT_FALSE(c->ActiveInHierarchy());
+  c->SetParent(d);
+  agree("moved out from under the inactive one");
+  EXPECT_TRUE(c->ActiveInHierarchy());
+  d->SetParent(b);
+  agree("moved under the inactive one");
+  EXPECT_FALSE(c->ActiveInHierarchy());
+  d->SetParent(&tmpl);
+  agree("moved under a template");
+  EXPECT_FALSE(d->ActiveInHierarchy());
+  SceneObject& clone = engine.Clone(tmpl);
+  all.push_back(&clone);
+  for (SceneObject* k : clone.children()) all.push_back(k);
+  agree("cloned from the template");
+  EXPECT_TRUE(clone.Child(1)->Child(0)->ActiveInHierarchy()) << "the clone of c is live";
+  b->SetActive(true);
+  d->SetParent(nullptr);
+  agree("all back on");
+  EXPECT_TRUE(c->ActiveInHierarchy());
+}
+
+// The frame's type look-ups answer as dynamic_cast does, also for a class
+// whose component part is not at its start.
+struct Extra {
+  virtual ~Extra() = default;
+  int pad[5] = {};
+};
+class Offset : public Extra, public ComponentOf<Offset> {};
+class OffsetChild : public ComponentOf<OffsetChild, Offset> {};
+
+TEST(ComponentCast, AnswersAsDynamicCastDoes) {
+  Engine engine;
+  SceneObject& o = engine.CreateObject("o");
+  std::vector<Component*> parts{&o.AddComponent<Offset>(), &o.AddComponent<OffsetChild>(), &o.AddComponent<Collider>(),
+                                &o.AddComponent<Probe>(), &o.AddComponent<Text>(), &o.AddComponent<Image>()};
+  for (int round = 0; round < 2; ++round)  // the second round reads the tables the first one filled
+    for (Component* c : parts) {
+      EXPECT_EQ(As<Offset>(c), dynamic_cast<Offset*>(c));
+      EXPECT_EQ(As<OffsetChild>(c), dynamic_cast<OffsetChild*>(c));
+      EXPECT_EQ(As<Collider>(c), dynamic_cast<Collider*>(c));
+      EXPECT_EQ(As<Graphic>(c), dynamic_cast<Graphic*>(c));
+      EXPECT_EQ(As<Text>(c), dynamic_cast<Text*>(c));
+      EXPECT_EQ(As<Extra>(c), dynamic_cast<Extra*>(c));
+    }
+  EXPECT_NE(static_cast<void*>(As<Offset>(parts[0])), static_cast<void*>(parts[0])) << "the fixture has an offset";
+  EXPECT_EQ(o.GetComponent<Graphic>(), parts[4]);
+  EXPECT_EQ(As<Collider>(static_cast<Component*>(nullptr)), nullptr);
+}
+
 }  // namespace

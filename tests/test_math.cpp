@@ -1,6 +1,9 @@
 // Rotations: the Euler convention the scenes are written in, and its inverse.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/math.h"
 
 using namespace platform;
@@ -41,6 +44,25 @@ TEST(Matrix, InverseUndoesATransform) {
   Mat4 m = Mat4::Trs({3, -2, 7}, Quat::Euler({10, 70, -20}), {2, 0.5f, 3});
   Vec3 p{1.5f, -4, 2};
   ExpectVec(m.InverseAffine().TransformPoint(m.TransformPoint(p)), p, 1e-3f);
+}
+
+// The rope turns its points with Roll(); a replay must come out the same as
+// with Euler(), so the two agree to the bit, signed zeros included.
+TEST(Rotation, RollIsEulerAboutZToTheLastBit) {
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  const float cases[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 0.5f, -7.25f, 44.99999f, 45.0f, -45.0f, 90.0f, 180.0f,
+                         -270.5f, 359.9999f, 720.125f, 1e6f, -3.4e38f};
+  for (float d : cases) {
+    const Quat a = Quat::Roll(d), b = Quat::Euler({0.0f, 0.0f, d});
+    EXPECT_EQ(bits(a.x), bits(b.x)) << d;
+    EXPECT_EQ(bits(a.y), bits(b.y)) << d;
+    EXPECT_EQ(bits(a.z), bits(b.z)) << d;
+    EXPECT_EQ(bits(a.w), bits(b.w)) << d;
+  }
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ extern "C" void OnStopSignal(int) { g_stop = 1; }
 
 bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) {
   std::ofstream f(path, std::ios::trunc);
-  if (f) f << DumpState(e).dump(1) << "\n";
+  // Text that is not UTF-8 (an object name, a log line) is written with
+  // replacement characters rather than ending the run.
+  if (f) f << DumpState(e).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   if (!f) {
     err << "skipline: could not write the dump to " << path << "\n";
     return false;

@@ -1,0 +1,165 @@
+// Finding rows of the store key table and reading a key as the game uses it.
+#include "core/store_keys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace skipline {
+
+using platform::StoredType;
+
+namespace {
+
+// A slot key matches a row's name with its '#' replaced by the decimal digits
+// of a position, without leading zeros ("slot_12" is no slot of an 8 row).
+bool MatchSlot(std::string_view pattern, std::string_view key, int& slot) {
+  const size_t hash = pattern.find('#');
+  const std::string_view head = pattern.substr(0, hash), tail = pattern.substr(hash + 1);
+  if (key.size() <= head.size() + tail.size() || key.substr(0, head.size()) != head ||
+      key.substr(key.size() - tail.size()) != tail)
+    return false;
+  const std::string_view digits = key.substr(head.size(), key.size() - head.size() - tail.size());
+  if (digits.size() != 1 || digits[0] < '0' || digits[0] > '9') return false;  // positions 0 … 7
+  slot = digits[0] - '0';
+  return slot < StoreKeys::kSlots;
+}
+
+std::optional<StoredType> TypeOf(const platform::SettingsStore& store, std::string_view key) {
+  if (!store.HasKey(key)) return std::nullopt;
+  // A key kept with the other type reads as the fallback, whatever it is.
+  return store.GetInt(key, 0) == 0 && store.GetInt(key, 1) == 1 ? StoredType::Float : StoredType::Int;
+}
+
+std::string ShortestFloat(double value) {
+  const float f = static_cast<float>(value);
+  if (std::isnan(f)) return "nan";
+  if (std::isinf(f)) return f < 0 ? "-inf" : "inf";
+  char text[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtof(text, nullptr) == f) break;
+  }
+  // Whole numbers below a billion read better written out than as "5e+02".
+  if (std::strchr(text, 'e') && std::fabs(value) < 1e9 && value == std::trunc(value))
+    std::snprintf(text, sizeof text, "%.0f", value);
+  return text;
+}
+
+}  // namespace
+
+const StoreKey* StoreKeys::Find(std::string_view key, int* slot) {
+  for (const StoreKey& row : kStoreKeys) {
+    int n = 0;
+    if (row.PerSlot() ? MatchSlot(row.name, key, n) : row.name == key) {
+      if (slot) *slot = n;
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+std::string StoreKeys::Name(const StoreKey& row, int slot) {
+  std::string name(row.name);
+  if (const size_t hash = name.find('#'); hash != std::string::npos) name.replace(hash, 1, std::to_string(slot));
+  return name;
+}
+
+std::string StoreKeys::NumberText(const StoreKey& row, double value) {
+  if (row.IsInt() && std::isfinite(value) && value == std::trunc(value)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+  }
+  return ShortestFloat(value);
+}
+
+std::string StoreKeys::Printable(std::string_view key) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  out.reserve(key.size());
+  auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(key.data());
+  const size_t n = key.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = p[i];
+    if (c == '\\') {
+      out += "\\\\";
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f) escape(c);
+      else out += char(c);
+      ++i;
+      continue;
+    }
+    // The length of a well-formed sequence starting here, or 0.
+    size_t len = 0;
+    uint32_t cp = 0;
+    if (c >= 0xc2 && c <= 0xdf) len = 2, cp = c & 0x1f;
+    else if (c >= 0xe0 && c <= 0xef) len = 3, cp = c & 0x0f;
+    else if (c >= 0xf0 && c <= 0xf4) len = 4, cp = c & 0x07;
+    bool ok = len > 0 && i + len <= n;
+    for (size_t k = 1; ok && k < len; ++k) {
+      ok = (p[i + k] & 0xc0) == 0x80;
+      cp = (cp << 6) | (p[i + k] & 0x3f);
+    }
+    // No overlong forms, no surrogates, nothing past U+10FFFF.
+    ok = ok && !(len == 3 && cp < 0x800) && !(len == 4 && (cp < 0x10000 || cp > 0x10ffff)) &&
+         !(cp >= 0xd800 && cp <= 0xdfff);
+    if (!ok) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    out.append(key.data() + i, len);
+    i += len;
+  }
+  return out;
+}
+
+StoreKeys::Reading StoreKeys::Read(const platform::SettingsStore& store, const StoreKey& row, int slot) {
+  Reading r;
+  const std::string built = row.PerSlot() ? Name(row, slot) : std::string();
+  const std::string_view key = row.PerSlot() ? std::string_view(built) : row.name;
+  const std::optional<StoredType> type = TypeOf(store, key);
+  if (!type) {
+    r.value = row.fallback;
+    return r;
+  }
+  r.present = true;
+  r.storedType = *type;
+  r.stored = *type == StoredType::Int ? double(store.GetInt(key)) : double(store.GetFloat(key));
+
+  double v = r.stored;
+  const std::string quoted = "stored \"" + std::string(key) + "\" ";
+  if (*type != row.type) {
+    // The other numeric type: its number, an int key's towards zero.
+    if (row.IsInt() && std::isfinite(v)) v = std::trunc(v);
+    r.problem = quoted + "is " + (*type == StoredType::Int ? "an int" : "a float") + " (" +
+                (*type == StoredType::Int ? NumberText(row, r.stored) : ShortestFloat(r.stored)) + "), not " +
+                (row.IsInt() ? "an int" : "a float");
+  }
+  if (std::isnan(v)) {
+    v = std::clamp(row.fallback, row.min, row.max);
+    r.problem = r.problem.empty() ? quoted + "is not a number" : r.problem + " and not a number";
+  } else if (v < row.min || v > row.max) {
+    const double fixed = std::clamp(v, row.min, row.max);
+    r.problem = (r.problem.empty() ? quoted + NumberText(row, v) : r.problem + "; its value") + " is outside " +
+                NumberText(row, row.min) + " to " + NumberText(row, row.max);
+    v = fixed;
+  }
+  if (!row.IsInt()) v = double(float(v));
+  r.value = v;
+  if (!r.problem.empty()) r.problem += "; the game uses " + NumberText(row, v) + " until it saves this key again";
+  return r;
+}
+
+}  // namespace skipline

@@ -1,0 +1,126 @@
+#pragma once
+// Every key of the progress store in one table, the way a console-variable
+// table lists a name, a default and a range: the type a key is kept as, the
+// value a first run writes, what a read of a missing key gives, and the
+// values the scene can show. GameManager's accessors and creation step, the
+// checks of stored values, the store command and the state dump all read
+// this table: a new key is one row of kStoreKeys.
+#include <cfloat>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/settings_store.h"
+
+namespace skipline {
+
+struct StoreKey {
+  // The key. A '#' stands for a roster position 0 … kSlots − 1: the row is
+  // kept once per position ("slot_#_level" is "slot_0_level" … "slot_7_level").
+  std::string_view name;
+  platform::StoredType type;
+  // The creation step writes `creationDefault` under a missing key.
+  bool writtenAtCreation;
+  double creationDefault;
+  // What an accessor gives for a missing key (nothing is written).
+  double fallback;
+  // The values the scene can show. A stored value outside is told once and
+  // read as the nearest end; the stored value stays until the game writes.
+  double min;
+  double max;
+  std::string_view meaning;
+
+  bool PerSlot() const { return name.find('#') != std::string_view::npos; }
+  bool IsInt() const { return type == platform::StoredType::Int; }
+};
+
+class StoreKeys {
+ public:
+  // Roster positions of the keys kept per slot.
+  static constexpr int kSlots = 8;
+  static constexpr double kIntMax = INT32_MAX;
+  static constexpr double kIntMin = INT32_MIN;
+  static constexpr double kFloatMax = FLT_MAX;
+
+  // The row of a plain key or of a built slot key ("slot_3_level"); null for
+  // a key the game does not use. `slot` receives the position of a slot key.
+  static const StoreKey* Find(std::string_view key, int* slot = nullptr);
+  // The key of a row at a roster position ("slot_#" and 3 give "slot_3");
+  // a plain row's name as it is.
+  static std::string Name(const StoreKey& row, int slot = 0);
+  // The row named exactly `name` (with its '#'), for accessors: a name that
+  // is not in the table does not compile where this is used as a constant.
+  static consteval const StoreKey& Row(std::string_view name);
+  static const StoreKey* begin();
+  static const StoreKey* end();
+
+  // What the game reads under a key of the table. Nothing is told and
+  // nothing is written: the caller says what `problem` says, once.
+  struct Reading {
+    bool present = false;                                // false: the fallback
+    platform::StoredType storedType = platform::StoredType::Int;
+    double stored = 0.0;                                 // the stored number (NaN possible)
+    double value = 0.0;                                  // what the scene uses: in range, of the row's type
+    std::string problem;                                 // empty when the stored value is used as it is
+  };
+  // A missing key gives the fallback. A value of the other numeric type is
+  // read as its number (a float towards zero for an int key). A value outside
+  // the row's range, or not a number, reads as the nearest end of the range
+  // (the fallback for NaN), with a problem naming the key and the value.
+  static Reading Read(const platform::SettingsStore& store, const StoreKey& row, int slot = 0);
+  // The row's number as text: ints in full, floats as the shortest decimal.
+  static std::string NumberText(const StoreKey& row, double value);
+  // A stored key as text to show (dumps, the store command): valid UTF-8
+  // without control characters; any other byte is written as \xNN (and a
+  // backslash as \\), so distinct keys stay distinct.
+  static std::string Printable(std::string_view key);
+
+  // Rows of the table.
+  static constexpr StoreKey Int(std::string_view name, bool created, double creationDefault, double fallback,
+                                double min, double max, std::string_view meaning) {
+    return {name, platform::StoredType::Int, created, creationDefault, fallback, min, max, meaning};
+  }
+  static constexpr StoreKey Float(std::string_view name, bool created, double creationDefault, double fallback,
+                                  double min, double max, std::string_view meaning) {
+    return {name, platform::StoredType::Float, created, creationDefault, fallback, min, max, meaning};
+  }
+};
+
+// The table. The order is the order in which a first run writes its
+// defaults. Ints and floats are 32-bit; every bound fits its type.
+inline constexpr StoreKey kStoreKeys[] = {
+    // clang-format off
+    //             name               created default fallback min            max
+    StoreKeys::Int("level",           true,  1, 1, 1,                   StoreKeys::kIntMax, "the level number shown in the top bar"),
+    StoreKeys::Int("vibration",       true,  1, 1, 0,                   1,                  "vibration switch, 1 on, 0 off"),
+    StoreKeys::Int("soundLevel",      true,  1, 0, 0,                   1,                  "sound switch and volume of every sound, 1 on, 0 off"),
+    StoreKeys::Int("brickIndex",      true,  0, 0, StoreKeys::kIntMin,  StoreKeys::kIntMax, "no other use"),
+    StoreKeys::Int("randomLevel",     true,  0, 0, 0,                   StoreKeys::kIntMax, "level bookkeeping of the victory screen"),
+    // A first run writes 0; a read of the missing key gives 1.
+    StoreKeys::Int("previousLevel",   true,  0, 1, 0,                   StoreKeys::kIntMax, "level bookkeeping of the victory screen"),
+    StoreKeys::Int("slot_#",          true,  0, 0, 0,                   6,                  "the kind of the jumper at roster position #"),
+    StoreKeys::Int("slot_#_level",    true,  1, 0, 1,                   StoreKeys::kIntMax, "the level of the jumper at roster position #"),
+    StoreKeys::Int("jumperlistCount", true,  1, 0, 1,                   StoreKeys::kSlots,  "number of jumpers in the roster"),
+    StoreKeys::Float("totalCoin",     false, 0, 0, 0,                   StoreKeys::kFloatMax, "the player's coin total"),
+    StoreKeys::Int("upg1Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the jumper upgrade"),
+    StoreKeys::Int("upg2Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the rope speed upgrade"),
+    StoreKeys::Int("upg3Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the income upgrade"),
+    StoreKeys::Int("upg1Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next jumper"),
+    StoreKeys::Int("upg2Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next rope speed level"),
+    StoreKeys::Int("upg3Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next income level"),
+    StoreKeys::Int("waitingJumpers",  false, 0, 0, 0,                   StoreKeys::kSlots,  "bought jumpers that join at the next rope pass"),
+    // clang-format on
+};
+
+consteval const StoreKey& StoreKeys::Row(std::string_view name) {
+  for (const StoreKey& k : kStoreKeys)
+    if (k.name == name) return k;
+  throw "no such store key";  // reached only at compile time: a build error
+}
+
+inline const StoreKey* StoreKeys::begin() { return std::begin(kStoreKeys); }
+inline const StoreKey* StoreKeys::end() { return std::end(kStoreKeys); }
+
+}  // namespace skipline
