@@ -52,6 +52,7 @@ json DumpState(platform::Engine& e) {
                         {"level", j->level},
                         {"name", j->object().name()},
                         {"position", V(j->object().Position())}});
+      roster.back().update(DumpCharacter(j->Model()));
     }
     d["possibleJumpers"] = lm->possibleJumpers;
     d["jumperAddInt"] = lm->jumperAddInt;
@@ -74,6 +75,7 @@ json DumpState(platform::Engine& e) {
     if (lm->particlePool) d["sandPoolSize"] = lm->particlePool->ChildCount();
   }
   d["roster"] = roster;
+  if (json runner = DumpRunner(e); !runner.is_null()) d["runner"] = runner;
   if (platform::Camera* cam = e.MainCamera())
     d["camera"] = {{"position", V(cam->object().Position())},
                    {"euler", V(cam->object().EulerAngles())},
