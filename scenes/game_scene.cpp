@@ -570,6 +570,7 @@ void BuildGameScene(Engine& e) {
   e.resources().Register<LevelAssetCreate>("Scriptables/LevelAsset", asset);
 
   BuildUi(e);
+  BuildBoostScene(e);
   BuildScreens(e);  // last: the pop-ups lie over all of the game's UI
 }
 
