@@ -568,6 +568,7 @@ void BuildGameScene(Engine& e) {
   e.resources().Register<LevelAssetCreate>("Scriptables/LevelAsset", asset);
 
   BuildUi(e);
+  BuildBoostScene(e);
 }
 
 void RegisterGameScenes(Engine& e, int playScene) {

@@ -134,6 +134,7 @@ json DumpState(platform::Engine& e) {
     if (auto* label = UpperPanel::instance->object().Child(2))
       if (auto* t = label->GetComponent<platform::Text>()) d["topBar"] = t->text;
   if (platform::SceneObject* overlay = e.FindObject("PlayArea")) d["startOverlay"] = overlay->ActiveInHierarchy();
+  DumpBoosts(e, d);
 
   DumpRopesAndTexts(e, d);
 

@@ -29,9 +29,11 @@ struct RunOptions {
   std::function<bool(platform::Engine&, std::ostream& err)> afterLastFrame;
 };
 
-// The game as every frontend starts it: the progress store in the data
-// folder, analytics beside it, the sound files, both scenes registered and
-// the loader scene loaded. `audio` null: plays are only recorded.
+// The game as every frontend starts it: the progress store, analytics, the
+// sounds, both scenes registered and the loader scene loaded. `audio` null:
+// plays are only recorded. Each frontend defines it with its own services
+// (the desktop's in services_desktop.cpp: the store in the data folder,
+// analytics beside it, the sound files); the headless run below uses it.
 std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& options, std::unique_ptr<platform::AudioOutput> audio,
                                                    std::ostream& err);
 

@@ -9,7 +9,6 @@
 
 #include "frontends/desktop/app.h"
 #include "frontends/desktop/script.h"
-#include "frontends/desktop/services_desktop.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "scenes/scenes.h"
@@ -109,23 +108,6 @@ bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) 
     return false;
   }
   return true;
-}
-
-std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::unique_ptr<platform::AudioOutput> audio,
-                                                   std::ostream& err) {
-  DesktopServices desk = OpenDesktopServices(o.dataDir, err);
-  platform::EngineServices services;
-  services.store = std::move(desk.store);
-  services.analytics = std::move(desk.analytics);
-  services.audio = std::move(audio);
-  services.seed = o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  services.screen = {o.width, o.height};
-  auto engine = std::make_unique<platform::Engine>(std::move(services));
-  engine->log().echo = o.verbose;
-  RegisterDesktopAssets(*engine, err);
-  RegisterGameScenes(*engine, o.playScene);
-  engine->LoadScene(kLoaderScene);
-  return engine;
 }
 
 int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
