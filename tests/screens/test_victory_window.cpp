@@ -1,6 +1,7 @@
 // A real window: a player's mouse click collects the reward and the next
 // level starts. Runs only with a display and xdotool (under xvfb-run, say).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+
+#include "../window_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +34,7 @@ std::string Capture(const std::string& cmd) {
 TEST(VictoryWindow, AClickCollectsTheRewardAndTheNextLevelStarts) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run to include this one)";
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  skipline::testing::WindowLock display;
   char tmpl[] = "/tmp/skipline-victory-window-XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
   const std::string data = dir.string(), out = (dir / "dump.json").string();
@@ -55,8 +59,18 @@ TEST(VictoryWindow, AClickCollectsTheRewardAndTheNextLevelStarts) {
     // "COLLECT 60" sits 252 px above the bottom of a 540 × 960 window.
     clicked = std::system(("xdotool mousemove --window " + window + " 270 707 click 1").c_str()) == 0;
   }
+  // The game ends itself after its 7 s; a paused or stuck one is ended here.
   int status = 0;
-  waitpid(game, &status, 0);
+  bool ended = false;
+  for (int i = 0; i < 300 && !ended; ++i) {
+    ended = waitpid(game, &status, WNOHANG) == game;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!ended) {
+    kill(game, SIGKILL);
+    waitpid(game, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the game did not end within 30 s";
   ASSERT_FALSE(window.empty()) << "the window never showed";
   ASSERT_TRUE(clicked);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
