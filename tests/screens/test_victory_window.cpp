@@ -53,18 +53,19 @@ TEST(VictoryWindow, AClickCollectsTheRewardAndTheNextLevelStarts) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     window = Capture("xdotool search --pid " + std::to_string(game) + " 2>/dev/null | tail -1");
   }
+  // "COLLECT 60" sits 252 px above the bottom of a 540 × 960 window. The
+  // player clicks it every 0.4 s until the game ends: on a busy machine game
+  // time runs behind the clock, and a click before the screen shows (or
+  // after the next level has started there) lands on the play field.
   bool clicked = false;
-  if (!window.empty()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the screen shows
-    // "COLLECT 60" sits 252 px above the bottom of a 540 × 960 window.
-    clicked = std::system(("xdotool mousemove --window " + window + " 270 707 click 1").c_str()) == 0;
-  }
-  // The game ends itself after its 7 s; a paused or stuck one is ended here.
   int status = 0;
   bool ended = false;
-  for (int i = 0; i < 300 && !ended; ++i) {
+  for (int i = 0; i < 75 && !ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     ended = waitpid(game, &status, WNOHANG) == game;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!ended && !window.empty() && i >= 3)
+      clicked = std::system(("xdotool mousemove --window " + window + " 270 707 click 1 2>/dev/null").c_str()) == 0 ||
+                clicked;
   }
   if (!ended) {
     kill(game, SIGKILL);
