@@ -524,7 +524,7 @@ Ray Engine::ScreenPointToRay(Vec2 p) const {
   float w = float(screen_.width), h = float(screen_.height);
   float nx = 2.0f * p.x / w - 1.0f;
   float ny = 1.0f - 2.0f * p.y / h;
-  float t = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
+  float t = Tan(cam->fieldOfView * 0.5f * kDegToRad);
   Vec3 local{nx * t * (w / h), ny * t, 1.0f};
   Quat r = cam->object().Rotation();
   return {cam->object().Position(), Normalized(r * local)};
@@ -536,7 +536,7 @@ Vec2 Engine::WorldToScreen(Vec3 world) const {
   Vec3 local = Conjugate(cam->object().Rotation()) * (world - cam->object().Position());
   if (local.z <= 1e-6f) return {-1, -1};
   float w = float(screen_.width), h = float(screen_.height);
-  float t = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
+  float t = Tan(cam->fieldOfView * 0.5f * kDegToRad);
   float nx = local.x / (local.z * t * (w / h));
   float ny = local.y / (local.z * t);
   return {(nx + 1.0f) * 0.5f * w, (1.0f - ny) * 0.5f * h};
