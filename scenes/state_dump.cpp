@@ -147,6 +147,11 @@ json DumpState(platform::Engine& e) {
   d["sounds"] = sounds;
   d["log"] = e.log().Lines();
   d["warnings"] = e.Warnings();
+  // The lists above keep the latest sounds and log lines and the first
+  // warnings; these count the whole run.
+  d["soundsPlayed"] = e.audioRecord().playCount;
+  d["logLinesWritten"] = e.log().LinesWritten();
+  d["warningsNotKept"] = e.WarningsNotKept();
   return d;
 }
 
