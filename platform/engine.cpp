@@ -478,6 +478,10 @@ SceneObject* Engine::HitTest(Vec2 p, bool* hitUi) {
     if (!cv->worldSpace) CollectUiHits(cv->object(), p, top);
   if (hitUi) *hitUi = top != nullptr;
   if (top) return top;
+  return ColliderHit(p);
+}
+
+SceneObject* Engine::ColliderHit(Vec2 p) {
   colliderScratch_.clear();
   for (Collider* col : liveColliders_)
     if (col && !col->destroyPending_ && col->IsActiveAndEnabled() && !col->isTrigger) colliderScratch_.push_back(col);
@@ -497,7 +501,9 @@ void Engine::DeliverTap(Vec2 p) {
   if (!hit) return;
   if (ui) {
     // The first handler at or above the element takes the tap; a button
-    // closed to taps swallows it.
+    // closed to taps swallows it. A pointer-down surface lies under the
+    // play field: the tap also reaches what the camera sees there.
+    SceneObject* behind = nullptr;
     for (SceneObject* o = hit; o; o = o->parent()) {
       if (auto* b = o->GetComponent<Button>(); b && b->enabled) {
         b->Click();
@@ -505,10 +511,12 @@ void Engine::DeliverTap(Vec2 p) {
       }
       if (auto* panel = o->GetComponent<PointerDownPanel>(); panel && panel->enabled) {
         if (panel->onPointerDown) panel->onPointerDown(p);
-        return;
+        behind = ColliderHit(p);
+        break;
       }
     }
-    return;
+    if (!behind) return;
+    hit = behind;
   }
   for (size_t i = 0; i < hit->components_.size(); ++i) {
     Component* c = hit->components_[i].get();

@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "scenes/looks_dump.h"
 #include "scenes/scenes.h"
 #include "scenes/store_dump.h"
 #include "screens/upper_panel.h"
@@ -51,6 +52,7 @@ json DumpState(platform::Engine& e) {
                         {"level", j->level},
                         {"name", j->object().name()},
                         {"position", V(j->object().Position())}});
+      roster.back().update(DumpCharacter(j->Model()));
     }
     d["possibleJumpers"] = lm->possibleJumpers;
     d["jumperAddInt"] = lm->jumperAddInt;
@@ -73,6 +75,7 @@ json DumpState(platform::Engine& e) {
     if (lm->particlePool) d["sandPoolSize"] = lm->particlePool->ChildCount();
   }
   d["roster"] = roster;
+  if (json runner = DumpRunner(e); !runner.is_null()) d["runner"] = runner;
   if (platform::Camera* cam = e.MainCamera())
     d["camera"] = {{"position", V(cam->object().Position())},
                    {"euler", V(cam->object().EulerAngles())},
@@ -131,6 +134,7 @@ json DumpState(platform::Engine& e) {
     if (auto* label = UpperPanel::instance->object().Child(2))
       if (auto* t = label->GetComponent<platform::Text>()) d["topBar"] = t->text;
   if (platform::SceneObject* overlay = e.FindObject("PlayArea")) d["startOverlay"] = overlay->ActiveInHierarchy();
+  DumpBoosts(e, d);
 
   DumpRopesAndTexts(e, d);
 
@@ -145,6 +149,7 @@ json DumpState(platform::Engine& e) {
   for (const auto& p : e.audioRecord().plays)
     sounds.push_back({{"time", F(static_cast<float>(p.time))}, {"clip", p.clip}, {"volume", F(p.volume)}});
   d["sounds"] = sounds;
+  d["looks"] = DumpLooks(e);
   d["log"] = e.log().Lines();
   d["warnings"] = e.Warnings();
   // The lists above keep the latest sounds and log lines and the first
