@@ -4,6 +4,7 @@
 // frontend supplies (a real device, a silent one, or a recorder).
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,9 +43,12 @@ class RecordingAudio : public AudioOutput {
     if (plays.size() >= kKeptPlays) plays.pop_front();
     plays.push_back({gameTime, clip.name, volume});
     ++playCount;
+    ++playsByClip[clip.name];
   }
   std::deque<Play> plays;  // oldest first
-  uint64_t playCount = 0;  // every play of the run, also those no longer kept
+  // Every play of the run, also those no longer kept: in all and by clip.
+  uint64_t playCount = 0;
+  std::map<std::string, uint64_t, std::less<>> playsByClip;
 };
 
 class AudioSource : public ComponentOf<AudioSource> {

@@ -155,6 +155,7 @@ json DumpState(platform::Engine& e) {
   // The lists above keep the latest sounds and log lines and the first
   // warnings; these count the whole run.
   d["soundsPlayed"] = e.audioRecord().playCount;
+  d["soundsPlayedByClip"] = e.audioRecord().playsByClip;
   d["logLinesWritten"] = e.log().LinesWritten();
   d["warningsNotKept"] = e.WarningsNotKept();
   return d;
