@@ -41,6 +41,9 @@ std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& options, st
 // `seconds`, then quit, then the dump. Returns the process exit code.
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
 
+// Writes DumpState as JSON to `path`; false and a message when it cannot.
+bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err);
+
 // Parses "WxH"; false for anything else or sizes outside 16 … 16384.
 bool ParseSize(const std::string& text, int& width, int& height);
 

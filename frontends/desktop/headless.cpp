@@ -41,17 +41,6 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 extern "C" void OnStopSignal(int) { g_stop = 1; }
 
-bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) {
-  std::ofstream f(path, std::ios::trunc);
-  // Text that is not UTF-8 (an object name, a log line) is written with
-  // replacement characters rather than ending the run.
-  if (f) f << DumpState(e).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-  if (!f) {
-    err << "skipline: could not write the dump to " << path << "\n";
-    return false;
-  }
-  return true;
-}
 
 // Drags and held keys of a script, spread over the frames they last. A new
 // drag lets go of one still running.
@@ -114,6 +103,18 @@ class ScriptedPointer {
 };
 
 }  // namespace
+
+bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) {
+  std::ofstream f(path, std::ios::trunc);
+  // Text that is not UTF-8 (an object name, a log line) is written with
+  // replacement characters rather than ending the run.
+  if (f) f << DumpState(e).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  if (!f) {
+    err << "skipline: could not write the dump to " << path << "\n";
+    return false;
+  }
+  return true;
+}
 
 int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   Script script;

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     window.overlay = false;  // the game's own overlay line shows it (F3 toggles)
     window.seconds = o.seconds;
     status = skipline::RunWindowed(*engine, window);
-    if (status == 0) return 0;
+    if (status == 0) return o.dumpPath.empty() || skipline::WriteDump(*engine, o.dumpPath, std::cerr) ? 0 : 1;
   }
   // No window here (no display): the game still runs, without a picture.
   std::cerr << "skipline: no window could be opened; the game runs headless in real time "
