@@ -33,6 +33,11 @@ class OffscreenRenderer {
   void Render(platform::Engine& engine);
   // Waits until the GL has finished drawing (frame timing).
   void Finish();
+  // The least any frame of `triangles` triangles costs on this target, for
+  // the render benchmark to measure frames against: a clear, then that many
+  // flat-coloured triangles tiling the target once (every pixel shaded
+  // once), depth tested, in one draw.
+  void DrawFloor(int triangles);
   // RGBA, 4 bytes a pixel, the top row first.
   bool ReadPixels(std::vector<uint8_t>& rgba);
   int width() const { return width_; }

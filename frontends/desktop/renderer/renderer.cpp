@@ -319,9 +319,38 @@ struct Renderer::Impl {
   void FlushUi(const Mat4& transform, bool depthTest);
   // Fills the bound element buffer with the quad pattern for `need` quads at least.
   void EnsureQuadIndices(size_t& have, size_t need, bool wide);
+  // Every draw of a frame goes through these, so the counts miss none.
+  void DrawIndexed(GLsizei indices, GLenum type) {
+    glDrawElements(GL_TRIANGLES, indices, type, nullptr);
+    ++stats.glDraws;
+    stats.triangles += indices / 3;
+  }
+  void DrawTriangles(GLsizei vertices) {
+    glDrawArrays(GL_TRIANGLES, 0, vertices);
+    ++stats.glDraws;
+    stats.triangles += vertices / 3;
+  }
 };
 
 bool Renderer::Impl::Init(std::string& error) {
+  // The frame's lists start at sizes a busy scene fills, so that drawing
+  // does not grow them frame after frame (growth past these stays possible).
+  solids.reserve(2048);
+  ropes.reserve(16);
+  systems.reserve(256);
+  puffs.reserve(16384);
+  puffVerts.reserve(4 * 16384);
+  labels.reserve(512);
+  canvases.reserve(32);
+  parts.reserve(64);
+  uiVerts.reserve(65536);
+  ropeVerts.reserve(8192);
+  ropeIdx.reserve(32768);
+  ropeScratch.reserve(2048);
+  ropeControl.reserve(512);
+  see.reserve(1024);
+  solidRopes.reserve(16);
+  oneRope.reserve(1);
   struct Prog {
     GLuint* handle;
     const ShaderSource* source;
@@ -626,7 +655,7 @@ void Renderer::Impl::ShadowPass(GLint target) {
     const MeshGpu& g = meshes[int(s.shape)][0];
     glUniformMatrix4fv(shadowU.model, 1, GL_FALSE, s.world.m);
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
+    DrawIndexed(g.count, GL_UNSIGNED_SHORT);
     ++stats.shadowDraws;
   }
   solidRopes.clear();
@@ -659,7 +688,7 @@ void Renderer::Impl::DrawSky(float tanX, float tanY) {
   glUniform3f(skyU.zenith, background.r, background.g, background.b);
   glUniform3f(skyU.horizon, h.r, h.g, h.b);
   glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  DrawTriangles(3);
 }
 
 void Renderer::Impl::BeginLit() {
@@ -698,7 +727,7 @@ void Renderer::Impl::DrawSolid(const Solid& s) {
   if (g.twoSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
   glBindVertexArray(g.vao);
-  glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
+  DrawIndexed(g.count, GL_UNSIGNED_SHORT);
   ++stats.meshDraws;
 }
 
@@ -789,7 +818,7 @@ void Renderer::Impl::DrawRopes(const std::vector<const Rope*>& list, bool forSha
     } else {
       ++stats.shadowDraws;
     }
-    glDrawElements(GL_TRIANGLES, GLsizei(ropeIdx.size()), GL_UNSIGNED_INT, nullptr);
+    DrawIndexed(GLsizei(ropeIdx.size()), GL_UNSIGNED_INT);
   }
 }
 
@@ -847,7 +876,7 @@ void Renderer::Impl::DrawPuffs() {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, GLsizei(puffs.size() * 6), GL_UNSIGNED_SHORT, nullptr);
+  DrawIndexed(GLsizei(puffs.size() * 6), GL_UNSIGNED_SHORT);
   stats.puffs = int(puffs.size());
 }
 
@@ -1021,7 +1050,7 @@ void Renderer::Impl::FlushUi(const Mat4& transform, bool depthTest) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+  DrawIndexed(GLsizei(quads * 6), GL_UNSIGNED_INT);
   uiVerts.clear();
 }
 
