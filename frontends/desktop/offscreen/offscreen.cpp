@@ -4,7 +4,6 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -249,18 +248,6 @@ bool OffscreenRenderer::ReadPixels(std::vector<uint8_t>& rgba) {
   rgba.resize(flipped.size());
   for (int y = 0; y < height_; ++y)
     std::copy_n(&flipped[size_t(height_ - 1 - y) * row], row, &rgba[size_t(y) * row]);
-  return true;
-}
-
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
-  if (rgba.size() < size_t(width) * size_t(height) * 4) {
-    error = "too few pixels for a " + std::to_string(width) + "x" + std::to_string(height) + " image";
-    return false;
-  }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    error = "cannot write the image " + path;
-    return false;
-  }
   return true;
 }
 

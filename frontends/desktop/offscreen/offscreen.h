@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/desktop/offscreen/png_writer.h"
 #include "frontends/desktop/renderer/renderer.h"
 
 namespace platform {
@@ -54,8 +55,5 @@ class OffscreenRenderer {
   int width_ = 0, height_ = 0;
   std::string glName_;
 };
-
-// RGBA pixels, top row first, as a PNG file.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
 
 }  // namespace skipline

@@ -109,6 +109,30 @@ float Opacity(const platform::Material& m) {
 
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
+// The smaller levels of a one-channel texture, each the 2 × 2 average of the
+// one above, made here: a software GL would compile and run a shader for
+// glGenerateMipmap, a good part of a screenshot's time.
+void UploadMipmaps(int width, int height, const std::vector<uint8_t>& level0) {
+  std::vector<uint8_t> above(level0), below;
+  int w = width, h = height;
+  for (GLint level = 1; w > 1 || h > 1; ++level) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    below.resize(size_t(nw) * size_t(nh));
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        const unsigned sum = above[size_t(y0) * size_t(w) + size_t(x0)] + above[size_t(y0) * size_t(w) + size_t(x1)] +
+                             above[size_t(y1) * size_t(w) + size_t(x0)] + above[size_t(y1) * size_t(w) + size_t(x1)];
+        below[size_t(y) * size_t(nw) + size_t(x)] = uint8_t((sum + 2) / 4);
+      }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, nw, nh, 0, GL_RED, GL_UNSIGNED_BYTE, below.data());
+    above.swap(below);
+    w = nw;
+    h = nh;
+  }
+}
+
 bool Finite(const Mat4& m) {
   for (float v : m.m)
     if (!std::isfinite(v)) return false;
@@ -458,7 +482,7 @@ bool Renderer::Impl::Init(std::string& error) {
   glGenTextures(1, &iconTex);
   glBindTexture(GL_TEXTURE_2D, iconTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, icons.width, icons.height, 0, GL_RED, GL_UNSIGNED_BYTE, icons.pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  UploadMipmaps(icons.width, icons.height, icons.pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
