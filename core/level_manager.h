@@ -46,6 +46,9 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   platform::Vec3 constantTutucuPos;
   std::vector<platform::Ref<platform::SceneObject>> camPosList;
   std::vector<platform::Material> mainRopeMaterialList;
+  // The rope game's row; a scene without one (the runner) sets it false and
+  // gets only the start of play, the development keys and the level's end.
+  bool buildsRow = true;
 
   OrderedMap<JumperType, int> jumperValueDict;
   OrderedMap<JumperType, platform::Ref<Jumper>> jumperObjDict;
@@ -86,6 +89,8 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   void MergeJumper();
   platform::Routine DelayReposition();
   void RePositionAllJumper();
+  // The per-type maps, the plan and the stored roster made anew from the row.
+  void RebuildRosterBooks();
 
   // Adding bought jumpers.
   void JumperAddArrangeForType();

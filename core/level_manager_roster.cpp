@@ -7,6 +7,7 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "core/merge_panel.h"
+#include "core/saturating.h"
 #include "economy/upgrade_panel.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
@@ -55,6 +56,12 @@ void LevelManager::ArrangeCameraPosAccordingtoJumperCount() {
 }
 
 void LevelManager::JumperAddArrangeForType() {
+  // A full row takes nobody: the bought jumper keeps waiting (and stays
+  // stored) until a merge frees a place.
+  if (static_cast<int>(jumperControlList.size()) >= std::min(maxCapacity, kMaxRoster)) {
+    engine().Warn("the row is full; a bought jumper waits for a free place");
+    return;
+  }
   SetJumperAddInt(jumperAddInt - 1);
   int m = DiceForJumperUpgrade();
   int k = m > 0 ? engine().random().Range(m) : 0;
@@ -122,11 +129,17 @@ void LevelManager::JumperAddArrangeForType() {
 void LevelManager::MergeJumper() {
   if (mergeJumperDict.Empty()) return;
   platform::Tweens& tw = engine().tweens();
+  auto inRow = [this](const Ref<Jumper>& j) {
+    return std::find(jumperControlList.begin(), jumperControlList.end(), j) != jumperControlList.end();
+  };
   for (auto& [current, target] : mergeJumperDict) {
-    if (!current || !target) continue;
+    // Each extra goes once, onto a representative that is still in the row.
+    if (!current || !target || current == target || !inRow(current) || !inRow(target)) continue;
     possibleJumpers -= 1;
-    auto it = std::find(jumperControlList.begin(), jumperControlList.end(), current);
-    if (it != jumperControlList.end()) jumperControlList.erase(it);
+    // The merged level is the representative's at once: a jumper that joins
+    // or a save made before the extras arrive sees the true sum of levels.
+    target->level = SaturatingAdd(target->level, current->level);
+    jumperControlList.erase(std::find(jumperControlList.begin(), jumperControlList.end(), current));
     Ref<SceneObject> obj(&current->object());
     jumperList.erase(std::remove(jumperList.begin(), jumperList.end(), obj), jumperList.end());
     std::vector<platform::SkinnedMeshRenderer*> skinned;
@@ -136,27 +149,22 @@ void LevelManager::MergeJumper() {
     obj->GetComponentsInChildren(plain);
     for (auto* r : plain) Extention::Dithering(*r, r->material, 0.6f);
     Ref<Jumper> t = target;
-    Ref<LevelManager> self(this);
-    tw.Move(*obj, target->object().Position(), 0.6f).OnComplete([t, obj, self] {
-      if (t && self)
-        if (const int* sum = self->jumperValueDict.Find(t->jumperType)) t->level = *sum;
-      if (t) t->SetLevel();
+    tw.Move(*obj, target->object().Position(), 0.6f).OnComplete([t, obj] {
+      if (t) {
+        t->SetLevel();
+        t->Cheer();
+      }
       if (obj) obj->engine().Destroy(*obj);
     });
   }
+  // The books and the store follow the row now, not at the re-layout: a
+  // purchase in between counts against the places that are really free,
+  // and a quit in between keeps the merged row.
+  RebuildRosterBooks();
   StartRoutine(DelayReposition());
 }
 
-platform::Routine LevelManager::DelayReposition() {
-  co_await platform::Wait(0.61f);
-  RePositionAllJumper();
-  if (UpgradePanel::instance) {
-    UpgradePanel::instance->AskUpg1();
-    UpgradePanel::instance->SetUpgrade();
-  }
-}
-
-void LevelManager::RePositionAllJumper() {
+void LevelManager::RebuildRosterBooks() {
   jumperValueDict.Clear();
   jumperObjDict.Clear();
   jumperBoolDict.Clear();
@@ -172,15 +180,32 @@ void LevelManager::RePositionAllJumper() {
   }
   const int n = static_cast<int>(jumperControlList.size());
   engine().store().SetInt(kJumperListCountKey, n);
-  platform::Tweens& tw = engine().tweens();
   for (int i = 0; i < n; ++i) {
     Jumper& j = *jumperControlList[static_cast<size_t>(i)];
     GameManager::SetSlot(i, static_cast<int>(j.jumperType));
     GameManager::SetSlotLevelValue(i, j.level);
+    Bookkeep(j);
+  }
+}
+
+platform::Routine LevelManager::DelayReposition() {
+  co_await platform::Wait(0.61f);
+  RePositionAllJumper();
+  if (UpgradePanel::instance) {
+    UpgradePanel::instance->AskUpg1();
+    UpgradePanel::instance->SetUpgrade();
+  }
+}
+
+void LevelManager::RePositionAllJumper() {
+  RebuildRosterBooks();
+  const int n = static_cast<int>(jumperControlList.size());
+  platform::Tweens& tw = engine().tweens();
+  for (int i = 0; i < n; ++i) {
+    Jumper& j = *jumperControlList[static_cast<size_t>(i)];
     tw.MoveZ(j.object(), RowPosition(i, n).z, 0.5f);
     j.object().SetName(std::string(JumperTypeName(j.jumperType)) + " tipli jumper Level" + std::to_string(j.level) +
                        " index: " + std::to_string(i));
-    Bookkeep(j);
   }
   if (n == 0) return;
   if (!tutucuList.empty() && tutucuList[0]) tw.Move(*tutucuList[0], HolderPosition(n), 0.5f);
@@ -194,6 +219,11 @@ void LevelManager::RePositionAllJumper() {
       tw.Rotate(cam->object(), place.EulerAngles(), 0.5f);
       tw.Fov(*cam, FieldOfViewFor(n), 0.5f);
     }
+  // A jumper that joined while the merge ran can repeat a kind again: the
+  // button comes back for it rather than staying hidden.
+  bool repeated = false;
+  for (const auto& [type, r] : jumperBoolDict) repeated = repeated || r;
+  if (repeated) MergeControl();
 }
 
 }  // namespace skipline

@@ -419,6 +419,10 @@ SceneObject* Engine::HitTest(Vec2 p, bool* hitUi) {
   SceneObject* top = UiHitTest(canvases, p);
   if (hitUi) *hitUi = top != nullptr;
   if (top) return top;
+  return ColliderHit(p);
+}
+
+SceneObject* Engine::ColliderHit(Vec2 p) {
   colliderScratch_.clear();
   for (Collider* col : liveColliders_)
     if (col && !col->destroyPending_ && col->IsActiveAndEnabled() && !col->isTrigger) colliderScratch_.push_back(col);
@@ -439,8 +443,11 @@ void Engine::DeliverTap(Vec2 p) {
   SceneObject* hit = HitTest(p, &ui);
   if (!hit) return;
   if (ui) {
-    UiTap(*hit, p);
-    return;
+    // A pointer-down surface lies under the play field: a tap it takes
+    // also reaches what the camera sees there.
+    if (!UiTap(*hit, p)) return;
+    hit = ColliderHit(p);
+    if (!hit) return;
   }
   for (size_t i = 0; i < hit->components_.size(); ++i) {
     Component* c = hit->components_[i].get();

@@ -150,6 +150,7 @@ class Engine {
   void RunPendingStarts();
   void ProcessTaps();
   void DeliverTap(Vec2 p);
+  SceneObject* ColliderHit(Vec2 p);  // the nearest collider a tap's ray meets
   void StepPhysics();
   void RunDestroys();
   void MarkDestroy(SceneObject& o);

@@ -110,21 +110,26 @@ SceneObject* UiHitTest(const std::vector<Canvas*>& canvases, Vec2 screenPoint) {
   return top;
 }
 
-void UiTap(SceneObject& hit, Vec2 p) {
+bool UiTap(SceneObject& hit, Vec2 p) {
   for (SceneObject* o = &hit; o; o = o->parent()) {
     if (auto* b = o->GetComponent<Button>(); b && b->enabled) {
       b->Click();
-      return;
+      return false;
     }
     if (auto* panel = o->GetComponent<PointerDownPanel>(); panel && panel->enabled) {
       if (panel->onPointerDown) panel->onPointerDown(p);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 bool Button::Click() {
-  if (!interactable || !IsActiveAndEnabled()) return false;
+  if (!IsActiveAndEnabled()) return false;
+  if (!interactable) {
+    if (onClosedClick) onClosedClick();
+    return false;
+  }
   if (onClick) onClick();
   return true;
 }

@@ -89,9 +89,11 @@ class Button : public ComponentOf<Button> {
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color closedColor{0.78f, 0.78f, 0.78f, 0.5f};
   std::function<void()> onClick;
+  // What a tap on the button does while it is closed (a hint, never the action).
+  std::function<void()> onClosedClick;
 
   Color CurrentTint() const { return interactable ? normalColor : closedColor; }
-  // What a tap on an open button does; a closed button ignores it.
+  // What a tap on an open button does; a closed button only gives its hint.
   bool Click();
 };
 
@@ -107,7 +109,9 @@ class PointerDownPanel : public ComponentOf<PointerDownPanel> {
 // none does.
 SceneObject* UiHitTest(const std::vector<Canvas*>& canvases, Vec2 screenPoint);
 // The tap on a hit element: the first enabled button or pointer-down panel at
-// or above it takes it; a button closed to taps swallows it.
-void UiTap(SceneObject& hit, Vec2 screenPoint);
+// or above it takes it; a button closed to taps swallows it. True when a
+// pointer-down panel took it (the panel lies under the play field, so the tap
+// goes on to what is behind it).
+bool UiTap(SceneObject& hit, Vec2 screenPoint);
 
 }  // namespace platform

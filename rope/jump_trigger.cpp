@@ -8,6 +8,8 @@
 
 namespace skipline {
 
+JumpTrigger* JumpTrigger::instance = nullptr;
+
 void JumpTrigger::OnTriggerEntry(platform::Collider& /*other*/) {
   RopeBend* rope = RopeBend::instance;
   if (!rope || !rope->jumperReady || LevelManager::gamestate != GameState::Normal) return;

@@ -8,6 +8,11 @@ namespace skipline {
 // Placed where the turning rope's collider passes once per turn.
 class JumpTrigger : public platform::ComponentOf<JumpTrigger> {
  public:
+  static JumpTrigger* instance;
+  void OnCreate() override { instance = this; }
+  void OnDestroyed() override {
+    if (instance == this) instance = nullptr;
+  }
   void OnTriggerEntry(platform::Collider& other) override;
 };
 

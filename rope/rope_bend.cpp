@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "audio/audio_manager.h"
+#include "boosts/award_holder.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
+#include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 
 namespace skipline {
@@ -63,9 +65,47 @@ void RopeBend::OnDestroyed() {
   if (instance == this) instance = nullptr;
 }
 
-void RopeBend::OnStart() { SetSpeedRope(); }
+void RopeBend::OnStart() {
+  SetSpeedRope();
+  collider_ = object().GetComponentInChildren<platform::Collider>();
+}
 
-void RopeBend::OnFrame() { Step(object(), myLine_, engine().time().deltaTime, +1.0f); }
+void RopeBend::OnFrame() {
+  const float dt = engine().time().deltaTime;
+  const float turn = 90.0f * spinSpeed * dt;
+  if (LevelManager::gamestate == GameState::Normal && turn > kSweepStep) StepSwept(dt, turn);
+  else Step(object(), myLine_, dt, +1.0f);
+}
+
+void RopeBend::StepSwept(float dt, float turn) {
+  platform::Collider* mine = collider_.Get();
+  JumpTrigger* trigger = JumpTrigger::instance;
+  platform::Collider* box = trigger ? trigger->object().GetComponent<platform::Collider>() : nullptr;
+  if (!mine || !box) {
+    Step(object(), myLine_, dt, +1.0f);
+    return;
+  }
+  // As the physics step saw it at the start of this frame.
+  const bool before = platform::Overlaps(*box, *mine);
+  timeControl += dt;
+  ArrangeRope(object(), myLine_);
+  const platform::Quat start = object().localRotation;
+  const int pieces = static_cast<int>(std::ceil(turn / kSweepStep));
+  bool inside = before, entered = false;
+  for (int s = 1; s < pieces; ++s) {
+    object().localRotation = platform::Normalized(
+        start * platform::Quat::Euler({0.0f, 0.0f, turn * static_cast<float>(s) / static_cast<float>(pieces)}));
+    const bool now = platform::Overlaps(*box, *mine);
+    entered = entered || (now && !inside);
+    inside = now;
+  }
+  // The turn itself is the one an ordinary frame makes.
+  object().localRotation = start;
+  object().Rotate({0.0f, 0.0f, turn});
+  // An entry that ends inside the trigger is the next physics step's to report.
+  const bool reportedNext = platform::Overlaps(*box, *mine) && !before;
+  if (entered && !reportedNext) trigger->OnTriggerEntry(*mine);
+}
 
 float RopeBend::SpeedForLevel(int level) {
   float k = static_cast<float>(level) * 0.1f + 1.0f;
@@ -98,6 +138,7 @@ platform::Routine RopeBend::DelayJump(int c) {
   if (SceneObject* model = j->Model())
     if (auto* anim = model->GetComponent<platform::Animator>()) anim->Play("Jumpu");
   if (lm->ghostRopeActive) StartRoutine(DelayGainForGhost(0.2f, j));
+  if (AwardHolder::instance && AwardHolder::instance->incomeBoostActive) StartRoutine(DelayGainForGhost(0.4f, j));
 }
 
 platform::Routine RopeBend::DelayGainForGhost(float delay, platform::Ref<Jumper> jumper) {

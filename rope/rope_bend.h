@@ -9,6 +9,7 @@
 
 #include "platform/component.h"
 #include "platform/keyed_curve.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
@@ -61,8 +62,18 @@ class RopeBend : public platform::ComponentOf<RopeBend>, public RopeShape {
 
   platform::LineRenderer* Line() const { return myLine_; }
 
+  // The most the rope turns between two looks for the jump trigger. A frame
+  // that turns it further (a slow machine, a low --fps) is swept in steps of
+  // this size, so that a pass between two frames still counts.
+  static constexpr float kSweepStep = 10.0f;
+
  private:
+  // The frame step of a long frame in play: the same bend and turn, and a
+  // pass through the trigger that no frame would see is counted.
+  void StepSwept(float dt, float turn);
+
   platform::LineRenderer* myLine_ = nullptr;
+  platform::Ref<platform::Collider> collider_;  // the part that passes the trigger
 };
 
 class RopeHolderHayalet : public platform::ComponentOf<RopeHolderHayalet>, public RopeShape {

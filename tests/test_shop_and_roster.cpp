@@ -168,8 +168,9 @@ TEST_F(Shop, TheFirstJumperJoinsAtTheNextPassAndMergesIntoLevelTwo) {
 
   Buy("merge");
   const double pressed = engine.time().time;
-  RunUntil(pressed + 0.6);
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), 2) << "stored only by the re-layout";
+  Frames(1);
+  EXPECT_EQ(store().GetInt(kJumperListCountKey), 1) << "the merged row is stored at the press";
+  EXPECT_EQ(store().GetInt("slot_0_level"), 2);
   RunUntil(pressed + 0.63);
   ASSERT_EQ(lm().jumperControlList.size(), 1u);
   EXPECT_EQ(lm().jumperControlList[0]->level, 2);

@@ -26,6 +26,7 @@ enum class Icon : uint8_t {
   Gear,
   Sound,
   Person,
+  Ghost,
   Count
 };
 

@@ -1,0 +1,94 @@
+// The part of the state dump that shows the ghost rope, the rope holders'
+// hands and the texts above the jumpers (money texts, level texts, crowns).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/level_manager.h"
+#include "platform/animation.h"
+#include "platform/ui.h"
+#include "rope/jumper.h"
+#include "rope/rope_bend.h"
+#include "rope/rope_holders.h"
+#include "scenes/scenes.h"
+
+namespace skipline {
+
+using nlohmann::json;
+
+namespace {
+
+json Num(float v) {
+  if (!std::isfinite(v)) return nullptr;
+  char buf[32];
+  for (int prec = 6; prec <= 9; ++prec) {
+    std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return json::parse(buf);
+}
+json Point(platform::Vec3 v) { return json::array({Num(v.x), Num(v.y), Num(v.z)}); }
+
+json Hand(const platform::Animator& a, platform::IkGoal goal) {
+  return {{"goal", Point(a.IkPosition(goal))}, {"weight", Num(a.IkPositionWeight(goal))}};
+}
+
+template <class Holder>
+json HolderState(platform::SceneObject& o) {
+  json h = {{"position", Point(o.Position())}};
+  if (const Holder* holder = o.GetComponent<Holder>()) {
+    h["ghostRope"] = holder->ghostRope;
+    if (const platform::Animator* a = holder->animator.Get()) {
+      h["rightHand"] = Hand(*a, platform::IkGoal::RightHand);
+      h["leftHand"] = Hand(*a, platform::IkGoal::LeftHand);
+    }
+  }
+  return h;
+}
+
+std::string TextOf(const platform::SceneObject* o) {
+  const platform::Text* t = o ? o->GetComponent<platform::Text>() : nullptr;
+  return t ? t->text : std::string();
+}
+
+}  // namespace
+
+void DumpRopesAndTexts(platform::Engine& /*e*/, json& d) {
+  if (const RopeHolderHayalet* ghost = RopeHolderHayalet::instance) {
+    const platform::LineRenderer* line = ghost->Line();
+    d["ghostRope"] = {{"shown", line && line->enabled},
+                      {"spinSpeed", Num(ghost->spinSpeed)},
+                      {"zRotation", Num(ghost->object().LocalEulerAngles().z)},
+                      {"kurtosis", Num(ghost->kurtosis)}};
+  }
+  const LevelManager* lm = LevelManager::instance;
+  if (!lm) return;
+  d["ghostRopeActive"] = lm->ghostRopeActive;
+  json holders = json::array();
+  if (!lm->tutucuList.empty() && lm->tutucuList[0]) holders.push_back(HolderState<RopeHolderPlayer>(*lm->tutucuList[0]));
+  if (lm->tutucuList.size() > 1 && lm->tutucuList[1]) {
+    d["holder1"] = Point(lm->tutucuList[1]->Position());
+    holders.push_back(HolderState<RopeHolderPlayerTers>(*lm->tutucuList[1]));
+  }
+  d["holders"] = holders;
+
+  // One entry per roster place, in roster order.
+  json money = json::array(), levels = json::array(), crowns = json::array();
+  for (const auto& ref : lm->jumperControlList) {
+    const Jumper* j = ref.Get();
+    if (!j) continue;
+    json texts = json::array();
+    if (const platform::SceneObject* anchor = j->MoneyAnchor())
+      for (const platform::SceneObject* t : anchor->children())
+        if (t->ActiveSelf()) texts.push_back(TextOf(t));
+    money.push_back(texts);
+    levels.push_back(TextOf(j->levelTextObj.Get()));
+    json shown = json::array();
+    for (size_t k = 0; k < j->crownList.size(); ++k)
+      if (j->crownList[k] && j->crownList[k]->ActiveSelf()) shown.push_back(k);
+    crowns.push_back(shown);
+  }
+  d["texts"] = {{"money", money}, {"levels", levels}, {"crowns", crowns}};
+}
+
+}  // namespace skipline
