@@ -575,20 +575,20 @@ void Renderer::Impl::Walk(SceneObject& o, const Mat4& parent) {
   for (const auto& owned : o.components()) {
     platform::Component* c = owned.get();
     if (!c->enabled) continue;
-    if (auto* mr = dynamic_cast<platform::MeshRenderer*>(c)) {
+    if (auto* mr = platform::As<platform::MeshRenderer>(c)) {
       Color col = mr->material.color;
       col.a = Opacity(mr->material);
       bool flat = mr->mesh == MeshShape::Plane || mr->mesh == MeshShape::Quad;
       AddSolid(mr->mesh, m, col, !flat);
-    } else if (auto* sk = dynamic_cast<platform::SkinnedMeshRenderer*>(c)) {
+    } else if (auto* sk = platform::As<platform::SkinnedMeshRenderer>(c)) {
       AddBody(*sk, animator, m, o);
-    } else if (auto* lr = dynamic_cast<platform::LineRenderer*>(c)) {
+    } else if (auto* lr = platform::As<platform::LineRenderer>(c)) {
       Color col = lr->material.color;
       col.a = Opacity(lr->material);
       if (col.a > 0.002f && lr->points.size() >= 2 && lr->width > 0.0f) ropes.push_back({&lr->points, lr->width, col});
-    } else if (auto* ps = dynamic_cast<platform::ParticleSystem*>(c)) {
+    } else if (auto* ps = platform::As<platform::ParticleSystem>(c)) {
       systems.push_back(ps);
-    } else if (auto* t = dynamic_cast<platform::Text*>(c)) {
+    } else if (auto* t = platform::As<platform::Text>(c)) {
       AddLabel(*t, m, o);
     }
   }
@@ -992,7 +992,7 @@ void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, pl
     platform::Component* c = owned.get();
     if (!c->enabled) continue;
     if (rect.width <= 0.0f || rect.height <= 0.0f) break;
-    if (auto* img = dynamic_cast<platform::Image*>(c)) {
+    if (auto* img = platform::As<platform::Image>(c)) {
       Color col = img->color;
       if (button && button->enabled) {
         Color t = button->CurrentTint();
@@ -1030,7 +1030,7 @@ void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, pl
       } else {
         UiRect(x0, y0, x1, y1, col, radius, method, amount, 0.0f, icon);
       }
-    } else if (auto* t = dynamic_cast<platform::Text*>(c)) {
+    } else if (auto* t = platform::As<platform::Text>(c)) {
       float em = t->fontSize * canvasScale * accScale.y;
       UiText(t->text, em, {rect.x, rect.y, rect.width, rect.height}, HorizontalOf(t->alignment),
              VerticalOf(t->alignment), true, t->color, t->bold, textShadows);
