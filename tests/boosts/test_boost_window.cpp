@@ -27,7 +27,7 @@ struct ClickTheBalloon : platform::ComponentOf<ClickTheBalloon> {
     if (clicker->joinable() || !h || !h->flightTween.IsActive() || h->flight.timeElapse < 0.1f) return;
     auto p = TargetCenter(engine(), "balloon");
     if (!p) return;
-    const std::string cmd = "xdotool search --sync --onlyvisible --name '^Skipline$' mousemove --window %1 " +
+    const std::string cmd = "xdotool search --sync --onlyvisible --name '^Skipline balloon click$' mousemove --window %1 " +
                             std::to_string(int(p->x)) + " " + std::to_string(int(p->y)) + " click 1 >/dev/null 2>&1";
     *clicker = std::thread([cmd] { (void)std::system(cmd.c_str()); });
   }
@@ -55,6 +55,7 @@ TEST(BoostWindow, AMouseClickOnAFlyingBalloonBurstsIt) {
   o.seconds = 9.0;
   o.vsync = false;
   o.samples = 0;
+  o.title = "Skipline balloon click";  // the click finds this window, not another test's
   const int status = RunWindowed(engine, o);
   if (clicker.joinable()) clicker.join();
   ASSERT_EQ(status, 0);
