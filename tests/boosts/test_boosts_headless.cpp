@@ -25,6 +25,10 @@ class BoostsHeadless : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/skipline-boosts-XXXXXX";
     dir = mkdtemp(tmpl);
+    // A level whose goal of rope passes lies beyond every run: no victory
+    // screen comes over the balloons.
+    const std::string prime = std::string(SKIPLINE_BINARY) + " store set level int 1000 --data-dir " + dir.string();
+    ASSERT_EQ(std::system((prime + " > /dev/null").c_str()), 0);
   }
   void TearDown() override { fs::remove_all(dir); }
   // Runs the game headless with a script; the dump after the last frame.
@@ -51,11 +55,8 @@ class BoostsHeadless : public ::testing::Test {
   std::string output;
 };
 
-int Pops(const json& d) {
-  int n = 0;
-  for (const auto& s : d["sounds"]) n += s["clip"] == "Pop";
-  return n;
-}
+// Every Pop of the run (the dump's list of sounds keeps only the latest).
+int Pops(const json& d) { return d["soundsPlayedByClip"].value("Pop", 0); }
 
 TEST_F(BoostsHeadless, AFreshFolderSendsTheFirstBalloonAfter3SecondsAndTheNext3SecondsAfterAnUntappedFlight) {
   // Dumps every tenth of a second around the expected changes.
