@@ -62,9 +62,9 @@ TEST(BoostWindow, AMouseClickOnAFlyingBalloonBurstsIt) {
   int caught = 0;
   for (int c : BoostBaloonController::caught) caught += c;
   EXPECT_EQ(caught, caught0 + 1) << "the click caught the balloon";
-  int pops = 0;
-  for (const auto& p : engine.audioRecord().plays) pops += p.clip == "Pop";
-  EXPECT_EQ(pops, 1);
+  auto pops = engine.audioRecord().playsByClip.find("Pop");
+  ASSERT_NE(pops, engine.audioRecord().playsByClip.end());
+  EXPECT_EQ(pops->second, 1u);
   EXPECT_EQ(AwardHolder::instance ? AwardHolder::instance->startingDuration : 0.0f, 15.0f) << "a boost started";
 }
 
