@@ -29,6 +29,7 @@
 #include "platform/ui.h"
 #include "rope/jump_trigger.h"
 #include "rope/rope_holders.h"
+#include "rope/holder_turn.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
 #include "scenes/milestone_popups.h"
@@ -214,6 +215,7 @@ SceneObject& Holder(Engine& e, const char* name, Vec3 pos, float yaw) {
   auto& anim = model.AddComponent<platform::Animator>();
   holder.animator = &anim;
   auto& parser = model.AddComponent<ParserT>();
+  model.AddComponent<HolderTurn>();
   if constexpr (std::is_same_v<HolderT, RopeHolderPlayer>) parser.ropeHolderPlayer = &holder;
   else parser.ropeHolderPlayerTers = &holder;
   auto& body = model.AddComponent<platform::SkinnedMeshRenderer>();
@@ -230,11 +232,16 @@ SceneObject& Holder(Engine& e, const char* name, Vec3 pos, float yaw) {
 // The bow: zero at both ends (the hands), a flat belly between, so every
 // jumper of any row meets the same arc. Its depth 9.5 × 0.2 × 1.5 = 2.85
 // units times the wave (0.88 … 1.12) clears the ground under hands at 3.4.
+// From each hand it rises over the free rope before the nearest jumper
+// (0.145 of its length with a full row), leaving the hand at a moderate
+// slope and meeting the belly level, so the end shows no kink.
 platform::KeyedCurve RopeBow() {
-  return platform::KeyedCurve{{0.0f, 0.0f, 0.0f, 120.0f},
-                              {0.12f, 9.5f, 0.0f, 0.0f},
-                              {0.84f, 9.5f, 0.0f, 0.0f},
-                              {25.0f / 26.0f, 0.0f, -120.0f, 0.0f}};
+  constexpr float kBelly = 9.5f, kRamp = 0.145f;
+  constexpr float kSlope = 0.5f * kBelly / kRamp;
+  return platform::KeyedCurve{{0.0f, 0.0f, 0.0f, kSlope},
+                              {kRamp, kBelly, 0.0f, 0.0f},
+                              {25.0f / 26.0f - kRamp, kBelly, 0.0f, 0.0f},
+                              {25.0f / 26.0f, 0.0f, -kSlope, 0.0f}};
 }
 // The travelling wave: 1 ± 0.12 once per phase cycle.
 platform::KeyedCurve RopeWave() {
