@@ -12,6 +12,7 @@
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "rope/jumper.h"
+#include "rope/merge_pop.h"
 #include "rope/rope_bend.h"
 
 namespace skipline {
@@ -151,6 +152,8 @@ void LevelManager::MergeJumper() {
     Ref<Jumper> t = target;
     tw.Move(*obj, target->object().Position(), 0.6f).OnComplete([t, obj] {
       if (t) t->SetLevel();
+      if (t)
+        if (auto* pop = t->object().GetComponent<MergePop>()) pop->Play();
       if (obj) obj->engine().Destroy(*obj);
     });
   }

@@ -31,6 +31,7 @@
 #include "rope/rope_holders.h"
 #include "rope/holder_turn.h"
 #include "rope/jumper.h"
+#include "rope/merge_pop.h"
 #include "rope/rope_bend.h"
 #include "scenes/milestone_popups.h"
 #include "scenes/tunables.h"
@@ -193,6 +194,14 @@ SceneObject& JumperTemplate(Engine& e, JumperType type,
   Mesh(e, &model, "Legs", MeshShape::Box, {0, 0.8f, 0}, {1.1f, 1.6f, 0.7f}, {0.2f, 0.25f, 0.45f, 1});
   for (float x : {-0.28f, 0.28f})
     Mesh(e, &model, "Eye", MeshShape::Sphere, {x, 4.22f, 0.66f}, {0.22f, 0.3f, 0.12f}, {0.12f, 0.1f, 0.12f, 1});
+  // child 3: the sparks of a merge's end, played by the pop
+  SceneObject& burst = e.CreateObject("Merge Burst", &root);
+  burst.localPosition = {0.0f, tun::kJumperHeight * 0.6f, 0.0f};
+  auto& sparks = burst.AddComponent<platform::ParticleSystem>();
+  sparks.duration = 0.7f;
+  sparks.color = {1.0f, 0.85f, 0.2f, 1.0f};
+  sparks.burstCount = 24;
+  root.AddComponent<MergePop>().burst = &burst;
   SceneObject& anchor = e.CreateObject("Money Anchor", &model);  // the last child: money texts appear here
   anchor.localPosition = {0.0f, tun::kJumperHeight + 2.5f, 0.0f};
   auto& worldCanvas = anchor.AddComponent<platform::Canvas>();
