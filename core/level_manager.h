@@ -46,6 +46,9 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   platform::Vec3 constantTutucuPos;
   std::vector<platform::Ref<platform::SceneObject>> camPosList;
   std::vector<platform::Material> mainRopeMaterialList;
+  // The rope game's row; a scene without one (the runner) sets it false and
+  // gets only the start of play, the development keys and the level's end.
+  bool buildsRow = true;
 
   OrderedMap<JumperType, int> jumperValueDict;
   OrderedMap<JumperType, platform::Ref<Jumper>> jumperObjDict;
@@ -106,6 +109,14 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   void ArrangeFillBarForSpeedUpgrade();
   void ArrangeFillBarForIncomeUpgrade();
   static int MilestoneIndex(int level, const std::vector<int>& values);
+
+  // Winning and failing a level.
+  // The level's reward: level × 10 + 50 for the stored level.
+  static int FindTotalScore();
+  // Opens the victory screen after `delay` seconds; the game state stays.
+  void Victory(float delay);
+  // Stops play (state Failed) and shows the lose screen a second later.
+  void Fail();
 
   // Row geometry for a roster of n (n in 1 … 8).
   platform::Vec3 RowPosition(int i, int n) const;

@@ -9,7 +9,9 @@ namespace platform {
 
 void DevLog::Write(std::string line) {
   if (echo) std::fprintf(stderr, "[log] %s\n", line.c_str());
+  if (lines_.size() >= kKeptLines) lines_.pop_front();
   lines_.push_back(std::move(line));
+  ++written_;
 }
 
 namespace {
@@ -64,13 +66,44 @@ Vec2 Random::InsideUnitCircle() {
 }
 
 bool Input::GetKeyDown(Key key) const { return std::find(down_.begin(), down_.end(), key) != down_.end(); }
+bool Input::GetKey(Key key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
 void Input::PressKey(Key key) {
-  if (key != Key::None && !GetKeyDown(key)) down_.push_back(key);
+  if (key == Key::None) return;
+  if (!GetKeyDown(key)) down_.push_back(key);
+  if (!GetKey(key)) held_.push_back(key);
+  releaseLater_.erase(std::remove(releaseLater_.begin(), releaseLater_.end(), key), releaseLater_.end());
+}
+void Input::ReleaseKey(Key key) {
+  if (GetKeyDown(key)) {
+    if (std::find(releaseLater_.begin(), releaseLater_.end(), key) == releaseLater_.end()) releaseLater_.push_back(key);
+    return;
+  }
+  held_.erase(std::remove(held_.begin(), held_.end(), key), held_.end());
 }
 void Input::Tap(Vec2 p) { taps_.push_back(p); }
+void Input::PointerDown(Vec2 p) {
+  taps_.push_back(p);
+  pointer_ = p;
+  pointerHeld_ = true;
+  pointerWentDown_ = true;
+}
+void Input::PointerMove(Vec2 p) {
+  if (pointerHeld_) pointerDelta_ = pointerDelta_ + (p - pointer_);
+  pointer_ = p;
+}
+void Input::PointerUp(Vec2 p) {
+  PointerMove(p);
+  if (pointerHeld_) pointerWentUp_ = true;
+  pointerHeld_ = false;
+}
 void Input::EndFrame() {
   down_.clear();
   taps_.clear();
+  for (Key k : releaseLater_) held_.erase(std::remove(held_.begin(), held_.end(), k), held_.end());
+  releaseLater_.clear();
+  pointerDelta_ = {};
+  pointerWentDown_ = false;
+  pointerWentUp_ = false;
 }
 
 void Gui::DrawLabel(float x, float y, float w, float h, std::string text, int fontSize, Color color) {
@@ -88,6 +121,8 @@ Key KeyFromName(std::string_view name) {
   if (name == "F1") return Key::F1;
   if (name == "F2") return Key::F2;
   if (name == "F3") return Key::F3;
+  if (name == "left") return Key::Left;
+  if (name == "right") return Key::Right;
   return Key::None;
 }
 

@@ -33,7 +33,11 @@
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
 #include "rope/rope_bend.h"
+#include "scene_utilities/make_material_to_instance.h"
+#include "scene_utilities/rotate_the_object.h"
+#include "scenes/character_parts.h"
 #include "scenes/milestone_popups.h"
+#include "scenes/screens_scene.h"
 #include "scenes/tunables.h"
 #include "screens/loader.h"
 #include "screens/performance_overlay.h"
@@ -188,12 +192,7 @@ SceneObject& JumperTemplate(Engine& e, JumperType type,
   body.material.name = "Shirt";
   body.material.color = look.shirt;
   body.material.SetFloat("_Opacity", 1.0f);
-  Mesh(e, &model, "Head", MeshShape::Sphere, {0, 4.1f, 0}, {1.5f, 1.5f, 1.5f}, look.skin);
-  Mesh(e, &model, "Hair", MeshShape::Sphere, {0, 4.5f, -0.15f}, {1.55f, 0.9f, 1.5f}, look.hair);
-  if (look.hat) Mesh(e, &model, "Hat", MeshShape::Cylinder, {0, 5.0f, 0}, {1.2f, 0.4f, 1.2f}, look.shirt);
-  Mesh(e, &model, "Legs", MeshShape::Box, {0, 0.8f, 0}, {1.1f, 1.6f, 0.7f}, {0.2f, 0.25f, 0.45f, 1});
-  for (float x : {-0.28f, 0.28f})
-    Mesh(e, &model, "Eye", MeshShape::Sphere, {x, 4.22f, 0.66f}, {0.22f, 0.3f, 0.12f}, {0.12f, 0.1f, 0.12f, 1});
+  BuildCharacterParts(e, model, {look.shirt, look.hair, look.skin, look.hat});
   // child 3: the sparks of a merge's end, played by the pop
   SceneObject& burst = e.CreateObject("Merge Burst", &root);
   burst.localPosition = {0.0f, tun::kJumperHeight * 0.6f, 0.0f};
@@ -278,6 +277,7 @@ SceneObject& Rope(Engine& e, const char* name, float roll, bool shown, Color col
   line.material.name = std::string(name) + " Material";
   line.material.color = color;
   line.enabled = shown;
+  r.AddComponent<MakeMaterialToInstance>();  // the rope's look changes with its speed milestones
   for (int k = 0; k < tun::kRopePoints; ++k) {
     SceneObject& p = e.CreateObject("Rope Point " + std::to_string(k), &r);
     p.localPosition = {0.0f, 0.0f, float(k) * tun::kRopePointSpacing};
@@ -438,6 +438,7 @@ void BuildUi(Engine& e) {
   coinImage.color = {1.0f, 0.8f, 0.15f, 1};
   coinImage.cornerRadius = 48.0f;
   coinImage.raycastTarget = false;
+  coin.AddComponent<Rotate_the_object>();
 
   // The start overlay; it takes no input itself.
   SceneObject& play = e.CreateObject("PlayArea", &canvasObj);
@@ -480,15 +481,16 @@ void BuildUi(Engine& e) {
 
 }  // namespace
 
-void BuildLoaderScene(Engine& e) {
+void BuildLoaderScene(Engine& e, int playScene) {
   SceneObject& gm = e.CreateObject("GameManager");
   gm.AddComponent<GameManager>();
   e.CreateObject("GameAudioSource").AddComponent<GameAudioSource>();
   SceneObject& loader = e.CreateObject("SceneLoader");
-  loader.AddComponent<sceneloader>();
+  loader.AddComponent<sceneloader>().sceneIndex = playScene;
   SceneObject& cam = e.CreateObject("Loader Camera");
   cam.tag = "MainCamera";
   cam.AddComponent<platform::Camera>();
+  BuildLoaderTitle(e);
 }
 
 void BuildGameScene(Engine& e) {
@@ -584,11 +586,20 @@ void BuildGameScene(Engine& e) {
   e.resources().Register<LevelAssetCreate>("Scriptables/LevelAsset", asset);
 
   BuildUi(e);
+  BuildBoostScene(e);
+  BuildScreens(e);  // last: the pop-ups lie over all of the game's UI
 }
 
-void RegisterGameScenes(Engine& e) {
-  e.RegisterScene(kLoaderScene, "Loader", BuildLoaderScene);
+void RegisterGameScenes(Engine& e, int playScene) {
+  e.RegisterScene(kLoaderScene, "Loader", [playScene](Engine& engine) { BuildLoaderScene(engine, playScene); });
   e.RegisterScene(kGameScene, "Game", BuildGameScene);
+  e.RegisterScene(kRunnerScene, "Runner", BuildRunnerScene);
+}
+
+int PlaySceneIndex(std::string_view name) {
+  if (name == "game") return kGameScene;
+  if (name == "runner") return kRunnerScene;
+  return -1;
 }
 
 }  // namespace skipline

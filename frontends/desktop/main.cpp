@@ -2,9 +2,10 @@
 //
 //   skipline [--headless] [--data-dir DIR] [--seconds T] [--fps 60] [--seed S]
 //            [--script FILE] [--dump FILE] [--size WxH] [--autoplay] [--verbose]
-//            [--screenshot FILE.png] [--no-vsync] [--overlay]
+//            [--screenshot FILE.png] [--no-vsync] [--overlay] [--scene game|runner]
 //   skipline store list|get KEY|set KEY int|float VALUE|reset [--data-dir DIR]
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <iostream>
 
 #include "frontends/desktop/app.h"
@@ -12,6 +13,7 @@
 #include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/store_command.h"
 #include "frontends/desktop/window/window.h"
+#include "scenes/scenes.h"
 #include "screens/performance_overlay.h"
 #include "platform/backends/openal/openal_audio.h"
 #include "platform/version.h"
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
   uint64_t seed = 0;
   app.add_flag("--headless", o.headless, "Run without a window, as fast as possible");
   app.add_option("--data-dir", o.dataDir, "Folder of the progress store (default: the user's data folder)");
-  app.add_option("--seconds", o.seconds, "Game seconds to run, then quit")->check(CLI::NonNegativeNumber);
+  auto* secondsOpt = app.add_option("--seconds", o.seconds, "Game seconds to run, then quit (0 to 1000000)");
   app.add_option("--fps", o.fps, "Frames per game second of a headless run")->check(CLI::Range(1, 1000));
   auto* seedOpt = app.add_option("--seed", seed, "Seed of the random numbers, for repeatable runs");
   app.add_option("--script", o.scriptPath, "Timed actions for a headless run")->check(CLI::ExistingFile);
@@ -32,7 +34,12 @@ int main(int argc, char** argv) {
   app.add_option("--size", size, "Screen size WxH in pixels");
   app.add_flag("--verbose", o.verbose, "Echo the development log");
   app.add_flag("--autoplay", o.autoplay, "A simple player buys the first affordable upgrade and merges");
+  std::string scene = "game";
+  app.add_option("--scene", scene, "The scene to play: game (the rope game) or runner");
   std::string screenshot;
+  std::vector<float> shotCamera;
+  app.add_option("--shot-camera", shotCamera, "For --screenshot: place the camera at X Y Z looking at TX TY TZ")
+      ->expected(6);
   bool noVsync = false, overlay = false;
   app.add_option("--screenshot", screenshot, "Render offscreen after --seconds of game time and write a PNG");
   app.add_flag("--no-vsync", noVsync, "Do not wait for the display; cap at the game's frame rate");
@@ -50,6 +57,17 @@ int main(int argc, char** argv) {
     return app.exit(e);
   }
   if (*seedOpt) o.seed = seed;
+  // NaN and 1e20 would run for ever: only 0 … kMaxRunSeconds is taken.
+  if (std::string error; *secondsOpt && !(o.seconds >= 0 && skipline::CheckRunSeconds(o.seconds, error))) {
+    std::cerr << "skipline: --seconds must be a number of game seconds from 0 to 1000000, not "
+              << secondsOpt->as<std::string>() << "\n";
+    return 2;
+  }
+  o.playScene = skipline::PlaySceneIndex(scene);
+  if (o.playScene < 0) {
+    std::cerr << "skipline: --scene must be game or runner, not \"" << scene << "\"\n";
+    return 2;
+  }
   auto* sizeOpt = app.get_option("--size");
   const bool sizeGiven = sizeOpt->count() > 0;
   if (!skipline::ParseSize(size, o.width, o.height)) {
@@ -65,7 +83,15 @@ int main(int argc, char** argv) {
     // A headless run that draws its last frame offscreen (no display needed).
     if (o.seconds < 0) o.seconds = 3.0;
     const int w = o.width, h = o.height;
-    o.afterLastFrame = [screenshot, w, h](platform::Engine& engine, std::ostream& err) {
+    o.afterLastFrame = [screenshot, w, h, shotCamera](platform::Engine& engine, std::ostream& err) {
+      if (platform::Camera* cam = engine.MainCamera(); cam && shotCamera.size() == 6) {
+        const platform::Vec3 from{shotCamera[0], shotCamera[1], shotCamera[2]};
+        const platform::Vec3 d = platform::Vec3{shotCamera[3], shotCamera[4], shotCamera[5]} - from;
+        const float yaw = std::atan2(d.x, d.z) * platform::kRadToDeg;
+        const float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * platform::kRadToDeg;
+        cam->object().SetPosition(from);
+        cam->object().SetEulerAngles({pitch, yaw, 0.0f});
+      }
       std::string error;
       if (skipline::RenderScreenshot(engine, w, h, screenshot, error)) return true;
       err << "skipline: no screenshot: " << error << "\n";
@@ -90,7 +116,7 @@ int main(int argc, char** argv) {
     window.overlay = false;  // the game's own overlay line shows it (F3 toggles)
     window.seconds = o.seconds;
     status = skipline::RunWindowed(*engine, window);
-    if (status == 0) return 0;
+    if (status == 0) return o.dumpPath.empty() || skipline::WriteDump(*engine, o.dumpPath, std::cerr) ? 0 : 1;
   }
   // No window here (no display): the game still runs, without a picture.
   std::cerr << "skipline: no window could be opened; the game runs headless in real time "
