@@ -63,6 +63,8 @@ class Engine {
   int ActiveSceneIndex() const { return activeScene_; }
   const std::string& ActiveSceneName() const;
   int SceneCount() const { return static_cast<int>(scenes_.size()); }
+  // Scene loads since the engine was made (the first load counts 1).
+  int SceneLoadCount() const { return sceneGeneration_; }
 
   // --- the frame ---
   void Frame(float dt);

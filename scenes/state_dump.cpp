@@ -12,6 +12,7 @@
 #include "rope/rope_bend.h"
 #include "scenes/looks_dump.h"
 #include "scenes/scenes.h"
+#include "scenes/screens_scene.h"
 #include "scenes/store_dump.h"
 #include "screens/upper_panel.h"
 
@@ -37,7 +38,7 @@ json DumpState(platform::Engine& e) {
   json d;
   d["time"] = F(static_cast<float>(e.time().time));
   d["frame"] = e.time().frameCount;
-  d["scene"] = e.ActiveSceneName();
+  DumpScreens(e, d);  // "scene", "level", the goal and the screens
   d["gamestate"] = std::string(GameStateName(LevelManager::gamestate));
 
   d["store"] = DumpStore(e.store());

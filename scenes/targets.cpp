@@ -7,6 +7,7 @@
 #include "economy/upgrade_panel.h"
 #include "platform/ui.h"
 #include "scenes/scenes.h"
+#include "scenes/screens_scene.h"
 
 namespace skipline {
 
@@ -22,6 +23,12 @@ struct Target {
   Finder find;
   Pointer point = nullptr;
 };
+
+// A settings row's switch is its child 2.
+platform::SceneObject* SwitchOf(platform::Engine& e, const char* row) {
+  platform::SceneObject* r = e.FindObject(row);
+  return r ? r->Child(2) : nullptr;
+}
 
 platform::SceneObject* Card(int s) { return UpgradePanel::instance ? UpgradePanel::instance->Card(s) : nullptr; }
 
@@ -46,6 +53,13 @@ constexpr Target kTargets[] = {
        if (p.x < 0 || p.y < 0 || p.x > float(e.screen().width) || p.y > float(e.screen().height)) return std::nullopt;
        return p;
      }},
+    {"settings", [](platform::Engine& e) { return e.FindObject("SettingsButton"); }},
+    {"settings.sound", [](platform::Engine& e) { return SwitchOf(e, "SoundRow"); }},
+    {"settings.vibration", [](platform::Engine& e) { return SwitchOf(e, "VibrationRow"); }},
+    {"settings.exit", [](platform::Engine& e) { return e.FindObject("SettingsExit"); }},
+    {"collect", [](platform::Engine& e) { return e.FindObject("CollectButton"); }},
+    {"collect.bonus", [](platform::Engine& e) { return e.FindObject("BonusButton"); }},
+    {"lose.replay", [](platform::Engine& e) { return e.FindObject("LoseReplay"); }},
 };
 
 }  // namespace
@@ -90,6 +104,7 @@ void AutoplayStep(platform::Engine& e) {
   // Every balloon it can reach, as soon as it shows.
   if (AwardHolder::instance && AwardHolder::instance->flightTween.IsActive())
     if (auto p = TargetCenter(e, "balloon")) e.input().Tap(*p);
+  AutoplayScreens(e);
 }
 
 }  // namespace skipline

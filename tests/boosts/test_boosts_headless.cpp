@@ -25,6 +25,10 @@ class BoostsHeadless : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/skipline-boosts-XXXXXX";
     dir = mkdtemp(tmpl);
+    // A level whose goal of rope passes lies beyond every run: no victory
+    // screen comes over the balloons.
+    const std::string prime = std::string(SKIPLINE_BINARY) + " store set level int 1000 --data-dir " + dir.string();
+    ASSERT_EQ(std::system((prime + " > /dev/null").c_str()), 0);
   }
   void TearDown() override { fs::remove_all(dir); }
   // Runs the game headless with a script; the dump after the last frame.

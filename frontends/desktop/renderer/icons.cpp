@@ -148,6 +148,18 @@ float Distance(Icon icon, P p) {
       for (float x : {-0.24f, 0.24f}) shape = Cut(shape, Circle({p.x - x, p.y - 0.16f}, 0.13f));
       return shape;
     }
+    case Icon::ToggleOn:  // a filled switch with its knob to the right
+      return Cut(Box(p, 0.92f, 0.5f, 0.5f), Circle({p.x - 0.42f, p.y}, 0.34f));
+    case Icon::ToggleOff:  // an empty switch with its knob to the left
+      return Union(std::fabs(Box(p, 0.92f, 0.5f, 0.5f)) - 0.07f, Circle({p.x + 0.42f, p.y}, 0.3f));
+    case Icon::Phone: {  // a phone shaking: its outline and two lines each side
+      float body = std::fabs(Box(p, 0.36f, 0.72f, 0.14f)) - 0.07f;
+      body = Union(body, Box({p.x, p.y + 0.5f}, 0.1f, 0.04f, 0.04f));
+      for (float side : {-1.0f, 1.0f})
+        body = Union(body, Union(Segment(p, {0.6f * side, -0.32f}, {0.6f * side, 0.32f}, 0.06f),
+                                 Segment(p, {0.82f * side, -0.18f}, {0.82f * side, 0.18f}, 0.06f)));
+      return body;
+    }
     default:
       return 1.0f;
   }
@@ -190,6 +202,8 @@ Icon IconForSprite(std::string_view spritePath) {
       {"audio", Icon::Sound},     {"music", Icon::Sound},     {"speaker", Icon::Sound},   {"volume", Icon::Sound},
       {"income", Icon::Coin},     {"jumper", Icon::Person},   {"player", Icon::Person},   {"person", Icon::Person},
       {"character", Icon::Person}, {"ghost", Icon::Ghost},     {"spirit", Icon::Ghost},
+      {"on", Icon::ToggleOn},     {"off", Icon::ToggleOff},   {"vibration", Icon::Phone},
+      {"vibrate", Icon::Phone},   {"phone", Icon::Phone},
   };
   for (const std::string& w : Words(spritePath))
     for (const Name& n : kNames)

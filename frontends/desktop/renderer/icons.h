@@ -27,6 +27,9 @@ enum class Icon : uint8_t {
   Sound,
   Person,
   Ghost,
+  ToggleOn,
+  ToggleOff,
+  Phone,
   Count
 };
 
