@@ -84,8 +84,14 @@ Engine& Engine::Current() { return *g_current; }
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
 void Engine::Warn(std::string message) {
-  if (std::find(warnings_.begin(), warnings_.end(), message) != warnings_.end()) return;
+  if (warned_.contains(message)) return;
+  if (warnings_.size() >= kKeptWarnings) {
+    if (warningsNotKept_++ == 0 && echoWarnings)
+      std::fprintf(stderr, "skipline: more than %zu different warnings; the rest are not shown\n", kKeptWarnings);
+    return;
+  }
   if (echoWarnings) std::fprintf(stderr, "skipline: %s\n", message.c_str());
+  warned_.insert(message);
   warnings_.push_back(std::move(message));
 }
 

@@ -55,11 +55,8 @@ class BoostsHeadless : public ::testing::Test {
   std::string output;
 };
 
-int Pops(const json& d) {
-  int n = 0;
-  for (const auto& s : d["sounds"]) n += s["clip"] == "Pop";
-  return n;
-}
+// Every Pop of the run (the dump's list of sounds keeps only the latest).
+int Pops(const json& d) { return d["soundsPlayedByClip"].value("Pop", 0); }
 
 TEST_F(BoostsHeadless, AFreshFolderSendsTheFirstBalloonAfter3SecondsAndTheNext3SecondsAfterAnUntappedFlight) {
   // Dumps every tenth of a second around the expected changes.
