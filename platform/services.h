@@ -2,10 +2,13 @@
 // The small services every frame reads: time, the screen, the development
 // log, random numbers, keys and taps, and the immediate-mode GUI list.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/analytics.h"
+#include "platform/audio.h"
 #include "platform/math.h"
 
 namespace platform {
@@ -25,17 +28,20 @@ struct Screen {
   int height = 1920;
 };
 
-// Plain text lines for developers: kept for inspection (dumps, tests) and
-// echoed to stderr when asked.
+// Plain text lines for developers: the latest kKeptLines are kept for
+// inspection (dumps, tests), and every line is echoed to stderr when asked.
 class DevLog {
  public:
+  static constexpr size_t kKeptLines = 4096;
   void Write(std::string line);
-  const std::vector<std::string>& Lines() const { return lines_; }
+  const std::deque<std::string>& Lines() const { return lines_; }  // oldest first
+  uint64_t LinesWritten() const { return written_; }  // also those no longer kept
   void Clear() { lines_.clear(); }
   bool echo = false;
 
  private:
-  std::vector<std::string> lines_;
+  std::deque<std::string> lines_;
+  uint64_t written_ = 0;
 };
 
 // One seedable source for every random draw of the game (xoshiro128**).
@@ -118,6 +124,31 @@ class Gui {
 
  private:
   std::vector<Label> labels_;
+};
+
+// Forwards every analytics event to the frontend's sink (when there is
+// one) and keeps a record of it for dumps and tests.
+class AnalyticsTee : public AnalyticsSink {
+ public:
+  AnalyticsTee(AnalyticsSink* real, RecordingAnalytics* record) : real_(real), record_(record) {}
+  void GameStarted() override;
+  void GameFinished(float score) override;
+
+ private:
+  AnalyticsSink* real_;
+  RecordingAnalytics* record_;
+};
+
+// The same for sounds: every one-shot is recorded, then played for real.
+class AudioTee : public AudioOutput {
+ public:
+  AudioTee(AudioOutput* real, RecordingAudio* record) : real_(real), record_(record) {}
+  void PlayOneShot(const AudioClip& clip, float volume, double gameTime) override;
+  void SetPaused(bool paused) override;
+
+ private:
+  AudioOutput* real_;
+  RecordingAudio* record_;
 };
 
 // Parses a key name such as "Y" or "space"; Key::None when unknown.

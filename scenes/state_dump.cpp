@@ -153,6 +153,12 @@ json DumpState(platform::Engine& e) {
   d["looks"] = DumpLooks(e);
   d["log"] = e.log().Lines();
   d["warnings"] = e.Warnings();
+  // The lists above keep the latest sounds and log lines and the first
+  // warnings; these count the whole run.
+  d["soundsPlayed"] = e.audioRecord().playCount;
+  d["soundsPlayedByClip"] = e.audioRecord().playsByClip;
+  d["logLinesWritten"] = e.log().LinesWritten();
+  d["warningsNotKept"] = e.WarningsNotKept();
   return d;
 }
 

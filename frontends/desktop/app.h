@@ -47,4 +47,10 @@ bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err);
 // Parses "WxH"; false for anything else or sizes outside 16 … 16384.
 bool ParseSize(const std::string& text, int& width, int& height);
 
+// The longest run --seconds asks for: a million game seconds (over eleven days).
+inline constexpr double kMaxRunSeconds = 1e6;
+// --seconds: a number from 0 to kMaxRunSeconds, or below 0 for "until quit"
+// (the default). False with a message for NaN, infinities and longer runs.
+bool CheckRunSeconds(double seconds, std::string& error);
+
 }  // namespace skipline

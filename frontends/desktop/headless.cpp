@@ -28,6 +28,12 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return width >= 16 && height >= 16 && width <= 16384 && height <= 16384;
 }
 
+bool CheckRunSeconds(double seconds, std::string& error) {
+  if (std::isfinite(seconds) && seconds <= kMaxRunSeconds) return true;
+  error = "--seconds must be a number of game seconds from 0 to 1000000";
+  return false;
+}
+
 namespace {
 
 // Ctrl+C or a polite kill ends the run through the normal quit, so the quit
@@ -128,6 +134,10 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   }
   if (o.fps < 1 || o.fps > 1000) {
     err << "skipline: --fps must be between 1 and 1000\n";
+    return 2;
+  }
+  if (std::string error; !CheckRunSeconds(o.seconds, error)) {
+    err << "skipline: " << error << "\n";
     return 2;
   }
 

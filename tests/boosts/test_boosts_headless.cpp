@@ -55,11 +55,8 @@ class BoostsHeadless : public ::testing::Test {
   std::string output;
 };
 
-int Pops(const json& d) {
-  int n = 0;
-  for (const auto& s : d["sounds"]) n += s["clip"] == "Pop";
-  return n;
-}
+// Every Pop of the run (the dump's list of sounds keeps only the latest).
+int Pops(const json& d) { return d["soundsPlayedByClip"].value("Pop", 0); }
 
 TEST_F(BoostsHeadless, AFreshFolderSendsTheFirstBalloonAfter3SecondsAndTheNext3SecondsAfterAnUntappedFlight) {
   // Dumps every tenth of a second around the expected changes.
@@ -101,6 +98,23 @@ TEST_F(BoostsHeadless, AFreshFolderSendsTheFirstBalloonAfter3SecondsAndTheNext3S
     EXPECT_EQ(d.back()["boosts"][b]["barX"], -120);
   }
   EXPECT_EQ(Pops(d.back()), 0);
+}
+
+TEST_F(BoostsHeadless, TheVictoryScreensKillOfAllTweensStrandsTheFlyingBalloonUntilTheNextSpawnCheck) {
+  // Key V opens the victory screen 0.9 s later, which stops every tween.
+  Run("5.0 key V\n6.5 dump " + Dump("a") + "\n8.0 dump " + Dump("b") + "\n9.5 dump " + Dump("c") + "\n", 10.0,
+      "--seed 3");
+  json a = Read(Dump("a")), b = Read(Dump("b")), c = Read(Dump("c"));
+  for (const json* d : {&a, &b}) {
+    EXPECT_EQ((*d)["balloon"]["flying"], false);
+    EXPECT_EQ((*d)["balloon"]["interactable"], true);
+    EXPECT_TRUE((*d)["balloon"]["screen"].is_array()) << "still shown";
+  }
+  EXPECT_EQ(a["balloon"]["screen"], b["balloon"]["screen"]) << "where it stopped";
+  EXPECT_NEAR(float(b["balloon"]["triggerTimer"]) - float(a["balloon"]["triggerTimer"]), 1.5f, 0.02f)
+      << "no longer held at 0";
+  EXPECT_EQ(c["balloon"]["flying"], true) << "the next spawn check sent the next";
+  EXPECT_EQ(Pops(c), 0);
 }
 
 TEST_F(BoostsHeadless, PressBalloonCatchesEachKindOnceAndItsBoostRunsWithItsBar) {
