@@ -65,12 +65,23 @@ Vec2 Random::InsideUnitCircle() {
 
 bool Input::GetKeyDown(Key key) const { return std::find(down_.begin(), down_.end(), key) != down_.end(); }
 void Input::PressKey(Key key) {
+  events_.push_back({InputEvent::Kind::KeyDown, key, {}});
   if (key != Key::None && !GetKeyDown(key)) down_.push_back(key);
 }
-void Input::Tap(Vec2 p) { taps_.push_back(p); }
+void Input::Tap(Vec2 p) {
+  events_.push_back({InputEvent::Kind::Tap, Key::None, p});
+  taps_.push_back(p);
+}
+void Input::Apply(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::KeyDown: PressKey(e.key); break;
+    case InputEvent::Kind::Tap: Tap(e.point); break;
+  }
+}
 void Input::EndFrame() {
   down_.clear();
   taps_.clear();
+  events_.clear();
 }
 
 void Gui::DrawLabel(float x, float y, float w, float h, std::string text, int fontSize, Color color) {

@@ -60,6 +60,15 @@ enum class Key : uint8_t {
   F1 = 2, F2, F3,
 };
 
+// One call of the host into the input, as a recording keeps it.
+struct InputEvent {
+  enum class Kind : uint8_t { KeyDown, Tap };
+  Kind kind = Kind::KeyDown;
+  Key key = Key::None;  // KeyDown
+  Vec2 point;           // Tap: screen pixels, origin upper left
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};
+
 // Input as one frame sees it: keys that went down in this frame and the taps
 // to hit-test. The host (window or script) fills it before the frame.
 class Input {
@@ -70,9 +79,15 @@ class Input {
   const std::vector<Vec2>& Taps() const { return taps_; }
   void EndFrame();
 
+  // Every host call since the last frame, in order; making the same calls
+  // (Apply) before the same frame gives the frame the same input.
+  const std::vector<InputEvent>& HostEvents() const { return events_; }
+  void Apply(const InputEvent& e);
+
  private:
   std::vector<Key> down_;
   std::vector<Vec2> taps_;
+  std::vector<InputEvent> events_;
 };
 
 // Immediate-mode overlay labels, collected during the GUI pass each frame.

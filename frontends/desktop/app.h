@@ -26,7 +26,17 @@ struct RunOptions {
   bool autoplay = false;   // a simple player presses the shop and the merge button
   // Called after the last frame, before the quit (screenshots).
   std::function<bool(platform::Engine&, std::ostream& err)> afterLastFrame;
+  std::string recordPath;  // --record: write a recording of the run here
+  std::string replayPath;  // --replay: play this recording back
+  // Called once the engine exists, before its first scene loads, with the
+  // seed it was given (recordings).
+  std::function<void(platform::Engine&, uint64_t seed)> onEngineCreated;
+  // Called just before every frame with the frame's length (recordings).
+  std::function<void(platform::Engine&, float dt)> beforeFrame;
 };
+
+// Writes the state dump as JSON; false, with a message, when it cannot.
+bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err);
 
 // The game as every frontend starts it: the progress store in the data
 // folder, analytics beside it, the sound files, both scenes registered and

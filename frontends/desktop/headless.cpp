@@ -34,6 +34,8 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 extern "C" void OnStopSignal(int) { g_stop = 1; }
 
+}  // namespace
+
 bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) {
   std::ofstream f(path, std::ios::trunc);
   if (f) f << DumpState(e).dump(1) << "\n";
@@ -44,8 +46,6 @@ bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) 
   return true;
 }
 
-}  // namespace
-
 std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::unique_ptr<platform::AudioOutput> audio,
                                                    std::ostream& err) {
   DesktopServices desk = OpenDesktopServices(o.dataDir, err);
@@ -55,10 +55,12 @@ std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::uni
   services.audio = std::move(audio);
   services.seed = o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   services.screen = {o.width, o.height};
+  const uint64_t seed = services.seed;
   auto engine = std::make_unique<platform::Engine>(std::move(services));
   engine->log().echo = o.verbose;
   RegisterDesktopAssets(*engine, err);
   RegisterGameScenes(*engine);
+  if (o.onEngineCreated) o.onEngineCreated(*engine, seed);
   engine->LoadScene(kLoaderScene);
   return engine;
 }
@@ -113,6 +115,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
       }
     }
     if (o.autoplay) AutoplayStep(engine);
+    if (o.beforeFrame) o.beforeFrame(engine, dt);
     engine.Frame(dt);
     bool quit = false;
     for (const ScriptAction* a : after) {
