@@ -52,6 +52,10 @@ void LevelManager::OnStart() {
     engine().Warn("the level asset \"Scriptables/LevelAsset\" is missing; there are no sand clouds");
     levelAsset = std::make_shared<LevelAssetCreate>();
   }
+  if (!buildsRow) {
+    StartRoutine(Delayla());
+    return;
+  }
   CreateSandCloudParticleHolder();
   ArrangeStartingJumperPos();
   RestoreWaitingJumpers();

@@ -46,6 +46,9 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   platform::Vec3 constantTutucuPos;
   std::vector<platform::Ref<platform::SceneObject>> camPosList;
   std::vector<platform::Material> mainRopeMaterialList;
+  // The rope game's row; a scene without one (the runner) sets it false and
+  // gets only the start of play, the development keys and the level's end.
+  bool buildsRow = true;
 
   OrderedMap<JumperType, int> jumperValueDict;
   OrderedMap<JumperType, platform::Ref<Jumper>> jumperObjDict;

@@ -150,7 +150,10 @@ void LevelManager::MergeJumper() {
     for (auto* r : plain) Extention::Dithering(*r, r->material, 0.6f);
     Ref<Jumper> t = target;
     tw.Move(*obj, target->object().Position(), 0.6f).OnComplete([t, obj] {
-      if (t) t->SetLevel();
+      if (t) {
+        t->SetLevel();
+        t->Cheer();
+      }
       if (obj) obj->engine().Destroy(*obj);
     });
   }

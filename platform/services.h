@@ -58,25 +58,46 @@ enum class Key : uint8_t {
   A = 'A', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Escape = 1, Space = ' ',
   F1 = 2, F2, F3,
+  Left, Right,  // the arrow keys
 };
 
 // One call of the host into the input, as a recording keeps it.
 struct InputEvent {
-  enum class Kind : uint8_t { KeyDown, Tap };
+  enum class Kind : uint8_t { KeyDown, KeyUp, Tap, PointerDown, PointerMove, PointerUp };
   Kind kind = Kind::KeyDown;
-  Key key = Key::None;  // KeyDown
-  Vec2 point;           // Tap: screen pixels, origin upper left
+  Key key = Key::None;  // KeyDown, KeyUp
+  Vec2 point;           // the others: screen pixels, origin upper left
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
-// Input as one frame sees it: keys that went down in this frame and the taps
-// to hit-test. The host (window or script) fills it before the frame.
+// Input as one frame sees it: keys that went down in this frame and the keys
+// held, the taps to hit-test, and the pointer (the mouse or one finger) with
+// how far it moved while pressed. The host (window or script) fills it before
+// the frame; every press, move and release goes through here, so a recorder
+// that sits here sees all of them.
 class Input {
  public:
   bool GetKeyDown(Key key) const;
-  void PressKey(Key key);  // host side
+  // Held now; a key pressed and let go between two frames still counts as
+  // held in the frame that sees it go down.
+  bool GetKey(Key key) const;
+  void PressKey(Key key);    // host side: goes down (and stays held until released)
+  void ReleaseKey(Key key);  // host side
   void Tap(Vec2 screenPoint);  // host side; origin upper left, pixels
   const std::vector<Vec2>& Taps() const { return taps_; }
+
+  // Host side. A pointer going down is also a tap at that point (a press is
+  // how the game's buttons and panels are hit); moves count only while held.
+  void PointerDown(Vec2 screenPoint);
+  void PointerMove(Vec2 screenPoint);
+  void PointerUp(Vec2 screenPoint);
+  bool PointerHeld() const { return pointerHeld_; }
+  Vec2 PointerPosition() const { return pointer_; }
+  // How far the held pointer moved since the last frame, in pixels (x right, y down).
+  Vec2 PointerDelta() const { return pointerDelta_; }
+  bool PointerWentDown() const { return pointerWentDown_; }
+  bool PointerWentUp() const { return pointerWentUp_; }
+
   void EndFrame();
 
   // Every host call since the last frame, in order; making the same calls
@@ -86,8 +107,16 @@ class Input {
 
  private:
   std::vector<Key> down_;
+  std::vector<Key> held_;
+  std::vector<Key> releaseLater_;  // let go in the frame they went down
   std::vector<Vec2> taps_;
+  Vec2 pointer_;
+  Vec2 pointerDelta_;
+  bool pointerHeld_ = false;
+  bool pointerWentDown_ = false;
+  bool pointerWentUp_ = false;
   std::vector<InputEvent> events_;
+  void MoveTo(Vec2 p);
 };
 
 // Immediate-mode overlay labels, collected during the GUI pass each frame.

@@ -86,7 +86,11 @@ Rect RectTransform::ScreenRect() const {
 }
 
 bool Button::Click() {
-  if (!interactable || !IsActiveAndEnabled()) return false;
+  if (!IsActiveAndEnabled()) return false;
+  if (!interactable) {
+    if (onClosedClick) onClosedClick();
+    return false;
+  }
   if (onClick) onClick();
   return true;
 }

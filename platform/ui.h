@@ -88,9 +88,11 @@ class Button : public ComponentOf<Button> {
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color closedColor{0.78f, 0.78f, 0.78f, 0.5f};
   std::function<void()> onClick;
+  // What a tap on the button does while it is closed (a hint, never the action).
+  std::function<void()> onClosedClick;
 
   Color CurrentTint() const { return interactable ? normalColor : closedColor; }
-  // What a tap on an open button does; a closed button ignores it.
+  // What a tap on an open button does; a closed button only gives its hint.
   bool Click();
 };
 

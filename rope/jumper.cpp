@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "rope/rope_bend.h"
+#include "scene_utilities/mood_driver.h"
 
 namespace skipline {
 
@@ -40,6 +41,7 @@ platform::Routine Jumper::GainMoney() {
   if (text)
     if (auto* t = text->GetComponent<platform::Text>()) t->text = "$" + FormatMoney(money);
   CashPanel::SetCoin(money);
+  j->Cheer();
   ++paymentsMade;
   coinsPaid += money;
   if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
@@ -52,6 +54,11 @@ platform::Routine Jumper::GainMoney() {
       if (drifting) drifting->engine().Destroy(*drifting);
     });
   }
+}
+
+void Jumper::Cheer() {
+  if (platform::SceneObject* model = Model())
+    if (auto* mood = model->GetComponent<MoodDriver>()) mood->Cheer();
 }
 
 void Jumper::OnCreate() {

@@ -30,6 +30,8 @@ class Jumper : public platform::ComponentOf<Jumper> {
   void OnFrame() override;
   // One payment: after 0.5 / speed factor seconds, the money text and the coins.
   platform::Routine GainMoney();
+  // A moment of joy on the face (after a payment or a merge).
+  void Cheer();
   // Shows the current level as text (above 1) and as a crown.
   void SetLevel();
   // Crown k shows level k + 1 (k = 1 … 8); crown 9 every level from 10 on.

@@ -13,7 +13,9 @@
 
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
+#include "economy/card_shake.h"
 #include "economy/cash_panel.h"
+#include "economy/price_tag.h"
 #include "economy/information_panel.h"
 #include "economy/upgrade_panel.h"
 #include "core/level_asset.h"
@@ -29,9 +31,14 @@
 #include "rope/rope_holders.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "scene_utilities/make_material_to_instance.h"
+#include "scene_utilities/rotate_the_object.h"
+#include "scenes/character_parts.h"
+#include "scenes/milestone_popups.h"
 #include "scenes/tunables.h"
 #include "screens/loader.h"
 #include "screens/performance_overlay.h"
+#include "screens/text_fit.h"
 #include "screens/upper_panel.h"
 
 namespace skipline {
@@ -182,12 +189,7 @@ SceneObject& JumperTemplate(Engine& e, JumperType type,
   body.material.name = "Shirt";
   body.material.color = look.shirt;
   body.material.SetFloat("_Opacity", 1.0f);
-  Mesh(e, &model, "Head", MeshShape::Sphere, {0, 4.1f, 0}, {1.5f, 1.5f, 1.5f}, look.skin);
-  Mesh(e, &model, "Hair", MeshShape::Sphere, {0, 4.5f, -0.15f}, {1.55f, 0.9f, 1.5f}, look.hair);
-  if (look.hat) Mesh(e, &model, "Hat", MeshShape::Cylinder, {0, 5.0f, 0}, {1.2f, 0.4f, 1.2f}, look.shirt);
-  Mesh(e, &model, "Legs", MeshShape::Box, {0, 0.8f, 0}, {1.1f, 1.6f, 0.7f}, {0.2f, 0.25f, 0.45f, 1});
-  for (float x : {-0.28f, 0.28f})
-    Mesh(e, &model, "Eye", MeshShape::Sphere, {x, 4.22f, 0.66f}, {0.22f, 0.3f, 0.12f}, {0.12f, 0.1f, 0.12f, 1});
+  BuildCharacterParts(e, model, {look.shirt, look.hair, look.skin, look.hat});
   SceneObject& anchor = e.CreateObject("Money Anchor", &model);  // the last child: money texts appear here
   anchor.localPosition = {0.0f, tun::kJumperHeight + 2.5f, 0.0f};
   auto& worldCanvas = anchor.AddComponent<platform::Canvas>();
@@ -258,6 +260,7 @@ SceneObject& Rope(Engine& e, const char* name, float roll, bool shown, Color col
   line.material.name = std::string(name) + " Material";
   line.material.color = color;
   line.enabled = shown;
+  r.AddComponent<MakeMaterialToInstance>();  // the rope's look changes with its speed milestones
   for (int k = 0; k < tun::kRopePoints; ++k) {
     SceneObject& p = e.CreateObject("Rope Point " + std::to_string(k), &r);
     p.localPosition = {0.0f, 0.0f, float(k) * tun::kRopePointSpacing};
@@ -290,7 +293,9 @@ platform::Text& Label(Engine& e, SceneObject& parent, const char* name, const st
 }
 
 // One shop entry: 0 the card (a button; its child 3 the level), 1 the price
-// button (its child 0 the price). The card slides; the price tag stays.
+// button (its child 0 the price). The price button rides over the card's top
+// edge wherever the card slides, so a lowered card still shows its price; a
+// tap on a closed card or price shakes the card.
 void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color color,
                platform::Ref<platform::Image>& bar, void (UpgradePanel::*buy)()) {
   SceneObject& entry = e.CreateObject(title, &shop);
@@ -309,16 +314,22 @@ void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color c
   cardButton.closedColor = UpgradePanel::kClosedGrey;
   cardButton.onClick = clickBuy;
   // 0 icon, 1 title, 2 milestone bar, 3 level
+  auto& shake = card.AddComponent<CardShake>();
+  Ref<CardShake> shakeRef(&shake);
+  auto shakeCard = [shakeRef] {
+    if (shakeRef) shakeRef->Shake();
+  };
+  cardButton.onClosedClick = shakeCard;
   SceneObject& icon = e.CreateObject("Icon", &card);
-  Ui(icon, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -56}, {88, 88});
+  Ui(icon, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -78}, {88, 88});
   auto& iconImage = icon.AddComponent<platform::Image>();
   iconImage.sprite = std::string("UI/") + title;
   iconImage.color = {1, 1, 1, 0.95f};
   iconImage.cornerRadius = 55.0f;
   iconImage.raycastTarget = false;
-  Label(e, card, "Title", title, 36.0f, {0, 25}, {300, 42}).raycastTarget = false;
+  Label(e, card, "Title", title, 36.0f, {0, 0}, {300, 42}).raycastTarget = false;
   SceneObject& barBack = e.CreateObject("Bar", &card);
-  Ui(barBack, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 102}, {260, 16});
+  Ui(barBack, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 56}, {260, 16});
   auto& barBackImage = barBack.AddComponent<platform::Image>();
   barBackImage.color = {0, 0, 0, 0.35f};
   barBackImage.cornerRadius = 8.0f;
@@ -332,30 +343,21 @@ void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color c
   fillImage.cornerRadius = 8.0f;
   fillImage.raycastTarget = false;
   bar = &fillImage;
-  Label(e, card, "Level", "LEVEL1", 30.0f, {0, -18}, {300, 36}).raycastTarget = false;
+  Label(e, card, "Level", "LEVEL1", 30.0f, {0, -44}, {300, 36}).raycastTarget = false;
 
   SceneObject& price = e.CreateObject("Price", &entry);
-  Ui(price, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 20}, {260, 80}, {0.5f, 0.0f});
+  Ui(price, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {240, 76}, {0.5f, 0.0f});
+  auto& tag = price.AddComponent<PriceTag>();
+  tag.card = card.GetComponent<platform::RectTransform>();
+  tag.Follow();
   auto& priceImage = price.AddComponent<platform::Image>();
   priceImage.color = {0.15f, 0.65f, 0.25f, 1};
   priceImage.cornerRadius = 40.0f;
   auto& priceButton = price.AddComponent<platform::Button>();
   priceButton.interactable = false;
   priceButton.onClick = clickBuy;
-  Label(e, price, "PriceText", "$1", 48.0f, {0, 0}, {250, 70}).raycastTarget = false;
-}
-
-SceneObject& Popup(Engine& e, SceneObject& parent, const char* name, const char* text, Color color) {
-  SceneObject& p = e.CreateObject(name, &parent);
-  Ui(p, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250}, {760, 220});
-  auto& back = p.AddComponent<platform::Image>();
-  back.color = color;
-  back.cornerRadius = 50.0f;
-  back.raycastTarget = false;
-  Label(e, p, "Text", text, 72.0f, {0, 0}, {720, 180}).raycastTarget = false;
-  p.localScale = {0, 0, 0};
-  p.SetActive(false);
-  return p;
+  priceButton.onClosedClick = shakeCard;
+  Label(e, price, "PriceText", "$1", 46.0f, {0, 0}, {230, 66}).raycastTarget = false;
 }
 
 void BuildUi(Engine& e) {
@@ -407,7 +409,11 @@ void BuildUi(Engine& e) {
   cashBack.raycastTarget = false;
   auto& panel = cash.AddComponent<CashPanel>();
   panel.cashSendCurve = platform::KeyedCurve{{0.0f, 0.0f, 0.0f, 2.6f}, {1.0f, 1.0f, 0.0f, 0.0f}};
-  Label(e, cash, "CashText", "0", 84.0f, {40, 0}, {400, 120}).raycastTarget = false;
+  // The number's box lies right of the coin icon with room for the pulse
+  // (x 1.25) inside the pill; a long number shrinks to the box.
+  auto& cashText = Label(e, cash, "CashText", "0", 84.0f, {54, 0}, {296, 120});
+  cashText.raycastTarget = false;
+  cashText.object().AddComponent<TextFit>().maxFontSize = 84.0f;
   SceneObject& coin = e.CreateObject("CoinIcon", &cash);
   Ui(coin, {0.0f, 0.5f}, {0.0f, 0.5f}, {70, 0}, {96, 96});
   auto& coinImage = coin.AddComponent<platform::Image>();
@@ -415,6 +421,7 @@ void BuildUi(Engine& e) {
   coinImage.color = {1.0f, 0.8f, 0.15f, 1};
   coinImage.cornerRadius = 48.0f;
   coinImage.raycastTarget = false;
+  coin.AddComponent<Rotate_the_object>();
 
   // The start overlay; it takes no input itself.
   SceneObject& play = e.CreateObject("PlayArea", &canvasObj);
@@ -433,13 +440,7 @@ void BuildUi(Engine& e) {
   ShopEntry(e, shop, 0, "SPEED", {0.3f, 0.6f, 0.95f, 1}, up.xpBarForUP2, &UpgradePanel::Upg2Button);
   ShopEntry(e, shop, 355, "INCOME", {0.4f, 0.8f, 0.35f, 1}, up.xpBarForUP3, &UpgradePanel::Upg3Button);
 
-  // Milestone pop-ups.
-  SceneObject& info = e.CreateObject("InformationPanel", &canvasObj);
-  Ui(info, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  auto& ip = info.AddComponent<InformationPanel>();
-  ip.jumperInfo = &Popup(e, info, "JumperInfo", "NEW JUMPER KIND!", {0.95f, 0.45f, 0.3f, 0.95f});
-  ip.speedInfo = &Popup(e, info, "SpeedInfo", "ROPE SPEED UP!", {0.3f, 0.6f, 0.95f, 0.95f});
-  ip.incomeInfo = &Popup(e, info, "IncomeInfo", "INCOME UP!", {0.4f, 0.8f, 0.35f, 0.95f});
+  BuildMilestonePopups(e, canvasObj);
 
   // The merge button, hidden until a kind repeats.
   SceneObject& mergePanel = e.CreateObject("MergePanel", &canvasObj);
@@ -463,12 +464,12 @@ void BuildUi(Engine& e) {
 
 }  // namespace
 
-void BuildLoaderScene(Engine& e) {
+void BuildLoaderScene(Engine& e, int playScene) {
   SceneObject& gm = e.CreateObject("GameManager");
   gm.AddComponent<GameManager>();
   e.CreateObject("GameAudioSource").AddComponent<GameAudioSource>();
   SceneObject& loader = e.CreateObject("SceneLoader");
-  loader.AddComponent<sceneloader>();
+  loader.AddComponent<sceneloader>().sceneIndex = playScene;
   SceneObject& cam = e.CreateObject("Loader Camera");
   cam.tag = "MainCamera";
   cam.AddComponent<platform::Camera>();
@@ -540,13 +541,15 @@ void BuildGameScene(Engine& e) {
   for (int k = 0; k < 7; ++k)
     lm.mainRopeMaterialList.push_back({"Rope Speed " + std::to_string(k), ropeColors[k], {}});
 
-  // Camera placements: from beyond the far holder, above and a little to the
-  // side, looking down the row so that every jumper's face shows.
+  // Camera placements: from beyond the far holder, a little above and to the
+  // side, looking down the row so that every jumper's face shows. The holder
+  // nearest the camera stands whole in the left half of the play field,
+  // between the coin counter and the shop, for every row size.
   for (int n = 1; n <= LevelManager::kMaxRoster; ++n) {
     SceneObject& place = e.CreateObject("CamPos_" + std::to_string(n - 1));
     float farZ = lm.HolderPosition(n).z;
-    Vec3 pos{7.0f + 0.5f * float(n), 12.0f + 1.2f * float(n), farZ - 12.0f - 0.5f * float(n)};
-    Vec3 target{0.0f, 2.0f, (farZ + T.z) * 0.5f};
+    Vec3 pos{10.0f + 0.5f * float(n), 10.0f + float(n), farZ - 18.0f};
+    Vec3 target{-2.0f, 2.0f, farZ + (T.z - farZ) * 0.4f};
     place.localPosition = pos;
     place.SetLocalEulerAngles(LookAngles(pos, target));
   }
@@ -567,9 +570,16 @@ void BuildGameScene(Engine& e) {
   BuildUi(e);
 }
 
-void RegisterGameScenes(Engine& e) {
-  e.RegisterScene(kLoaderScene, "Loader", BuildLoaderScene);
+void RegisterGameScenes(Engine& e, int playScene) {
+  e.RegisterScene(kLoaderScene, "Loader", [playScene](Engine& engine) { BuildLoaderScene(engine, playScene); });
   e.RegisterScene(kGameScene, "Game", BuildGameScene);
+  e.RegisterScene(kRunnerScene, "Runner", BuildRunnerScene);
+}
+
+int PlaySceneIndex(std::string_view name) {
+  if (name == "game") return kGameScene;
+  if (name == "runner") return kRunnerScene;
+  return -1;
 }
 
 }  // namespace skipline

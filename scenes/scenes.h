@@ -12,11 +12,17 @@ namespace skipline {
 
 inline constexpr int kLoaderScene = 0;
 inline constexpr int kGameScene = 1;
+inline constexpr int kRunnerScene = 2;
 
-void BuildLoaderScene(platform::Engine& e);
+// The loader opens `playScene` (the game scene unless asked otherwise).
+void BuildLoaderScene(platform::Engine& e, int playScene = kGameScene);
 void BuildGameScene(platform::Engine& e);
-// Registers both scenes by index; the host then loads kLoaderScene.
-void RegisterGameScenes(platform::Engine& e);
+void BuildRunnerScene(platform::Engine& e);
+// Registers the scenes by index; the host then loads kLoaderScene, which
+// opens `playScene`.
+void RegisterGameScenes(platform::Engine& e, int playScene = kGameScene);
+// The scene index of a play scene's name ("game", "runner"), -1 if unknown.
+int PlaySceneIndex(std::string_view name);
 
 // On-screen targets that a script can press by name ("start", "retry").
 // The centre of the target's on-screen rectangle, if it exists and shows now.
@@ -27,6 +33,10 @@ void AutoplayStep(platform::Engine& e);
 
 // The state of the running game as one JSON object (headless dumps).
 nlohmann::json DumpState(platform::Engine& e);
+// Parts of it: a character's look and mood (the fields of a roster entry),
+// and the runner's controls (null outside the runner scene).
+nlohmann::json DumpCharacter(const platform::SceneObject* model);
+nlohmann::json DumpRunner(platform::Engine& e);
 // The ghost rope, the holders' hands and the texts above the jumpers.
 void DumpRopesAndTexts(platform::Engine& e, nlohmann::json& dump);
 

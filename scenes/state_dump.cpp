@@ -10,7 +10,9 @@
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "scenes/looks_dump.h"
 #include "scenes/scenes.h"
+#include "scenes/store_dump.h"
 #include "screens/upper_panel.h"
 
 namespace skipline {
@@ -38,14 +40,7 @@ json DumpState(platform::Engine& e) {
   d["scene"] = e.ActiveSceneName();
   d["gamestate"] = std::string(GameStateName(LevelManager::gamestate));
 
-  json store = json::object();
-  for (const platform::StoredValue& v : e.store().All()) {
-    if (v.type == platform::StoredType::Int)
-      store[v.key] = {{"type", "int"}, {"value", v.intValue}};
-    else
-      store[v.key] = {{"type", "float"}, {"value", F(v.floatValue)}};
-  }
-  d["store"] = store;
+  d["store"] = DumpStore(e.store());
   d["storeHealthy"] = e.store().Healthy();
 
   LevelManager* lm = LevelManager::instance;
@@ -57,6 +52,7 @@ json DumpState(platform::Engine& e) {
                         {"level", j->level},
                         {"name", j->object().name()},
                         {"position", V(j->object().Position())}});
+      roster.back().update(DumpCharacter(j->Model()));
     }
     d["possibleJumpers"] = lm->possibleJumpers;
     d["jumperAddInt"] = lm->jumperAddInt;
@@ -79,6 +75,7 @@ json DumpState(platform::Engine& e) {
     if (lm->particlePool) d["sandPoolSize"] = lm->particlePool->ChildCount();
   }
   d["roster"] = roster;
+  if (json runner = DumpRunner(e); !runner.is_null()) d["runner"] = runner;
   if (platform::Camera* cam = e.MainCamera())
     d["camera"] = {{"position", V(cam->object().Position())},
                    {"euler", V(cam->object().EulerAngles())},
@@ -151,6 +148,7 @@ json DumpState(platform::Engine& e) {
   for (const auto& p : e.audioRecord().plays)
     sounds.push_back({{"time", F(static_cast<float>(p.time))}, {"clip", p.clip}, {"volume", F(p.volume)}});
   d["sounds"] = sounds;
+  d["looks"] = DumpLooks(e);
   d["log"] = e.log().Lines();
   d["warnings"] = e.Warnings();
   return d;

@@ -8,7 +8,7 @@ namespace skipline {
 
 platform::Routine sceneloader::SceneLoad() {
   co_await platform::Wait(0.2f);
-  engine().LoadScene(1);
+  engine().LoadScene(sceneIndex);
 }
 
 void UIScaler::ScreenResolutionArranger() {

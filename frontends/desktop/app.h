@@ -24,6 +24,7 @@ struct RunOptions {
   bool verbose = false;
   bool realTime = false;   // pace frames to the wall clock
   bool autoplay = false;   // a simple player presses the shop and the merge button
+  int playScene = 1;       // the scene the loader opens (the rope game; 2 the runner)
   // Called after the last frame, before the quit (screenshots).
   std::function<bool(platform::Engine&, std::ostream& err)> afterLastFrame;
   std::string recordPath;  // --record: write a recording of the run here

@@ -1,5 +1,7 @@
 // Headless runs: the real scenes, frame by frame, driven by a script.
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <csignal>
 #include <cmath>
 #include <fstream>
@@ -38,13 +40,79 @@ extern "C" void OnStopSignal(int) { g_stop = 1; }
 
 bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) {
   std::ofstream f(path, std::ios::trunc);
-  if (f) f << DumpState(e).dump(1) << "\n";
+  // Text that is not UTF-8 (an object name, a log line) is written with
+  // replacement characters rather than ending the run.
+  if (f) f << DumpState(e).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   if (!f) {
     err << "skipline: could not write the dump to " << path << "\n";
     return false;
   }
   return true;
 }
+
+namespace {
+
+// Drags and held keys of a script, spread over the frames they last. A new
+// drag lets go of one still running.
+class ScriptedPointer {
+ public:
+  void Start(const ScriptAction& a, double now) {
+    if (a.verb == ScriptAction::Verb::Drag) {
+      if (drag_) pendingUp_ = true;
+      drag_ = a;
+      dragStart_ = now;
+      pressed_ = false;
+    } else {
+      holds_.push_back({a.key, now + a.seconds, false});
+    }
+  }
+  // Before the frame at time `now`.
+  void Step(platform::Input& in, double now) {
+    if (pendingUp_) {
+      in.PointerUp(in.PointerPosition());
+      pendingUp_ = false;
+    }
+    if (drag_) {
+      const ScriptAction& d = *drag_;
+      if (!pressed_) {
+        in.PointerDown(d.point);
+        pressed_ = true;
+      }
+      const double u = d.seconds > 0.0 ? std::clamp((now - dragStart_) / d.seconds, 0.0, 1.0) : 1.0;
+      in.PointerMove(d.point + (d.endPoint - d.point) * static_cast<float>(u));
+      if (u >= 1.0) {
+        in.PointerUp(d.endPoint);
+        drag_.reset();
+      }
+    }
+    for (auto it = holds_.begin(); it != holds_.end();) {
+      if (!it->down) {
+        in.PressKey(it->key);
+        it->down = true;
+      }
+      if (now + 1e-9 >= it->until) {
+        in.ReleaseKey(it->key);
+        it = holds_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+ private:
+  struct Held {
+    platform::Key key;
+    double until;
+    bool down;
+  };
+  std::optional<ScriptAction> drag_;
+  double dragStart_ = 0.0;
+  bool pressed_ = false;
+  bool pendingUp_ = false;
+  std::vector<Held> holds_;
+};
+
+}  // namespace
 
 std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::unique_ptr<platform::AudioOutput> audio,
                                                    std::ostream& err) {
@@ -59,7 +127,7 @@ std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::uni
   auto engine = std::make_unique<platform::Engine>(std::move(services));
   engine->log().echo = o.verbose;
   RegisterDesktopAssets(*engine, err);
-  RegisterGameScenes(*engine);
+  RegisterGameScenes(*engine, o.playScene);
   if (o.onEngineCreated) o.onEngineCreated(*engine, seed);
   engine->LoadScene(kLoaderScene);
   return engine;
@@ -95,6 +163,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   const float dt = 1.0f / float(o.fps);
   const int64_t frames = o.seconds < 0 ? -1 : std::llround(o.seconds * o.fps);
   size_t next = 0;
+  ScriptedPointer pointer;
   int status = 0;
   auto wallStart = std::chrono::steady_clock::now();
   double lastReport = 0.0;
@@ -105,7 +174,12 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
     while (next < script.actions.size() && script.actions[next].time <= t + 1e-9) {
       const ScriptAction& a = script.actions[next++];
       switch (a.verb) {
-        case ScriptAction::Verb::Key: engine.input().PressKey(a.key); break;
+        case ScriptAction::Verb::Key:
+          engine.input().PressKey(a.key);
+          engine.input().ReleaseKey(a.key);  // down for this frame only
+          break;
+        case ScriptAction::Verb::Drag:
+        case ScriptAction::Verb::Hold: pointer.Start(a, t); break;
         case ScriptAction::Verb::Tap: engine.input().Tap(a.point); break;
         case ScriptAction::Verb::Press:
           if (auto p = TargetCenter(engine, a.argument)) engine.input().Tap(*p);
@@ -114,6 +188,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
         default: after.push_back(&a);
       }
     }
+    pointer.Step(engine.input(), t);
     if (o.autoplay) AutoplayStep(engine);
     if (o.beforeFrame) o.beforeFrame(engine, dt);
     engine.Frame(dt);

@@ -2,10 +2,11 @@
 //
 //   skipline [--headless] [--data-dir DIR] [--seconds T] [--fps 60] [--seed S]
 //            [--script FILE] [--dump FILE] [--size WxH] [--autoplay] [--verbose]
-//            [--screenshot FILE.png] [--no-vsync] [--overlay] [--record FILE]
+//            [--screenshot FILE.png] [--no-vsync] [--overlay] [--scene game|runner] [--record FILE]
 //   skipline --replay FILE [--headless] [--dump FILE]
 //   skipline store list|get KEY|set KEY int|float VALUE|reset [--data-dir DIR]
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <iostream>
 
 #include "frontends/desktop/app.h"
@@ -35,7 +36,12 @@ int main(int argc, char** argv) {
   app.add_option("--size", size, "Screen size WxH in pixels");
   app.add_flag("--verbose", o.verbose, "Echo the development log");
   app.add_flag("--autoplay", o.autoplay, "A simple player buys the first affordable upgrade and merges");
+  std::string scene = "game";
+  app.add_option("--scene", scene, "The scene to play: game (the rope game) or runner");
   std::string screenshot;
+  std::vector<float> shotCamera;
+  app.add_option("--shot-camera", shotCamera, "For --screenshot: place the camera at X Y Z looking at TX TY TZ")
+      ->expected(6);
   bool noVsync = false, overlay = false;
   app.add_option("--screenshot", screenshot, "Render offscreen after --seconds of game time and write a PNG");
   app.add_flag("--no-vsync", noVsync, "Do not wait for the display; cap at the game's frame rate");
@@ -55,6 +61,11 @@ int main(int argc, char** argv) {
     return app.exit(e);
   }
   if (*seedOpt) o.seed = seed;
+  o.playScene = skipline::PlaySceneIndex(scene);
+  if (o.playScene < 0) {
+    std::cerr << "skipline: --scene must be game or runner, not \"" << scene << "\"\n";
+    return 2;
+  }
   auto* sizeOpt = app.get_option("--size");
   const bool sizeGiven = sizeOpt->count() > 0;
   if (!skipline::ParseSize(size, o.width, o.height)) {
@@ -76,7 +87,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<skipline::ReplayRecorder> recorder;
   if (!o.recordPath.empty()) {
     recorder = std::make_unique<skipline::ReplayRecorder>(o.recordPath);
-    o.onEngineCreated = [&recorder](platform::Engine& e, uint64_t s) { recorder->Start(e, s, std::cerr); };
+    o.onEngineCreated = [&recorder, &o](platform::Engine& e, uint64_t s) { recorder->Start(e, s, o.playScene, std::cerr); };
     o.beforeFrame = [&recorder](platform::Engine& e, float dt) { recorder->BeforeFrame(e, dt); };
   }
   auto finishRecording = [&recorder](int status) {
@@ -89,7 +100,15 @@ int main(int argc, char** argv) {
     // A headless run that draws its last frame offscreen (no display needed).
     if (o.seconds < 0) o.seconds = 3.0;
     const int w = o.width, h = o.height;
-    o.afterLastFrame = [screenshot, w, h](platform::Engine& engine, std::ostream& err) {
+    o.afterLastFrame = [screenshot, w, h, shotCamera](platform::Engine& engine, std::ostream& err) {
+      if (platform::Camera* cam = engine.MainCamera(); cam && shotCamera.size() == 6) {
+        const platform::Vec3 from{shotCamera[0], shotCamera[1], shotCamera[2]};
+        const platform::Vec3 d = platform::Vec3{shotCamera[3], shotCamera[4], shotCamera[5]} - from;
+        const float yaw = std::atan2(d.x, d.z) * platform::kRadToDeg;
+        const float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * platform::kRadToDeg;
+        cam->object().SetPosition(from);
+        cam->object().SetEulerAngles({pitch, yaw, 0.0f});
+      }
       std::string error;
       if (skipline::RenderScreenshot(engine, w, h, screenshot, error)) return true;
       err << "skipline: no screenshot: " << error << "\n";

@@ -93,6 +93,28 @@ bool ParseKey(const std::string& text, platform::Key& k) {
   return true;
 }
 
+// The word of each kind of input in the file.
+struct EventName {
+  platform::InputEvent::Kind kind;
+  const char* word;
+  bool withKey;  // a key name follows; otherwise a point, x and y
+};
+constexpr EventName kEventNames[] = {
+    {platform::InputEvent::Kind::KeyDown, "key", true},       {platform::InputEvent::Kind::KeyUp, "keyup", true},
+    {platform::InputEvent::Kind::Tap, "tap", false},          {platform::InputEvent::Kind::PointerDown, "down", false},
+    {platform::InputEvent::Kind::PointerMove, "move", false}, {platform::InputEvent::Kind::PointerUp, "up", false},
+};
+const EventName* NameOf(platform::InputEvent::Kind kind) {
+  for (const EventName& n : kEventNames)
+    if (n.kind == kind) return &n;
+  return nullptr;
+}
+const EventName* NameOf(const std::string& word) {
+  for (const EventName& n : kEventNames)
+    if (word == n.word) return &n;
+  return nullptr;
+}
+
 bool ParseFloat(const std::string& s, float& out) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -144,7 +166,7 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
 
 // ---------------------------------------------------------------- recording
 
-bool ReplayRecorder::Start(platform::Engine& e, uint64_t seed, std::ostream& err) {
+bool ReplayRecorder::Start(platform::Engine& e, uint64_t seed, int playScene, std::ostream& err) {
   if (out_.is_open()) out_.close();
   out_.open(path_, std::ios::trunc);
   frame_ = 0;
@@ -155,7 +177,8 @@ bool ReplayRecorder::Start(platform::Engine& e, uint64_t seed, std::ostream& err
   }
   screen_ = e.screen();
   warningsSeen_ = e.Warnings().size();
-  out_ << kMagic << "\nseed " << seed << "\nscreen " << screen_.width << " " << screen_.height << "\n";
+  out_ << kMagic << "\nseed " << seed << "\nscene " << playScene << "\nscreen " << screen_.width << " " << screen_.height
+       << "\n";
   for (const platform::StoredValue& v : e.store().All()) {
     if (v.type == platform::StoredType::Int) {
       out_ << "store int " << EscapeKey(v.key) << " " << v.intValue << "\n";
@@ -184,12 +207,11 @@ void ReplayRecorder::BeforeFrame(platform::Engine& e, float dt) {
   for (size_t i = warningsSeen_; i < warnings.size(); ++i) out_ << f << " warn " << EscapeText(warnings[i]) << "\n";
   warningsSeen_ = warnings.size();
   for (const platform::InputEvent& ev : e.input().HostEvents()) {
-    switch (ev.kind) {
-      case platform::InputEvent::Kind::KeyDown: out_ << f << " key " << KeyText(ev.key) << "\n"; break;
-      case platform::InputEvent::Kind::Tap:
-        out_ << f << " tap " << FloatText(ev.point.x) << " " << FloatText(ev.point.y) << "\n";
-        break;
-    }
+    const EventName* name = NameOf(ev.kind);
+    if (!name) continue;
+    out_ << f << " " << name->word;
+    if (name->withKey) out_ << " " << KeyText(ev.key) << "\n";
+    else out_ << " " << FloatText(ev.point.x) << " " << FloatText(ev.point.y) << "\n";
   }
   out_ << f << " frame " << FloatText(dt) << "\n";
   // About once a second of frames the file catches up, so that a run that
@@ -236,6 +258,12 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
     if (w[0] == "seed") {
       if (w.size() != 2 || !ParseU64(w[1], r.seed)) return fail("seed takes one whole number");
       sawSeed = true;
+    } else if (w[0] == "scene") {
+      int64_t n = 0;
+      if (w.size() != 2 || !ParseInt64(w[1], n) || (n != kGameScene && n != kRunnerScene))
+        return fail("scene takes " + std::to_string(kGameScene) + " (the rope game) or " + std::to_string(kRunnerScene) +
+                    " (the runner)");
+      r.playScene = static_cast<int>(n);
     } else if (w[0] == "screen") {
       if (w.size() != 3 || !ParseScreen(w[1], w[2], r.screen)) return fail("screen takes a width and a height (16 to 16384)");
       sawScreen = true;
@@ -276,16 +304,14 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
         r.frames.push_back(std::move(pending));
         pending = RecordedFrame{};
         pendingUsed = false;
-      } else if (what == "key") {
+      } else if (const EventName* name = NameOf(what)) {
         platform::InputEvent ev;
-        ev.kind = platform::InputEvent::Kind::KeyDown;
-        if (w.size() != 3 || !ParseKey(w[2], ev.key)) return fail("unknown key \"" + (w.size() > 2 ? w[2] : "") + "\"");
-        pending.input.push_back(ev);
-        pendingUsed = true;
-      } else if (what == "tap") {
-        platform::InputEvent ev;
-        ev.kind = platform::InputEvent::Kind::Tap;
-        if (w.size() != 4 || !ParseFloat(w[2], ev.point.x) || !ParseFloat(w[3], ev.point.y)) return fail("tap takes x and y");
+        ev.kind = name->kind;
+        if (name->withKey) {
+          if (w.size() != 3 || !ParseKey(w[2], ev.key)) return fail("unknown key \"" + (w.size() > 2 ? w[2] : "") + "\"");
+        } else if (w.size() != 4 || !ParseFloat(w[2], ev.point.x) || !ParseFloat(w[3], ev.point.y)) {
+          return fail(what + " takes x and y");
+        }
         pending.input.push_back(ev);
         pendingUsed = true;
       } else if (what == "warn") {
@@ -300,7 +326,7 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
         pending.screen = s;
         pendingUsed = true;
       } else {
-        return fail("unknown item \"" + what + "\" (frame, key, tap, screen, warn)");
+        return fail("unknown item \"" + what + "\" (frame, key, keyup, tap, down, move, up, screen, warn)");
       }
     }
   }
@@ -328,7 +354,7 @@ std::unique_ptr<platform::Engine> CreateReplayEngine(const Recording& r, bool ve
   auto engine = std::make_unique<platform::Engine>(std::move(services));
   engine->log().echo = verbose;
   RegisterDesktopAssets(*engine, err);
-  RegisterGameScenes(*engine);
+  RegisterGameScenes(*engine, r.playScene);
   engine->LoadScene(kLoaderScene);
   return engine;
 }

@@ -4,7 +4,8 @@
 // A recording holds what a run cannot make again by itself: the seed of its
 // random numbers, the screen, every stored value as it was before the first
 // scene loaded, and for every frame its length and the input that reached the
-// game before it (keys, taps), in order. The game itself is deterministic for
+// game before it (keys down and up, taps, the pointer going down, moving
+// and up), in order. The game itself is deterministic for
 // these, so a headless playback of the file ends in the same state as the
 // run that wrote it: a player's bug report becomes a file that reproduces it.
 //
@@ -13,12 +14,14 @@
 //
 //   skipline-recording 1
 //   seed 1234
+//   scene 1                            (the scene the loader opens)
 //   screen 1080 1920
 //   store int jumperlistCount 1
 //   store float totalCoin 43fa0000     (the float's bits, so -0 and NaN survive)
 //   1 frame 0.0166666675               (frame 1 runs for this many seconds)
 //   2 key Y                            (before frame 2: Y went down)
 //   2 tap 540 960
+//   2 keyup Y                          (also down X Y, move X Y, up X Y: the pointer)
 //   2 screen 540 960                   (the window changed size)
 //   2 warn script line 4: target "merge" is not on screen
 //   2 frame 0.0166666675
@@ -49,6 +52,7 @@ struct RecordedFrame {
 
 struct Recording {
   uint64_t seed = 0;
+  int playScene = 1;  // the scene the loader opens
   platform::Screen screen;
   std::vector<platform::StoredValue> store;
   std::vector<RecordedFrame> frames;
@@ -61,7 +65,7 @@ class ReplayRecorder {
   explicit ReplayRecorder(std::string path) : path_(std::move(path)) {}
   // The header, from the engine before its first scene loads. Starts the file
   // afresh (a second engine, as when a window cannot open, starts it again).
-  bool Start(platform::Engine& e, uint64_t seed, std::ostream& err);
+  bool Start(platform::Engine& e, uint64_t seed, int playScene, std::ostream& err);
   // Called just before each frame with the frame's length.
   void BeforeFrame(platform::Engine& e, float dt);
   // The "end" line; false (with a message) when the file could not be written.

@@ -66,11 +66,29 @@ std::optional<Script> ParseScript(std::istream& in, const std::vector<std::strin
       if (args != 1) return fail("dump takes one file name");
       a.verb = ScriptAction::Verb::Dump;
       a.argument = w[2];
+    } else if (verb == "drag") {
+      double n[5];
+      bool ok = args == 5;
+      for (int k = 0; ok && k < 5; ++k) ok = ParseNumber(w[2 + static_cast<size_t>(k)], n[k]);
+      if (!ok) return fail("drag takes x0 y0 x1 y1 and the seconds it lasts");
+      if (n[4] < 0) return fail("a drag cannot last less than 0 seconds");
+      a.verb = ScriptAction::Verb::Drag;
+      a.point = {static_cast<float>(n[0]), static_cast<float>(n[1])};
+      a.endPoint = {static_cast<float>(n[2]), static_cast<float>(n[3])};
+      a.seconds = n[4];
+    } else if (verb == "hold") {
+      double seconds;
+      if (args != 2 || !ParseNumber(w[3], seconds) || seconds < 0)
+        return fail("hold takes one key name and the seconds (>= 0) it is held");
+      a.verb = ScriptAction::Verb::Hold;
+      a.key = platform::KeyFromName(w[2]);
+      if (a.key == platform::Key::None) return fail("unknown key \"" + w[2] + "\"");
+      a.seconds = seconds;
     } else if (verb == "quit") {
       if (args != 0) return fail("quit takes no arguments");
       a.verb = ScriptAction::Verb::Quit;
     } else {
-      return fail("unknown verb \"" + verb + "\" (key, tap, press, dump, quit)");
+      return fail("unknown verb \"" + verb + "\" (key, tap, press, drag, hold, dump, quit)");
     }
     script.actions.push_back(a);
   }

@@ -19,7 +19,8 @@ DesktopServices OpenDesktopServices(const std::string& dataDir, std::ostream& er
   DesktopServices s;
   s.dataDir = dataDir;
   std::vector<std::string> messages;
-  auto store = platform::SqliteStore::Open(platform::StoreFileIn(dataDir), messages);
+  // The game claims its data folder: a second game on it saves nothing.
+  auto store = platform::SqliteStore::Open(platform::StoreFileIn(dataDir), messages, /*claim=*/true);
   // Later trouble (a full disk mid-game) is told once, as it happens.
   store->SetMessageHandler([&err](const std::string& m) { err << "skipline: " << m << std::endl; });
   s.store = std::move(store);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/store_keys.h"
 #include "platform/backends/data_dir.h"
 #include "platform/backends/sqlite_store.h"
 
@@ -33,12 +34,37 @@ std::string ValueText(StoredType type, int32_t i, float f) {
 const char* TypeName(StoredType type) { return type == StoredType::Int ? "int" : "float"; }
 
 void PrintLine(std::ostream& out, const StoredValue& v) {
-  out << v.key << '\t' << TypeName(v.type) << '\t' << ValueText(v.type, v.intValue, v.floatValue) << '\n';
+  out << StoreKeys::Printable(v.key) << '\t' << TypeName(v.type) << '\t' << ValueText(v.type, v.intValue, v.floatValue)
+      << '\n';
+}
+
+// What the game makes of a stored value, when that is not the value itself
+// (the key table's range and type): one line on `err`.
+void NoteReading(std::ostream& err, const platform::SettingsStore& store, const std::string& key) {
+  int slot = 0;
+  const StoreKey* row = StoreKeys::Find(key, &slot);
+  if (!row) return;
+  const StoreKeys::Reading r = StoreKeys::Read(store, *row, slot);
+  if (!r.problem.empty()) err << "skipline store: note: " << StoreKeys::Printable(r.problem) << "\n";
+}
+
+// Valid UTF-8 (control characters are refused on their own).
+bool IsUtf8(std::string key) {
+  // Printable() leaves valid UTF-8 without control characters or backslashes as it is.
+  std::erase(key, '\\');
+  return StoreKeys::Printable(key) == key;
 }
 
 int Usage(std::ostream& err, const std::string& problem) {
   err << "skipline store: " << problem << "\n" << kUsage;
   return 2;
+}
+
+// A running game keeps its own copy of every value and would write over an
+// edit: changes wait until it has quit.
+int InUse(std::ostream& err, const std::string& path) {
+  err << "skipline store: " << path << " is in use by a running game; quit it first (nothing was changed)\n";
+  return 1;
 }
 
 bool FileExists(const std::string& path) {
@@ -136,6 +162,7 @@ int RunStoreCommand(const std::vector<std::string>& args, const std::string& dat
     if (!store->Loaded()) return 1;
     if (verb == "list") {
       for (const StoredValue& v : store->All()) PrintLine(out, v);
+      for (const StoredValue& v : store->All()) NoteReading(err, *store, v.key);
       return 0;
     }
     for (const StoredValue& v : store->All()) {
@@ -154,7 +181,9 @@ int RunStoreCommand(const std::vector<std::string>& args, const std::string& dat
     const std::string& text = args[3];
     if (key.empty()) return Usage(err, "the key must not be empty");
     for (unsigned char c : key)
-      if (c < 0x20 || c == 0x7f) return Usage(err, "the key " + Quote(key) + " contains a control character");
+      if (c < 0x20 || c == 0x7f)
+        return Usage(err, "the key " + Quote(StoreKeys::Printable(key)) + " contains a control character");
+    if (!IsUtf8(key)) return Usage(err, "the key " + Quote(StoreKeys::Printable(key)) + " is not valid UTF-8 text");
     int32_t i = 0;
     float f = 0.0f;
     std::string error;
@@ -165,6 +194,7 @@ int RunStoreCommand(const std::vector<std::string>& args, const std::string& dat
     } else {
       return Usage(err, "the type must be int or float, not " + Quote(type));
     }
+    if (platform::SqliteStore::Claimed(path)) return InUse(err, path);
     auto store = OpenStore(path, err);
     std::string before = "new key";
     for (const StoredValue& v : store->All())
@@ -176,6 +206,8 @@ int RunStoreCommand(const std::vector<std::string>& args, const std::string& dat
     }
     out << key << " is now " << type << " " << (type == "int" ? std::to_string(i) : FloatText(f)) << " (" << before
         << ")\n";
+    if (!StoreKeys::Find(key)) err << "skipline store: note: the game does not use the key " << Quote(key) << "\n";
+    NoteReading(err, *store, key);
     return 0;
   }
 
@@ -185,6 +217,7 @@ int RunStoreCommand(const std::vector<std::string>& args, const std::string& dat
       out << "nothing to remove: " << path << " does not exist\n";
       return 0;
     }
+    if (platform::SqliteStore::Claimed(path)) return InUse(err, path);
     auto store = OpenStore(path, err);
     if (!store->Loaded()) return 1;
     const std::vector<StoredValue> removed = store->All();

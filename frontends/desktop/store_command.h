@@ -10,8 +10,9 @@
 //
 // Exit codes: 0 done; 1 the key is missing or the store could not be read or
 // written; 2 the command line is wrong (nothing was changed).
-// Edit the store while the game is not running: a running game keeps its own
-// copy of every value and writes it back when it changes.
+// `set` and `reset` refuse while a game runs on the data folder (exit 1): a
+// running game keeps its own copy of every value and writes it back when it
+// changes. `list` and `get` show what was saved last.
 #include <cstdint>
 #include <ostream>
 #include <string>

@@ -1,10 +1,15 @@
 // The desktop data folder (see data_dir.h).
 #include "platform/backends/data_dir.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -39,5 +44,44 @@ std::string DefaultDataDir() {
 std::string StoreFileIn(const std::string& dir) { return Join(dir, "settings.db"); }
 
 std::string AnalyticsFileIn(const std::string& dir) { return Join(dir, "analytics.jsonl"); }
+
+bool MakePrivateFolders(const std::string& dir, std::error_code& ec) {
+  namespace fs = std::filesystem;
+  ec.clear();
+  if (dir.empty()) return true;
+  // The folders that do not exist yet, innermost first.
+  std::vector<fs::path> missing;
+  for (fs::path p = fs::path(dir).lexically_normal(); !p.empty(); p = p.parent_path()) {
+    std::error_code probe;
+    if (fs::exists(fs::symlink_status(p, probe)) || p == p.parent_path()) break;
+    missing.push_back(p);
+  }
+  fs::create_directories(dir, ec);
+  if (ec) return false;
+  for (const fs::path& p : missing) ::chmod(p.c_str(), 0700);
+  return true;
+}
+
+bool MakePrivateFile(const std::string& file, std::error_code& ec) {
+  ec.clear();
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    // A file that exists but cannot be written (read-only) is the store's
+    // business; only a missing file that cannot be made is a failure here.
+    if (errno == ENOENT || errno == ENOTDIR) {
+      ec = std::error_code(errno, std::generic_category());
+      return false;
+    }
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077))
+      ::chmod(file.c_str(), st.st_mode & 0700);
+    return true;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077))
+    ::fchmod(fd, st.st_mode & 0700);
+  ::close(fd);
+  return true;
+}
 
 }  // namespace platform

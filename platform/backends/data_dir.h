@@ -2,6 +2,7 @@
 // Where the desktop game keeps the player's files: the progress store and the
 // analytics log live in one data folder.
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -16,5 +17,14 @@ std::string DefaultDataDir();
 std::string StoreFileIn(const std::string& dir);
 // The analytics log in `dir`: dir + "/analytics.jsonl".
 std::string AnalyticsFileIn(const std::string& dir);
+
+// The player's files are theirs alone: folders made for them are 0700, files
+// 0600. Creates `dir` and its missing parents; only the folders made here
+// get 0700 (a folder that exists is left as its owner set it).
+bool MakePrivateFolders(const std::string& dir, std::error_code& ec);
+// Creates `file` empty with mode 0600 when it is missing; an existing file of
+// this user that others may read or write is narrowed to 0600. False (with
+// `ec`) only when a missing file could not be created.
+bool MakePrivateFile(const std::string& file, std::error_code& ec);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // Analytics events as JSON lines in a file (see jsonl_analytics.h).
 #include "platform/backends/jsonl_analytics.h"
 
+#include "platform/backends/data_dir.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -40,8 +42,9 @@ JsonLinesAnalytics::JsonLinesAnalytics(const std::string& path, std::vector<std:
     : path_(path), clock_([] { return std::chrono::system_clock::now(); }) {
   const std::filesystem::path file(path);
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (!ec) {
+  if (file.has_parent_path()) MakePrivateFolders(file.parent_path().string(), ec);
+  // The player's file: 0600, however the umask is set.
+  if (!ec && MakePrivateFile(path, ec)) {
     file_ = std::fopen(path.c_str(), "a");
     if (!file_) ec = std::error_code(errno, std::generic_category());
   }

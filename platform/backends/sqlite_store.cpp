@@ -1,15 +1,22 @@
 // The progress store on SQLite (see sqlite_store.h for what it promises).
 #include "platform/backends/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/backends/data_dir.h"
 
 namespace platform {
 namespace {
@@ -24,6 +31,8 @@ constexpr int64_t kTypeFloat = 1;
 // The side files SQLite may keep next to the store; a damaged store moves
 // with all of them, or a fresh file would replay the old log.
 constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+// The claim of a running game (see Open()).
+constexpr const char* kLockSuffix = ".lock";
 
 bool IsDamage(int rc) {
   const int primary = rc & 0xff;
@@ -88,9 +97,10 @@ std::string LocalStamp() {
 
 // ---------------------------------------------------------------- opening
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::vector<std::string>& messages) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::vector<std::string>& messages,
+                                               bool claim) {
   std::unique_ptr<SqliteStore> store(new SqliteStore(path));
-  store->OpenFile();
+  store->OpenFile(claim);
   messages.insert(messages.end(), store->messages_.begin(), store->messages_.end());
   return store;
 }
@@ -98,17 +108,58 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::vec
 SqliteStore::~SqliteStore() {
   if (healthy_ && (!dirty_.empty() || clearAll_)) Commit();
   CloseDb(true);
+  if (lockFd_ >= 0) ::close(lockFd_);  // the claim goes with it
 }
 
-void SqliteStore::OpenFile() {
+bool SqliteStore::Claimed(const std::string& path) {
+  const int fd = ::open((path + kLockSuffix).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+// The claim is a lock on a file of its own, so that it is independent of
+// SQLite's locks and goes with the process however it ends. A short wait
+// lets `skipline store` finish a look at the lock.
+bool SqliteStore::Claim() {
+  const std::string lockPath = path_ + kLockSuffix;
+  std::error_code ec;
+  MakePrivateFile(lockPath, ec);
+  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lockFd_ < 0) return true;  // no lock file can be made (read-only folder): the store's own checks follow
+  for (int attempt = 0; attempt < 25; ++attempt) {
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return true;  // no locking here: go on without
+    ::usleep(20000);
+  }
+  ::close(lockFd_);
+  lockFd_ = -1;
+  return false;
+}
+
+void SqliteStore::OpenFile(bool claim) {
   if (path_.empty()) return FailOpen("no file name was given");
   const fs::path file(path_);
   std::error_code ec;
-  if (file.has_parent_path()) {
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) return FailOpen("its folder " + file.parent_path().string() + " cannot be created (" + ec.message() + ")");
-  }
+  if (file.has_parent_path() && !MakePrivateFolders(file.parent_path().string(), ec))
+    return FailOpen("its folder " + file.parent_path().string() + " cannot be created (" + ec.message() + ")");
   if (fs::is_directory(file, ec)) return FailOpen("a folder is in the way (the path names a folder, not a file)");
+  if (claim && !Claim()) {
+    inUse_ = true;
+    healthy_ = false;
+    if (PathExists(path_) && OpenReadOnly("", true) == Outcome::ReadOnly) return;
+    cache_.clear();
+    Report("the progress store " + path_ +
+           " is in use by another running Skipline; this game starts from a fresh progress in memory and saves "
+           "nothing, so that the two never mix");
+    return;
+  }
+  // The player's progress is theirs alone: the file (and the log SQLite
+  // keeps beside it, which takes the file's mode) is 0600.
+  MakePrivateFile(path_, ec);
+  for (const char* side : kSideFiles)
+    if (PathExists(path_ + side)) MakePrivateFile(path_ + side, ec);
 
   std::string reason;
   Outcome outcome = TryOpen(reason);
@@ -142,7 +193,9 @@ SqliteStore::Outcome SqliteStore::TryOpen(std::string& reason) {
     CloseDb(false);
     return Outcome::Failed;
   }
-  sqlite3_busy_timeout(db_, busyTimeoutMs_);
+  // Opening may wait longer than a frame's save: another program may be
+  // creating or checking the same file.
+  sqlite3_busy_timeout(db_, std::max(busyTimeoutMs_, 2000));
   // SQLite quietly opens a write-protected file for reading only.
   if (sqlite3_db_readonly(db_, "main") == 1) {
     lastRc_ = SQLITE_READONLY;
@@ -152,12 +205,13 @@ SqliteStore::Outcome SqliteStore::TryOpen(std::string& reason) {
   }
   Outcome outcome = CheckAndLoad(true, reason);
   if (outcome != Outcome::Ok) CloseDb(false);
+  else sqlite3_busy_timeout(db_, busyTimeoutMs_);
   return outcome;
 }
 
 // The file exists but cannot be written: load what it holds so the player
 // sees their progress, and say that nothing will be saved.
-SqliteStore::Outcome SqliteStore::OpenReadOnly(const std::string& whyNotWritable) {
+SqliteStore::Outcome SqliteStore::OpenReadOnly(const std::string& whyNotWritable, bool inUse) {
   std::string reason = whyNotWritable;
   // Plain read-only first; "immutable" also reads a WAL file whose side files
   // cannot be created, at the price of ignoring a log left by a crash.
@@ -174,10 +228,16 @@ SqliteStore::Outcome SqliteStore::OpenReadOnly(const std::string& whyNotWritable
     if (outcome == Outcome::Ok) {
       healthy_ = false;
       loaded_ = true;
-      Report("the progress store " + path_ + " cannot be written (" + whyNotWritable +
-             "): saved progress was loaded, but changes will not be saved this run");
+      if (inUse)
+        Report("the progress store " + path_ +
+               " is in use by another running Skipline: saved progress was loaded, but this game saves nothing, "
+               "so that the two never mix");
+      else
+        Report("the progress store " + path_ + " cannot be written (" + whyNotWritable +
+               "): saved progress was loaded, but changes will not be saved this run");
       return Outcome::ReadOnly;
     }
+    if (inUse) break;
     if (outcome == Outcome::Damaged) {
       healthy_ = false;
       Report("the progress store " + path_ + " is damaged (" + loadReason + ") and cannot be moved aside (" +
@@ -284,22 +344,33 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
   // 4. Durable but cheap: WAL with synchronous=NORMAL never tears a commit on
   // a crash and costs no fsync per frame.
   if (writable) {
-    if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) !=
-        SQLITE_OK)
-      return fail(rc);
+    // Another program may be opening the same new file at this moment (a
+    // second game, `skipline store`): wait for it rather than fail, and
+    // create the table only if it did not.
+    auto exec = [this](const char* sql) {
+      int result = SQLITE_BUSY;
+      for (int attempt = 0; attempt < 20 && IsLockedByOther(result); ++attempt) {
+        result = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (IsLockedByOther(result)) {
+          if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+          ::usleep(10000);
+        }
+      }
+      return result;
+    };
+    if ((rc = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     if (!hasKv) {
-      rc = sqlite3_exec(db_,
-                        "BEGIN;"
-                        "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, fval REAL)"
-                        " WITHOUT ROWID;"
-                        "PRAGMA user_version = 1;"
-                        "COMMIT",
-                        nullptr, nullptr, nullptr);
+      rc = exec("BEGIN IMMEDIATE;"
+                "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER,"
+                " fval REAL) WITHOUT ROWID;"
+                "PRAGMA user_version = 1;"
+                "COMMIT");
       if (rc != SQLITE_OK) {
         Outcome outcome = fail(rc);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return outcome;
       }
+      hasKv = true;  // and whatever the other program wrote into it is loaded
     }
   }
 

@@ -47,7 +47,16 @@ class SqliteStore final : public SettingsStore {
   // null: when the file cannot be used the store works in memory and
   // Healthy() is false. Every problem met while opening (a damaged file moved
   // aside, a read-only file…) appends one line to `messages`.
-  static std::unique_ptr<SqliteStore> Open(const std::string& path, std::vector<std::string>& messages);
+  //
+  // With `claim`, the store is the game's for as long as it is open: it
+  // holds an advisory lock on <file>.lock, and when another running game
+  // already holds it this store loads the saved progress but saves nothing
+  // (Healthy() false, InUseByAnother() true) instead of mixing two games'
+  // progress in one file.
+  static std::unique_ptr<SqliteStore> Open(const std::string& path, std::vector<std::string>& messages,
+                                           bool claim = false);
+  // True when a running game holds the claim on the store at `path`.
+  static bool Claimed(const std::string& path);
   // Commits what is still queued, then closes the file.
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
@@ -80,6 +89,8 @@ class SqliteStore final : public SettingsStore {
   // True when the values were read from the file (also for a read-only one);
   // false when the store started empty because the file could not be read.
   bool Loaded() const { return loaded_; }
+  // True when Open() found the store claimed by another running game.
+  bool InUseByAnother() const { return inUse_; }
   // Where a damaged file was moved during Open(); empty when none was.
   const std::string& DamagedCopy() const { return damagedCopy_; }
   // Keys changed since the last successful Commit().
@@ -100,9 +111,10 @@ class SqliteStore final : public SettingsStore {
   enum class Outcome { Ok, Damaged, Failed, ReadOnly };
 
   explicit SqliteStore(std::string path) : path_(std::move(path)) {}
-  void OpenFile();
+  void OpenFile(bool claim);
+  bool Claim();
   Outcome TryOpen(std::string& reason);
-  Outcome OpenReadOnly(const std::string& whyNotWritable);
+  Outcome OpenReadOnly(const std::string& whyNotWritable, bool inUse = false);
   Outcome CheckAndLoad(bool writable, std::string& reason);
   Outcome LoadRows(std::string& reason);
   bool Prepare(std::string& reason);
@@ -134,6 +146,8 @@ class SqliteStore final : public SettingsStore {
 
   bool healthy_ = true;
   bool loaded_ = false;
+  bool inUse_ = false;
+  int lockFd_ = -1;  // the claim, held until the store closes
   int busyTimeoutMs_ = 100;
   std::string damagedCopy_;
   std::vector<std::string> messages_;

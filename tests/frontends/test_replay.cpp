@@ -49,6 +49,8 @@ std::string RandomScript(unsigned seed, double seconds) {
     char line[96];
     const double p = u(r);
     if (p < 0.1) std::snprintf(line, sizeof line, "%.3f key %c\n", t(r), keys[r() % 7]);
+    else if (p < 0.17) std::snprintf(line, sizeof line, "%.3f drag %.1f %.1f %.1f %.1f %.2f\n", t(r), x(r), y(r), x(r), y(r), u(r));
+    else if (p < 0.2) std::snprintf(line, sizeof line, "%.3f hold %s %.2f\n", t(r), u(r) < 0.5 ? "left" : "right", u(r));
     else if (p < 0.45) std::snprintf(line, sizeof line, "%.3f press %s\n", t(r), targets[r() % 6]);
     else std::snprintf(line, sizeof line, "%.3f tap %.1f %.1f\n", t(r), x(r), y(r));
     s += line;
@@ -74,6 +76,21 @@ TEST_F(Replay, AHeadlessRunWithRandomInputPlaysBackToTheSameState) {
     EXPECT_EQ(Differences(recorded, replayed), "") << "seed " << seed;
     EXPECT_EQ(recorded, replayed);
   }
+}
+
+TEST_F(Replay, TheRunnerSceneWithDragsAndHeldKeysPlaysBackToo) {
+  const std::string script = Write("s.txt", RandomScript(7, 12.0));
+  const std::string rec = dir / "runner.rec";
+  const ProgramResult r = RunProgram("--headless --scene runner --seconds 12 --script " + script + " --record " + rec +
+                                     " --dump " + (dir / "recorded.json") + Data());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(rec);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* item : {" down ", " move ", " up ", " keyup "}) EXPECT_NE(text.find(item), std::string::npos) << item;
+  const json recorded = ReadJsonFile(dir / "recorded.json");
+  const json replayed = Replayed(rec);
+  EXPECT_EQ(Differences(recorded, replayed), "");
+  EXPECT_EQ(recorded, replayed);
 }
 
 TEST_F(Replay, TheStoreAtTheStartComesBackBitForBit) {
@@ -130,6 +147,8 @@ TEST_F(Replay, ABrokenRecordingIsRefusedWithTheLineThatBreaksIt) {
       {head + "store float totalCoin 500\n", "8 hex digits"},
       {head + "store int bad%zzkey 1\n", "line 4"},
       {head + "screen 0 0\n", "line 4: screen takes"},
+      {head + "scene 7\n", "line 4: scene takes"},
+      {head + "1 move 3\n", "move takes x and y"},
       {"skipline-recording 1\n1 frame 0.01\n", "after the seed and the screen"},
       {head + "1 frame 0.01\nend 7\n", "names 7 frames, the file has 1"},
       {head + "1 frame 0.01\nend 1\n2 frame 0.01\n", "nothing may follow"},
@@ -150,11 +169,16 @@ TEST_F(Replay, ABrokenRecordingIsRefusedWithTheLineThatBreaksIt) {
 // Runs only with a display (for example under xvfb-run): a real window's
 // frames have lengths of their own, and the recording keeps each of them.
 TEST_F(Replay, AWindowedSessionWithPurchasesAndMergesPlaysBackHeadless) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run to include this one)";
+  // A display of its own when it can have one: a window of another test on
+  // a shared display takes the focus, and the game pauses in the background.
+  const bool ownDisplay = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+  if (!ownDisplay && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no xvfb-run";
   Store("totalCoin float 100000");
   const std::string rec = dir / "window.rec";
+  const std::string display = ownDisplay ? "-a -s \"-screen 0 1280x1024x24\" " : "";
   const ProgramResult r = RunProgram("--autoplay --no-vsync --seconds 8 --record " + rec + " --dump " +
-                                     (dir / "recorded.json") + Data());
+                                     (dir / "recorded.json") + Data(),
+                                     ownDisplay ? "timeout 300 xvfb-run " + display : "timeout 300 ");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const json recorded = ReadJsonFile(dir / "recorded.json");
   ASSERT_TRUE(recorded.is_object());

@@ -961,6 +961,13 @@ void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, pl
       int method = int(img->fillMethod);
       float amount = std::isfinite(img->fillAmount) ? img->fillAmount : 1.0f;
       float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
+      if (!(o.localRotation == platform::Quat{})) {
+        // A flat picture turned about its upright axis (a spinning coin) narrows about its centre.
+        float across = std::fabs((o.localRotation * Vec3{1, 0, 0}).x);
+        float mid = 0.5f * (x0 + x1), half = 0.5f * (x1 - x0) * across;
+        x0 = mid - half;
+        x1 = mid + half;
+      }
       if (button && icon == Icon::None) {
         // A button stands on a darker lip of its own colour, and its face
         // is a little lighter at the top: it reads as something to press.

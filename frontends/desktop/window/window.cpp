@@ -38,34 +38,60 @@ struct WindowState {
 
 WindowState& StateOf(GLFWwindow* w) { return *static_cast<WindowState*>(glfwGetWindowUserPointer(w)); }
 
-extern "C" void OnMouseButton(GLFWwindow* w, int button, int action, int /*mods*/) {
-  if (button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_PRESS) return;
-  WindowState& s = StateOf(w);
-  if (s.Paused()) return;
-  // Cursor positions are in screen units; the game's taps are framebuffer
-  // pixels (more of them on a HiDPI screen), origin at the upper left.
-  double x = 0, y = 0;
-  glfwGetCursorPos(w, &x, &y);
+// Cursor positions are in screen units; the game's pointer is in framebuffer
+// pixels (more of them on a HiDPI screen), origin at the upper left.
+platform::Vec2 CursorPixels(GLFWwindow* w, double x, double y) {
   int ww = 0, wh = 0, fw = 0, fh = 0;
   glfwGetWindowSize(w, &ww, &wh);
   glfwGetFramebufferSize(w, &fw, &fh);
   float sx = ww > 0 ? float(fw) / float(ww) : 1.0f, sy = wh > 0 ? float(fh) / float(wh) : 1.0f;
-  s.engine->input().Tap({float(x) * sx, float(y) * sy});
+  return {float(x) * sx, float(y) * sy};
+}
+
+extern "C" void OnMouseButton(GLFWwindow* w, int button, int action, int /*mods*/) {
+  if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+  WindowState& s = StateOf(w);
+  double x = 0, y = 0;
+  glfwGetCursorPos(w, &x, &y);
+  const platform::Vec2 p = CursorPixels(w, x, y);
+  if (action == GLFW_RELEASE) {
+    s.engine->input().PointerUp(p);  // a release always lands, so no press stays stuck
+    return;
+  }
+  if (action != GLFW_PRESS || s.Paused()) return;
+  s.engine->input().PointerDown(p);
+}
+
+extern "C" void OnCursorPos(GLFWwindow* w, double x, double y) {
+  StateOf(w).engine->input().PointerMove(CursorPixels(w, x, y));
 }
 
 extern "C" void OnKey(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
-  if (action != GLFW_PRESS) return;
+  if (action == GLFW_REPEAT) return;
   WindowState& s = StateOf(w);
   platform::Key k = platform::Key::None;
   if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) k = static_cast<platform::Key>('A' + (key - GLFW_KEY_A));
   else if (key == GLFW_KEY_SPACE) k = platform::Key::Space;
   else if (key == GLFW_KEY_ESCAPE) k = platform::Key::Escape;
   else if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F3) k = static_cast<platform::Key>(int(platform::Key::F1) + (key - GLFW_KEY_F1));
-  if (k != platform::Key::None) s.engine->input().PressKey(k);
+  else if (key == GLFW_KEY_LEFT) k = platform::Key::Left;
+  else if (key == GLFW_KEY_RIGHT) k = platform::Key::Right;
+  if (k == platform::Key::None) return;
+  if (action == GLFW_PRESS) s.engine->input().PressKey(k);
+  else s.engine->input().ReleaseKey(k);
 }
 
 extern "C" void OnIconify(GLFWwindow* w, int iconified) { StateOf(w).iconified = iconified == GLFW_TRUE; }
-extern "C" void OnFocus(GLFWwindow* w, int focused) { StateOf(w).unfocused = focused != GLFW_TRUE; }
+extern "C" void OnFocus(GLFWwindow* w, int focused) {
+  WindowState& s = StateOf(w);
+  s.unfocused = focused != GLFW_TRUE;
+  if (!s.unfocused) return;
+  // Releases that happen elsewhere never reach us: nothing stays pressed.
+  platform::Input& in = s.engine->input();
+  in.PointerUp(in.PointerPosition());
+  in.ReleaseKey(platform::Key::Left);
+  in.ReleaseKey(platform::Key::Right);
+}
 
 // A portrait window that fits the monitor's work area, keeping its shape.
 void FitToMonitor(int& width, int& height) {
@@ -184,6 +210,7 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
   glfwSetWindowUserPointer(window, &state);
   glfwSetMouseButtonCallback(window, OnMouseButton);
   glfwSetKeyCallback(window, OnKey);
+  glfwSetCursorPosCallback(window, OnCursorPos);
   glfwSetWindowIconifyCallback(window, OnIconify);
   glfwSetWindowFocusCallback(window, OnFocus);
   glfwMakeContextCurrent(window);

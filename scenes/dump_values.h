@@ -1,0 +1,24 @@
+#pragma once
+// Numbers as the headless dumps write them.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "platform/math.h"
+
+namespace skipline::dump {
+
+// The shortest decimal that reads back to the same float; null when not finite.
+inline nlohmann::json Float(float v) {
+  if (!std::isfinite(v)) return nullptr;
+  char buf[32];
+  for (int prec = 6; prec <= 9; ++prec) {
+    std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return nlohmann::json::parse(buf);
+}
+inline nlohmann::json Vector(platform::Vec3 v) { return nlohmann::json::array({Float(v.x), Float(v.y), Float(v.z)}); }
+
+}  // namespace skipline::dump

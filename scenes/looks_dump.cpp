@@ -1,0 +1,125 @@
+// The looks section of the headless dump.
+#include "scenes/looks_dump.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/level_manager.h"
+#include "economy/card_shake.h"
+#include "economy/cash_panel.h"
+#include "economy/information_panel.h"
+#include "economy/upgrade_panel.h"
+#include "platform/ui.h"
+#include "rope/jumper.h"
+#include "screens/text_fit.h"
+
+namespace skipline {
+
+using nlohmann::json;
+
+namespace {
+
+json R(const platform::Rect& r) { return json::array({r.x, r.y, r.width, r.height}); }
+
+platform::Rect ScreenRectOf(platform::SceneObject* o) {
+  if (!o) return {};
+  auto* rt = o->GetComponent<platform::RectTransform>();
+  return rt ? rt->ScreenRect() : platform::Rect{};
+}
+
+// The on-screen box of the drawn glyphs of a text in the interface.
+platform::Rect InkRect(const platform::Text& t, platform::Rect box, float screenPerUnit) {
+  const float w = TextFit::EmWidth(t.text) * t.fontSize * screenPerUnit;
+  const float h = 1.2f * t.fontSize * screenPerUnit;
+  return {box.x + (box.width - w) * 0.5f, box.y + (box.height - h) * 0.5f, w, h};
+}
+
+// A floating money text: laid out on its anchor's world canvas, which faces
+// the camera, then projected.
+json MoneyTexts(platform::Engine& e) {
+  json list = json::array();
+  LevelManager* lm = LevelManager::instance;
+  platform::Camera* cam = e.MainCamera();
+  if (!lm || !cam) return list;
+  const platform::Quat q = cam->object().Rotation();
+  const platform::Vec3 right = q * platform::Vec3{1, 0, 0}, up = q * platform::Vec3{0, 1, 0};
+  for (size_t i = 0; i < lm->jumperControlList.size(); ++i) {
+    Jumper* j = lm->jumperControlList[i].Get();
+    platform::SceneObject* anchor = j ? j->MoneyAnchor() : nullptr;
+    auto* canvas = anchor ? anchor->GetComponent<platform::Canvas>() : nullptr;
+    if (!canvas || !anchor->ActiveInHierarchy()) continue;
+    const platform::Mat4 m = anchor->LocalToWorld();
+    const float k = canvas->worldUnitsPerPixel * std::sqrt(m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6]);
+    for (platform::SceneObject* c : anchor->children()) {
+      auto* t = c->GetComponent<platform::Text>();
+      auto* rt = c->GetComponent<platform::RectTransform>();
+      if (!t || !rt || !c->ActiveSelf()) continue;
+      const platform::Vec3 centre = anchor->Position() + right * (rt->anchoredPosition.x * k) +
+                                    up * (rt->anchoredPosition.y * k);
+      const float hw = 0.5f * TextFit::EmWidth(t->text) * t->fontSize * k, hh = 0.6f * t->fontSize * k;
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+          platform::Vec2 p = e.WorldToScreen(centre + right * (sx * hw) + up * (sy * hh));
+          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+      list.push_back({{"jumper", i}, {"text", t->text}, {"rect", R({x0, y0, x1 - x0, y1 - y0})}});
+    }
+  }
+  return list;
+}
+
+}  // namespace
+
+json DumpLooks(platform::Engine& e) {
+  json d = json::object();
+  const float screenPerUnit = [&] {
+    for (platform::SceneObject* r : e.Roots())
+      if (auto* c = r->GetComponent<platform::Canvas>(); c && !c->worldSpace)
+        return c->ScaleFactor({float(e.screen().width), float(e.screen().height)});
+    return 1.0f;
+  }();
+  if (CashPanel* cp = CashPanel::instance) {
+    json c = {{"pill", R(ScreenRectOf(&cp->object()))}};
+    if (platform::Text* t = cp->cashText.Get()) {
+      platform::Rect box = ScreenRectOf(&t->object());
+      c["textBox"] = R(box);
+      c["fontSize"] = t->fontSize;
+      c["ink"] = R(InkRect(*t, box, screenPerUnit));
+    }
+    if (platform::Image* icon = cp->cashImage.Get()) c["icon"] = R(ScreenRectOf(&icon->object()));
+    d["coinCounter"] = c;
+  }
+  if (InformationPanel* ip = InformationPanel::instance) {
+    json popups = json::object();
+    const std::pair<const char*, platform::SceneObject*> all[] = {
+        {"jumper", ip->jumperInfo.Get()}, {"speed", ip->speedInfo.Get()}, {"income", ip->incomeInfo.Get()}};
+    for (auto [name, p] : all) {
+      if (!p) continue;
+      // The banner's place at full size, whatever its grow-in scale now.
+      platform::Vec3 scale = p->localScale;
+      p->localScale = {1, 1, 1};
+      platform::Rect full = ScreenRectOf(p);
+      p->localScale = scale;
+      popups[name] = {{"active", p->ActiveSelf()}, {"scale", scale.x}, {"rect", R(full)}};
+    }
+    d["popups"] = popups;
+  }
+  if (UpgradePanel* up = UpgradePanel::instance) {
+    json cards = json::array();
+    for (int s = 0; s < 3; ++s) {
+      platform::SceneObject* card = up->Card(s);
+      platform::SceneObject* price = up->Second(s);
+      if (!card || !price) continue;
+      json c = {{"card", R(ScreenRectOf(card))}, {"price", R(ScreenRectOf(price))}};
+      if (auto* shake = card->GetComponent<CardShake>())
+        c["shake"] = {{"count", shake->shakes}, {"shaking", shake->Shaking()}, {"offset", shake->Offset()}};
+      cards.push_back(c);
+    }
+    d["cards"] = cards;
+  }
+  d["moneyTexts"] = MoneyTexts(e);
+  return d;
+}
+
+}  // namespace skipline
