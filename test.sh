@@ -18,3 +18,8 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKIPLINE_SANITI
   -DSKIPLINE_TESTS=ON -DSKIPLINE_BENCH=OFF -DSKIPLINE_WERROR=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "${display[@]}" ctest --output-on-failure -j "$jobs")
+
+# The browser build (emscripten): its runner under node must dump what the
+# desktop dumps, and the page is played in chromium (frontends/web/tests).
+SKIPLINE_JOBS="$jobs" SKIPLINE_WERROR=1 frontends/web/build.sh build build-web
+frontends/web/tests/run.sh build build-web

@@ -80,5 +80,8 @@ inline constexpr const char* kJumperListCountKey = "jumperlistCount";
 // Bought jumpers that have not joined the row yet; they join after the next
 // start when the game ended before their rope pass.
 inline constexpr const char* kWaitingJumpersKey = "waitingJumpers";
+// Rope passes made towards the current level's goal; kept over a quit or a
+// retry, back to 0 when the level advances.
+inline constexpr const char* kLevelProgressKey = "levelProgress";
 
 }  // namespace skipline

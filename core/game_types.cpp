@@ -22,4 +22,10 @@ std::string_view AudioClipNameText(AudioClipName c) {
   return i >= 0 && i < 4 ? names[i] : std::string_view("Unknown");
 }
 
+std::string_view BoostTypeName(BoostType t) {
+  static constexpr std::string_view names[] = {"SpeedBoost", "GhostBoost", "IncomeBoost"};
+  auto i = static_cast<int32_t>(t);
+  return i >= 0 && i < 3 ? names[i] : std::string_view("Unknown");
+}
+
 }  // namespace skipline

@@ -28,5 +28,6 @@ enum class AudioClipName : int32_t { Upgrade = 0, RopeSkip = 1, DustJump = 2, Po
 std::string_view JumperTypeName(JumperType t);
 std::string_view GameStateName(GameState s);
 std::string_view AudioClipNameText(AudioClipName c);
+std::string_view BoostTypeName(BoostType t);
 
 }  // namespace skipline

@@ -110,6 +110,14 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   void ArrangeFillBarForIncomeUpgrade();
   static int MilestoneIndex(int level, const std::vector<int>& values);
 
+  // Winning and failing a level.
+  // The level's reward: level × 10 + 50 for the stored level.
+  static int FindTotalScore();
+  // Opens the victory screen after `delay` seconds; the game state stays.
+  void Victory(float delay);
+  // Stops play (state Failed) and shows the lose screen a second later.
+  void Fail();
+
   // Row geometry for a roster of n (n in 1 … 8).
   platform::Vec3 RowPosition(int i, int n) const;
   platform::Vec3 HolderPosition(int n) const;

@@ -111,6 +111,7 @@ inline constexpr StoreKey kStoreKeys[] = {
     StoreKeys::Int("upg2Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next rope speed level"),
     StoreKeys::Int("upg3Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next income level"),
     StoreKeys::Int("waitingJumpers",  false, 0, 0, 0,                   StoreKeys::kSlots,  "bought jumpers that join at the next rope pass"),
+    StoreKeys::Int("levelProgress",   false, 0, 0, 0,                   StoreKeys::kIntMax, "rope passes made towards the level's goal"),
     // clang-format on
 };
 

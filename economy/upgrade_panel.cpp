@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "boosts/award_holder.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "core/saturating.h"
@@ -184,8 +185,9 @@ void UpgradePanel::Upg2Button() {
   Pay(1);
   if (LevelManager* lm = LevelManager::instance) {
     lm->ArrangeFillBarForSpeedUpgrade();
-    // (A running speed boost will keep its own speed here once boosts exist.)
-    if (RopeBend::instance) {
+    // A running speed boost keeps its own speed; its end brings in the bought one.
+    const bool boosted = AwardHolder::instance && AwardHolder::instance->speedBoostActive;
+    if (RopeBend::instance && !boosted) {
       RopeBend::instance->SetSpeedRope();
       lm->SetSpeedJumper();
     }

@@ -2,6 +2,7 @@
 #include "platform/animation.h"
 
 #include "platform/engine.h"
+#include "platform/ui.h"
 
 namespace platform {
 
@@ -77,6 +78,10 @@ void Animator::Sample(const AnimationClip& clip, float time) {
     switch (track.property) {
       case P::PositionX: case P::PositionY: case P::PositionZ: o->localPosition[axis] = v; break;
       case P::ScaleX: case P::ScaleY: case P::ScaleZ: o->localScale[axis] = v; break;
+      case P::AnchoredPositionX: case P::AnchoredPositionY:
+        if (auto* rt = o->GetComponent<RectTransform>())
+          (track.property == P::AnchoredPositionX ? rt->anchoredPosition.x : rt->anchoredPosition.y) = v;
+        break;
       default: {
         Vec3 e = o->LocalEulerAngles();
         e[axis] = v;

@@ -23,7 +23,11 @@ struct AnimationEvent {
 
 // One animated property of the animator's object or of a descendant found by name.
 struct AnimationTrack {
-  enum class Property : uint8_t { PositionX, PositionY, PositionZ, RotationX, RotationY, RotationZ, ScaleX, ScaleY, ScaleZ };
+  // The anchored position moves a UI element (reference pixels).
+  enum class Property : uint8_t {
+    PositionX, PositionY, PositionZ, RotationX, RotationY, RotationZ, ScaleX, ScaleY, ScaleZ,
+    AnchoredPositionX, AnchoredPositionY
+  };
   std::string target;  // descendant's name; empty for the animator's own object
   Property property = Property::PositionY;
   KeyedCurve curve;    // over clip seconds; rotations in degrees (local Euler)

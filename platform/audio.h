@@ -2,6 +2,9 @@
 // Sound as the game sees it: clips loaded by resource path, an audio source
 // that plays them once at a volume scale, overlapping, and the output that a
 // frontend supplies (a real device, a silent one, or a recorder).
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,18 +29,26 @@ class AudioOutput {
   virtual void SetPaused(bool /*paused*/) {}
 };
 
-// Keeps every play (headless runs and tests).
+// Keeps the latest plays (headless runs, dumps and tests): the last
+// kKeptPlays of them, so that a run of hours does not grow without end.
 class RecordingAudio : public AudioOutput {
  public:
+  static constexpr size_t kKeptPlays = 4096;
   struct Play {
     double time;
     std::string clip;
     float volume;
   };
   void PlayOneShot(const AudioClip& clip, float volume, double gameTime) override {
+    if (plays.size() >= kKeptPlays) plays.pop_front();
     plays.push_back({gameTime, clip.name, volume});
+    ++playCount;
+    ++playsByClip[clip.name];
   }
-  std::vector<Play> plays;
+  std::deque<Play> plays;  // oldest first
+  // Every play of the run, also those no longer kept: in all and by clip.
+  uint64_t playCount = 0;
+  std::map<std::string, uint64_t, std::less<>> playsByClip;
 };
 
 class AudioSource : public ComponentOf<AudioSource> {

@@ -84,8 +84,14 @@ Engine& Engine::Current() { return *g_current; }
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
 void Engine::Warn(std::string message) {
-  if (std::find(warnings_.begin(), warnings_.end(), message) != warnings_.end()) return;
+  if (warned_.contains(message)) return;
+  if (warnings_.size() >= kKeptWarnings) {
+    if (warningsNotKept_++ == 0 && echoWarnings)
+      std::fprintf(stderr, "skipline: more than %zu different warnings; the rest are not shown\n", kKeptWarnings);
+    return;
+  }
   if (echoWarnings) std::fprintf(stderr, "skipline: %s\n", message.c_str());
+  warned_.insert(message);
   warnings_.push_back(std::move(message));
 }
 
@@ -472,6 +478,10 @@ SceneObject* Engine::HitTest(Vec2 p, bool* hitUi) {
     if (!cv->worldSpace) CollectUiHits(cv->object(), p, top);
   if (hitUi) *hitUi = top != nullptr;
   if (top) return top;
+  return ColliderHit(p);
+}
+
+SceneObject* Engine::ColliderHit(Vec2 p) {
   colliderScratch_.clear();
   for (Collider* col : liveColliders_)
     if (col && !col->destroyPending_ && col->IsActiveAndEnabled() && !col->isTrigger) colliderScratch_.push_back(col);
@@ -491,7 +501,9 @@ void Engine::DeliverTap(Vec2 p) {
   if (!hit) return;
   if (ui) {
     // The first handler at or above the element takes the tap; a button
-    // closed to taps swallows it.
+    // closed to taps swallows it. A pointer-down surface lies under the
+    // play field: the tap also reaches what the camera sees there.
+    SceneObject* behind = nullptr;
     for (SceneObject* o = hit; o; o = o->parent()) {
       if (auto* b = o->GetComponent<Button>(); b && b->enabled) {
         b->Click();
@@ -499,10 +511,12 @@ void Engine::DeliverTap(Vec2 p) {
       }
       if (auto* panel = o->GetComponent<PointerDownPanel>(); panel && panel->enabled) {
         if (panel->onPointerDown) panel->onPointerDown(p);
-        return;
+        behind = ColliderHit(p);
+        break;
       }
     }
-    return;
+    if (!behind) return;
+    hit = behind;
   }
   for (size_t i = 0; i < hit->components_.size(); ++i) {
     Component* c = hit->components_[i].get();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/analytics.h"
@@ -63,6 +64,8 @@ class Engine {
   int ActiveSceneIndex() const { return activeScene_; }
   const std::string& ActiveSceneName() const;
   int SceneCount() const { return static_cast<int>(scenes_.size()); }
+  // Scene loads since the engine was made (the first load counts 1).
+  int SceneLoadCount() const { return sceneGeneration_; }
 
   // --- the frame ---
   void Frame(float dt);
@@ -114,9 +117,12 @@ class Engine {
   const RecordingAudio& audioRecord() const { return audioRecord_; }
 
   // Problems for the player or the developer (bad data, failing storage):
-  // printed once to stderr and kept for inspection.
+  // printed once to stderr and kept for inspection, the first kKeptWarnings
+  // distinct ones; later ones are only counted.
+  static constexpr size_t kKeptWarnings = 1000;
   void Warn(std::string message);
   const std::vector<std::string>& Warnings() const { return warnings_; }
+  uint64_t WarningsNotKept() const { return warningsNotKept_; }
   bool echoWarnings = true;
 
   // The UI element (or collider) a screen point hits, as a tap would find it.
@@ -140,6 +146,7 @@ class Engine {
   void RunPendingStarts();
   void ProcessTaps();
   void DeliverTap(Vec2 p);
+  SceneObject* ColliderHit(Vec2 p);  // the nearest collider a tap's ray meets
   void StepPhysics();
   void RunDestroys();
   void MarkDestroy(SceneObject& o);
@@ -164,6 +171,8 @@ class Engine {
   RecordingAnalytics analyticsRecord_;
   RecordingAudio audioRecord_;
   std::vector<std::string> warnings_;
+  std::unordered_set<std::string> warned_;  // the same as warnings_, to find one at once
+  uint64_t warningsNotKept_ = 0;
 
   std::vector<SceneEntry> scenes_;
   int activeScene_ = -1;

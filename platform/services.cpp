@@ -9,7 +9,9 @@ namespace platform {
 
 void DevLog::Write(std::string line) {
   if (echo) std::fprintf(stderr, "[log] %s\n", line.c_str());
+  if (lines_.size() >= kKeptLines) lines_.pop_front();
   lines_.push_back(std::move(line));
+  ++written_;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The small services every frame reads: time, the screen, the development
 // log, random numbers, keys and taps, and the immediate-mode GUI list.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,17 +26,20 @@ struct Screen {
   int height = 1920;
 };
 
-// Plain text lines for developers: kept for inspection (dumps, tests) and
-// echoed to stderr when asked.
+// Plain text lines for developers: the latest kKeptLines are kept for
+// inspection (dumps, tests), and every line is echoed to stderr when asked.
 class DevLog {
  public:
+  static constexpr size_t kKeptLines = 4096;
   void Write(std::string line);
-  const std::vector<std::string>& Lines() const { return lines_; }
+  const std::deque<std::string>& Lines() const { return lines_; }  // oldest first
+  uint64_t LinesWritten() const { return written_; }  // also those no longer kept
   void Clear() { lines_.clear(); }
   bool echo = false;
 
  private:
-  std::vector<std::string> lines_;
+  std::deque<std::string> lines_;
+  uint64_t written_ = 0;
 };
 
 // One seedable source for every random draw of the game (xoshiro128**).

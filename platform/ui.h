@@ -60,6 +60,12 @@ class Graphic : public Component {
   bool raycastTarget = true;
 };
 
+// A picture as the resources hold it ("Other/On_Sprite"): an Image shows it
+// by setting its sprite to the picture's path.
+struct Sprite {
+  std::string path;
+};
+
 class Image : public ComponentOf<Image, Graphic> {
  public:
   enum class Fill : uint8_t { None, Horizontal, Vertical, Radial };

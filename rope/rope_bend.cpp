@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "audio/audio_manager.h"
+#include "boosts/award_holder.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "platform/animation.h"
@@ -137,6 +138,7 @@ platform::Routine RopeBend::DelayJump(int c) {
   if (SceneObject* model = j->Model())
     if (auto* anim = model->GetComponent<platform::Animator>()) anim->Play("Jumpu");
   if (lm->ghostRopeActive) StartRoutine(DelayGainForGhost(0.2f, j));
+  if (AwardHolder::instance && AwardHolder::instance->incomeBoostActive) StartRoutine(DelayGainForGhost(0.4f, j));
 }
 
 platform::Routine RopeBend::DelayGainForGhost(float delay, platform::Ref<Jumper> jumper) {

@@ -35,6 +35,7 @@
 #include "scene_utilities/rotate_the_object.h"
 #include "scenes/character_parts.h"
 #include "scenes/milestone_popups.h"
+#include "scenes/screens_scene.h"
 #include "scenes/tunables.h"
 #include "screens/loader.h"
 #include "screens/performance_overlay.h"
@@ -473,6 +474,7 @@ void BuildLoaderScene(Engine& e, int playScene) {
   SceneObject& cam = e.CreateObject("Loader Camera");
   cam.tag = "MainCamera";
   cam.AddComponent<platform::Camera>();
+  BuildLoaderTitle(e);
 }
 
 void BuildGameScene(Engine& e) {
@@ -568,6 +570,8 @@ void BuildGameScene(Engine& e) {
   e.resources().Register<LevelAssetCreate>("Scriptables/LevelAsset", asset);
 
   BuildUi(e);
+  BuildBoostScene(e);
+  BuildScreens(e);  // last: the pop-ups lie over all of the game's UI
 }
 
 void RegisterGameScenes(Engine& e, int playScene) {

@@ -24,6 +24,7 @@
 #include "scene_utilities/steering_input.h"
 #include "scenes/character_parts.h"
 #include "scenes/runner_track.h"
+#include "scenes/screens_scene.h"
 #include "scenes/scenes.h"
 #include "scenes/tunables.h"
 #include "screens/loader.h"
@@ -258,6 +259,7 @@ void BuildRunnerScene(Engine& e) {
   follow.offset = track::kCameraOffset;
 
   BuildUi(e);
+  AddSceneReset(e);  // R restarts the run: here it has no other use
 }
 
 }  // namespace skipline

@@ -17,6 +17,8 @@ inline constexpr int kRunnerScene = 2;
 // The loader opens `playScene` (the game scene unless asked otherwise).
 void BuildLoaderScene(platform::Engine& e, int playScene = kGameScene);
 void BuildGameScene(platform::Engine& e);
+// The balloons, their holder and burst, and the boost bars (after the UI exists).
+void BuildBoostScene(platform::Engine& e);
 void BuildRunnerScene(platform::Engine& e);
 // Registers the scenes by index; the host then loads kLoaderScene, which
 // opens `playScene`.
@@ -33,6 +35,8 @@ void AutoplayStep(platform::Engine& e);
 
 // The state of the running game as one JSON object (headless dumps).
 nlohmann::json DumpState(platform::Engine& e);
+// The "balloon" and "boosts" sections of the dump.
+void DumpBoosts(platform::Engine& e, nlohmann::json& d);
 // Parts of it: a character's look and mood (the fields of a roster entry),
 // and the runner's controls (null outside the runner scene).
 nlohmann::json DumpCharacter(const platform::SceneObject* model);

@@ -12,6 +12,7 @@
 #include "rope/rope_bend.h"
 #include "scenes/looks_dump.h"
 #include "scenes/scenes.h"
+#include "scenes/screens_scene.h"
 #include "scenes/store_dump.h"
 #include "screens/upper_panel.h"
 
@@ -37,7 +38,7 @@ json DumpState(platform::Engine& e) {
   json d;
   d["time"] = F(static_cast<float>(e.time().time));
   d["frame"] = e.time().frameCount;
-  d["scene"] = e.ActiveSceneName();
+  DumpScreens(e, d);  // "scene", "level", the goal and the screens
   d["gamestate"] = std::string(GameStateName(LevelManager::gamestate));
 
   d["store"] = DumpStore(e.store());
@@ -134,6 +135,7 @@ json DumpState(platform::Engine& e) {
     if (auto* label = UpperPanel::instance->object().Child(2))
       if (auto* t = label->GetComponent<platform::Text>()) d["topBar"] = t->text;
   if (platform::SceneObject* overlay = e.FindObject("PlayArea")) d["startOverlay"] = overlay->ActiveInHierarchy();
+  DumpBoosts(e, d);
 
   DumpRopesAndTexts(e, d);
 
@@ -151,6 +153,12 @@ json DumpState(platform::Engine& e) {
   d["looks"] = DumpLooks(e);
   d["log"] = e.log().Lines();
   d["warnings"] = e.Warnings();
+  // The lists above keep the latest sounds and log lines and the first
+  // warnings; these count the whole run.
+  d["soundsPlayed"] = e.audioRecord().playCount;
+  d["soundsPlayedByClip"] = e.audioRecord().playsByClip;
+  d["logLinesWritten"] = e.log().LinesWritten();
+  d["warningsNotKept"] = e.WarningsNotKept();
   return d;
 }
 

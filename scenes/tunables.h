@@ -25,3 +25,16 @@ inline constexpr int kCrownCount = 10;
 inline constexpr int kLevelTemplateCount = 5;
 
 }  // namespace skipline::tunables
+
+namespace skipline::tunables {
+
+// The level goal: a level is won after kLevelGoalBase + kLevelGoalPerLevel ×
+// level rope passes (level 1: 30 passes, about 70 s at the starting speed).
+inline constexpr int kLevelGoalBase = 20;
+inline constexpr int kLevelGoalPerLevel = 10;
+inline constexpr float kLevelGoalVictoryDelay = 0.9f;
+
+// The victory needle: one swing from the x2 end to the x5 end and back.
+inline constexpr float kNeedleSwingSeconds = 2.2f;
+
+}  // namespace skipline::tunables

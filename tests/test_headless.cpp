@@ -186,6 +186,8 @@ TEST_F(Headless, ScriptedPurchasesWalkThePriceTable) {
       {16, {124, 42, 122}}, {20, {216, 71, 188}}, {30, {619, 206, 429}}, {40, {1323, 450, 791}}};
   // Speed first (the rope then passes every 2/3 s), then income, then new
   // jumpers with a merge press between purchases; a dump after each press.
+  // At a high level the goal lies beyond the run: no victory screen covers the shop.
+  ASSERT_EQ(RunGame("store set level int 1000 " + Data()).exitCode, 0);
   std::ostringstream script;
   double t = 0.3;
   script << t << " key X\n";

@@ -322,10 +322,14 @@ TEST_F(Shop, HalfAnHourOfAutoplayKeepsTheRosterAndTheCoinsSound) {
   Boot();
   const int events0 = RopeBend::jumpEvents;
   RunUntil(0.3);
+  int loads = engine.SceneLoadCount();
   for (int frame = 0; frame < 30 * 60 * 60; ++frame) {
     AutoplayStep(engine);
     engine.Frame(1.0f / 60.0f);
-    if (frame % 60 != 0) continue;
+    // Won levels load the scene again; its row is built in the next frame.
+    const bool reloaded = engine.SceneLoadCount() != loads;
+    loads = engine.SceneLoadCount();
+    if (frame % 60 != 0 || reloaded) continue;
     const size_t n = lm().jumperControlList.size();
     ASSERT_GE(n, 1u);
     ASSERT_LE(n, 8u);

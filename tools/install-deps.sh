@@ -9,7 +9,14 @@ packages=(
   libglfw3-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libstb-dev fonts-dejavu-core
   xvfb xauth
+  # the browser build and its tests: emscripten, chromium (never a browser
+  # fetched by a test tool), brotli for the size benchmark
+  emscripten chromium brotli
 )
+# node and npm run emscripten, the browser tests and their one npm package;
+# a machine that has them from elsewhere keeps its own.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -36,12 +36,11 @@ struct RunOptions {
   std::function<void(platform::Engine&, float dt)> beforeFrame;
 };
 
-// Writes the state dump as JSON; false, with a message, when it cannot.
-bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err);
-
-// The game as every frontend starts it: the progress store in the data
-// folder, analytics beside it, the sound files, both scenes registered and
-// the loader scene loaded. `audio` null: plays are only recorded.
+// The game as every frontend starts it: the progress store, analytics, the
+// sounds, both scenes registered and the loader scene loaded. `audio` null:
+// plays are only recorded. Each frontend defines it with its own services
+// (the desktop's in services_desktop.cpp: the store in the data folder,
+// analytics beside it, the sound files); the headless run below uses it.
 std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& options, std::unique_ptr<platform::AudioOutput> audio,
                                                    std::ostream& err);
 
@@ -49,7 +48,16 @@ std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& options, st
 // `seconds`, then quit, then the dump. Returns the process exit code.
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
 
+// Writes DumpState as JSON to `path`; false and a message when it cannot.
+bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err);
+
 // Parses "WxH"; false for anything else or sizes outside 16 … 16384.
 bool ParseSize(const std::string& text, int& width, int& height);
+
+// The longest run --seconds asks for: a million game seconds (over eleven days).
+inline constexpr double kMaxRunSeconds = 1e6;
+// --seconds: a number from 0 to kMaxRunSeconds, or below 0 for "until quit"
+// (the default). False with a message for NaN, infinities and longer runs.
+bool CheckRunSeconds(double seconds, std::string& error);
 
 }  // namespace skipline

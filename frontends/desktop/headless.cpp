@@ -9,7 +9,6 @@
 
 #include "frontends/desktop/app.h"
 #include "frontends/desktop/script.h"
-#include "frontends/desktop/services_desktop.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "scenes/scenes.h"
@@ -29,6 +28,12 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return width >= 16 && height >= 16 && width <= 16384 && height <= 16384;
 }
 
+bool CheckRunSeconds(double seconds, std::string& error) {
+  if (std::isfinite(seconds) && seconds <= kMaxRunSeconds) return true;
+  error = "--seconds must be a number of game seconds from 0 to 1000000";
+  return false;
+}
+
 namespace {
 
 // Ctrl+C or a polite kill ends the run through the normal quit, so the quit
@@ -36,21 +41,6 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 extern "C" void OnStopSignal(int) { g_stop = 1; }
 
-}  // namespace
-
-bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) {
-  std::ofstream f(path, std::ios::trunc);
-  // Text that is not UTF-8 (an object name, a log line) is written with
-  // replacement characters rather than ending the run.
-  if (f) f << DumpState(e).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-  if (!f) {
-    err << "skipline: could not write the dump to " << path << "\n";
-    return false;
-  }
-  return true;
-}
-
-namespace {
 
 // Drags and held keys of a script, spread over the frames they last. A new
 // drag lets go of one still running.
@@ -114,23 +104,16 @@ class ScriptedPointer {
 
 }  // namespace
 
-std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::unique_ptr<platform::AudioOutput> audio,
-                                                   std::ostream& err) {
-  DesktopServices desk = OpenDesktopServices(o.dataDir, err);
-  platform::EngineServices services;
-  services.store = std::move(desk.store);
-  services.analytics = std::move(desk.analytics);
-  services.audio = std::move(audio);
-  services.seed = o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  services.screen = {o.width, o.height};
-  const uint64_t seed = services.seed;
-  auto engine = std::make_unique<platform::Engine>(std::move(services));
-  engine->log().echo = o.verbose;
-  RegisterDesktopAssets(*engine, err);
-  RegisterGameScenes(*engine, o.playScene);
-  if (o.onEngineCreated) o.onEngineCreated(*engine, seed);
-  engine->LoadScene(kLoaderScene);
-  return engine;
+bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) {
+  std::ofstream f(path, std::ios::trunc);
+  // Text that is not UTF-8 (an object name, a log line) is written with
+  // replacement characters rather than ending the run.
+  if (f) f << DumpState(e).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  if (!f) {
+    err << "skipline: could not write the dump to " << path << "\n";
+    return false;
+  }
+  return true;
 }
 
 int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
@@ -151,6 +134,10 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   }
   if (o.fps < 1 || o.fps > 1000) {
     err << "skipline: --fps must be between 1 and 1000\n";
+    return 2;
+  }
+  if (std::string error; !CheckRunSeconds(o.seconds, error)) {
+    err << "skipline: " << error << "\n";
     return 2;
   }
 

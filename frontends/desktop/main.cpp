@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   uint64_t seed = 0;
   app.add_flag("--headless", o.headless, "Run without a window, as fast as possible");
   app.add_option("--data-dir", o.dataDir, "Folder of the progress store (default: the user's data folder)");
-  app.add_option("--seconds", o.seconds, "Game seconds to run, then quit")->check(CLI::NonNegativeNumber);
+  auto* secondsOpt = app.add_option("--seconds", o.seconds, "Game seconds to run, then quit (0 to 1000000)");
   app.add_option("--fps", o.fps, "Frames per game second of a headless run")->check(CLI::Range(1, 1000));
   auto* seedOpt = app.add_option("--seed", seed, "Seed of the random numbers, for repeatable runs");
   app.add_option("--script", o.scriptPath, "Timed actions for a headless run")->check(CLI::ExistingFile);
@@ -61,6 +61,12 @@ int main(int argc, char** argv) {
     return app.exit(e);
   }
   if (*seedOpt) o.seed = seed;
+  // NaN and 1e20 would run for ever: only 0 … kMaxRunSeconds is taken.
+  if (std::string error; *secondsOpt && !(o.seconds >= 0 && skipline::CheckRunSeconds(o.seconds, error))) {
+    std::cerr << "skipline: --seconds must be a number of game seconds from 0 to 1000000, not "
+              << secondsOpt->as<std::string>() << "\n";
+    return 2;
+  }
   o.playScene = skipline::PlaySceneIndex(scene);
   if (o.playScene < 0) {
     std::cerr << "skipline: --scene must be game or runner, not \"" << scene << "\"\n";

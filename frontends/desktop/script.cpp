@@ -20,6 +20,29 @@ bool ParseNumber(const std::string& s, double& out) {
   return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
+// A word or line of the script as it goes into a message: long ones are cut.
+std::string Echo(const std::string& text, size_t most = 60) {
+  return text.size() <= most ? text : text.substr(0, most) + "... (" + std::to_string(text.size()) + " characters)";
+}
+
+enum class LineRead { Line, End, TooLong };
+
+// One line of at most `most` characters (without its newline). Reading
+// stops at the limit, so an endless line (/dev/zero) costs no more.
+LineRead ReadLine(std::istream& in, std::string& line, size_t most, size_t& total) {
+  line.clear();
+  std::streambuf* buf = in.rdbuf();
+  if (!buf) return LineRead::End;
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::End : LineRead::Line;
+    ++total;
+    if (c == '\n') return LineRead::Line;
+    if (line.size() >= most) return LineRead::TooLong;
+    line += static_cast<char>(c);
+  }
+}
+
 }  // namespace
 
 std::optional<Script> ParseScript(std::istream& in, const std::vector<std::string>& targets, std::string& error) {
@@ -27,11 +50,18 @@ std::optional<Script> ParseScript(std::istream& in, const std::vector<std::strin
   std::string raw;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
-    error = "script line " + std::to_string(lineNo) + ": " + why + " (\"" + raw + "\")";
+    error = "script line " + std::to_string(lineNo) + ": " + why + " (\"" + Echo(raw) + "\")";
     return std::nullopt;
   };
-  while (std::getline(in, raw)) {
+  size_t total = 0;
+  for (;;) {
+    const LineRead got = ReadLine(in, raw, kMaxScriptLine, total);
+    if (got == LineRead::End) break;
     ++lineNo;
+    if (got == LineRead::TooLong) return fail("the line is longer than " + std::to_string(kMaxScriptLine) + " characters");
+    if (total > kMaxScriptBytes)
+      return fail("the script is longer than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) +
+                  " MiB (an endless file?); nothing was run");
     std::string line = raw.substr(0, raw.find('#'));
     std::istringstream words(line);
     std::vector<std::string> w;
@@ -47,7 +77,7 @@ std::optional<Script> ParseScript(std::istream& in, const std::vector<std::strin
       if (args != 1) return fail("key takes one key name");
       a.verb = ScriptAction::Verb::Key;
       a.key = platform::KeyFromName(w[2]);
-      if (a.key == platform::Key::None) return fail("unknown key \"" + w[2] + "\"");
+      if (a.key == platform::Key::None) return fail("unknown key \"" + Echo(w[2], 30) + "\"");
     } else if (verb == "tap") {
       double x, y;
       if (args != 2 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y)) return fail("tap takes two numbers, x and y");
@@ -58,7 +88,7 @@ std::optional<Script> ParseScript(std::istream& in, const std::vector<std::strin
       if (std::find(targets.begin(), targets.end(), w[2]) == targets.end()) {
         std::string known;
         for (const auto& t : targets) known += (known.empty() ? "" : ", ") + t;
-        return fail("unknown target \"" + w[2] + "\" (known: " + known + ")");
+        return fail("unknown target \"" + Echo(w[2], 30) + "\" (known: " + known + ")");
       }
       a.verb = ScriptAction::Verb::Press;
       a.argument = w[2];
@@ -82,13 +112,13 @@ std::optional<Script> ParseScript(std::istream& in, const std::vector<std::strin
         return fail("hold takes one key name and the seconds (>= 0) it is held");
       a.verb = ScriptAction::Verb::Hold;
       a.key = platform::KeyFromName(w[2]);
-      if (a.key == platform::Key::None) return fail("unknown key \"" + w[2] + "\"");
+      if (a.key == platform::Key::None) return fail("unknown key \"" + Echo(w[2], 30) + "\"");
       a.seconds = seconds;
     } else if (verb == "quit") {
       if (args != 0) return fail("quit takes no arguments");
       a.verb = ScriptAction::Verb::Quit;
     } else {
-      return fail("unknown verb \"" + verb + "\" (key, tap, press, drag, hold, dump, quit)");
+      return fail("unknown verb \"" + Echo(verb, 30) + "\" (key, tap, press, drag, hold, dump, quit)");
     }
     script.actions.push_back(a);
   }

@@ -35,8 +35,13 @@ struct Script {
   std::vector<ScriptAction> actions;  // sorted by time, stable
 };
 
+// A script is read no further than these: a longer line or file (an endless
+// one, /dev/zero, a FIFO that never closes) is an error, not an empty script.
+inline constexpr size_t kMaxScriptLine = 4096;
+inline constexpr size_t kMaxScriptBytes = 4u * 1024 * 1024;
+
 // Parses a whole script; on the first bad line returns nothing and sets
-// `error` to a message naming the line.
+// `error` to a message naming the line (long lines and words cut short).
 std::optional<Script> ParseScript(std::istream& in, const std::vector<std::string>& targets, std::string& error);
 
 }  // namespace skipline

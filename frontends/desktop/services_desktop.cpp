@@ -1,11 +1,15 @@
 // Opening the desktop's store and analytics file.
 #include "frontends/desktop/services_desktop.h"
 
+#include "frontends/desktop/app.h"
+#include "scenes/scenes.h"
+
 #include "platform/backends/data_dir.h"
 #include "platform/backends/jsonl_analytics.h"
 #include "platform/backends/sqlite_store.h"
 #include "platform/backends/wav_file.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -46,6 +50,25 @@ void RegisterDesktopAssets(platform::Engine& engine, std::ostream& err) {
   std::vector<std::string> messages;
   platform::RegisterWavFolder(engine.resources(), FindAssetDir(), "Sounds", messages);
   for (const std::string& m : messages) err << "skipline: " << m << "\n";
+}
+
+std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::unique_ptr<platform::AudioOutput> audio,
+                                                   std::ostream& err) {
+  DesktopServices desk = OpenDesktopServices(o.dataDir, err);
+  platform::EngineServices services;
+  services.store = std::move(desk.store);
+  services.analytics = std::move(desk.analytics);
+  services.audio = std::move(audio);
+  services.seed = o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  services.screen = {o.width, o.height};
+  const uint64_t seed = services.seed;
+  auto engine = std::make_unique<platform::Engine>(std::move(services));
+  engine->log().echo = o.verbose;
+  RegisterDesktopAssets(*engine, err);
+  RegisterGameScenes(*engine, o.playScene);
+  if (o.onEngineCreated) o.onEngineCreated(*engine, seed);
+  engine->LoadScene(kLoaderScene);
+  return engine;
 }
 
 }  // namespace skipline

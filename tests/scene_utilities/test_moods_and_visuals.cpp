@@ -95,6 +95,7 @@ TEST_F(JumperMoods, APaymentCheersItsJumperForAMoment) {
     Frames(1);
   }
   EXPECT_EQ(MoodOf(0), Mood::Mutlu) << "happy in the frame of the payment";
+  EXPECT_EQ(Shown(FacesOf(0)), 0) << "the face follows in the frame step of the next frame";
   Frames(1);
   EXPECT_EQ(Shown(FacesOf(0)), 2) << "the happy face shows in the next frame";
   EXPECT_EQ(Shown(FacesOf(1)), 2);

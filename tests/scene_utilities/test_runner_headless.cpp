@@ -77,7 +77,7 @@ TEST_F(RunnerRun, WithoutInputTheRunnerRunsStraightOverTheLineWithTheCameraBehin
                   "11.5 dump end.json\n",
                   11.5);
   ASSERT_EQ(d.size(), 4u);
-  EXPECT_EQ(d["before"]["scene"], "Runner");
+  EXPECT_EQ(d["before"]["scene"]["name"], "Runner");
   EXPECT_EQ(d["before"]["gamestate"], "BeforeStart");
   EXPECT_EQ(d["before"]["runner"]["position"], json({0, 0, 0})) << "nothing moves before play";
   const json& end = d["end"]["runner"];

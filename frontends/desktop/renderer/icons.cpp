@@ -139,6 +139,27 @@ float Distance(Icon icon, P p) {
       float body = std::max(Box({p.x, p.y + 0.5f}, 0.68f, 0.42f, 0.36f), -(p.y + 0.86f));
       return Union(head, Cut(body, Circle({p.x, p.y - 0.36f}, 0.44f)));
     }
+    case Icon::Ghost: {
+      // A round head over a body whose hem has three scallops, two eyes cut out.
+      float head = Circle({p.x, p.y - 0.12f}, 0.64f);
+      float body = Box({p.x, p.y + 0.28f}, 0.64f, 0.42f, 0.0f);
+      float shape = Union(head, std::max(body, p.y - 0.12f));
+      for (float x : {-0.43f, 0.0f, 0.43f}) shape = Cut(shape, Circle({p.x - x, p.y + 0.76f}, 0.19f));
+      for (float x : {-0.24f, 0.24f}) shape = Cut(shape, Circle({p.x - x, p.y - 0.16f}, 0.13f));
+      return shape;
+    }
+    case Icon::ToggleOn:  // a filled switch with its knob to the right
+      return Cut(Box(p, 0.92f, 0.5f, 0.5f), Circle({p.x - 0.42f, p.y}, 0.34f));
+    case Icon::ToggleOff:  // an empty switch with its knob to the left
+      return Union(std::fabs(Box(p, 0.92f, 0.5f, 0.5f)) - 0.07f, Circle({p.x + 0.42f, p.y}, 0.3f));
+    case Icon::Phone: {  // a phone shaking: its outline and two lines each side
+      float body = std::fabs(Box(p, 0.36f, 0.72f, 0.14f)) - 0.07f;
+      body = Union(body, Box({p.x, p.y + 0.5f}, 0.1f, 0.04f, 0.04f));
+      for (float side : {-1.0f, 1.0f})
+        body = Union(body, Union(Segment(p, {0.6f * side, -0.32f}, {0.6f * side, 0.32f}, 0.06f),
+                                 Segment(p, {0.82f * side, -0.18f}, {0.82f * side, 0.18f}, 0.06f)));
+      return body;
+    }
     default:
       return 1.0f;
   }
@@ -180,7 +201,9 @@ Icon IconForSprite(std::string_view spritePath) {
       {"settings", Icon::Gear},   {"options", Icon::Gear},    {"cog", Icon::Gear},        {"sound", Icon::Sound},
       {"audio", Icon::Sound},     {"music", Icon::Sound},     {"speaker", Icon::Sound},   {"volume", Icon::Sound},
       {"income", Icon::Coin},     {"jumper", Icon::Person},   {"player", Icon::Person},   {"person", Icon::Person},
-      {"character", Icon::Person},
+      {"character", Icon::Person}, {"ghost", Icon::Ghost},     {"spirit", Icon::Ghost},
+      {"on", Icon::ToggleOn},     {"off", Icon::ToggleOff},   {"vibration", Icon::Phone},
+      {"vibrate", Icon::Phone},   {"phone", Icon::Phone},
   };
   for (const std::string& w : Words(spritePath))
     for (const Name& n : kNames)

@@ -26,6 +26,10 @@ enum class Icon : uint8_t {
   Gear,
   Sound,
   Person,
+  Ghost,
+  ToggleOn,
+  ToggleOff,
+  Phone,
   Count
 };
 

@@ -4,7 +4,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The loopback device lives in OpenAL Soft's extension header; the
+// browser's OpenAL has neither the header nor the device.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define SKIPLINE_AL_LOOPBACK 1
+#else
+#define SKIPLINE_AL_LOOPBACK 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +63,9 @@ struct OpenAlAudio::Impl {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   bool loopback = false;
+#if SKIPLINE_AL_LOOPBACK
   LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+#endif
 
   struct Clip {
     const AudioClip* key;
@@ -187,6 +196,11 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenDevice(std::string& error) {
 }
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(int sampleRate, std::string& error) {
+#if !SKIPLINE_AL_LOOPBACK
+  (void)sampleRate;
+  error = "this OpenAL has no loopback device";
+  return nullptr;
+#else
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
     error = "this OpenAL has no loopback device";
     return nullptr;
@@ -225,6 +239,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(int sampleRate, std::stri
   a->impl_->Current();
   for (int i = 0; i < kInitialSources; ++i) a->impl_->AddSource();
   return a;
+#endif
 }
 
 void OpenAlAudio::PlayOneShot(const AudioClip& clip, float volume, double /*gameTime*/) {
@@ -251,9 +266,10 @@ void OpenAlAudio::SetPaused(bool paused) {
     d.pausedSources.clear();
     for (ALuint s : d.sources)
       if (Impl::State(s) == AL_PLAYING) d.pausedSources.push_back(s);
-    if (!d.pausedSources.empty()) alSourcePausev(ALsizei(d.pausedSources.size()), d.pausedSources.data());
+    // One source at a time: the browser's OpenAL mishandles the array forms.
+    for (ALuint s : d.pausedSources) alSourcePause(s);
   } else {
-    if (!d.pausedSources.empty()) alSourcePlayv(ALsizei(d.pausedSources.size()), d.pausedSources.data());
+    for (ALuint s : d.pausedSources) alSourcePlay(s);
     d.pausedSources.clear();
   }
 }
@@ -263,7 +279,9 @@ bool OpenAlAudio::RenderMix(std::vector<float>& out, int frames) {
   if (!d.loopback || frames < 0) return false;
   d.Current();
   out.assign(size_t(frames) * 2, 0.0f);
+#if SKIPLINE_AL_LOOPBACK
   if (frames > 0) d.renderSamples(d.device, out.data(), frames);
+#endif
   return true;
 }
 

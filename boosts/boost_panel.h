@@ -1,0 +1,47 @@
+#pragma once
+// The bars of the running boosts: one group each for speed, ghost and
+// income, hidden while its boost is off. Child 0 of a group is the part that
+// slides in from the screen's left edge (anchored X 70 while the boost runs,
+// -120 while it is off); the fill image shows the part of the boost left.
+#include "core/game_types.h"
+#include "platform/component.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace skipline {
+
+class BoostPanel : public platform::ComponentOf<BoostPanel> {
+ public:
+  static BoostPanel* instance;
+  static constexpr float kShownX = 70.0f;
+  static constexpr float kHiddenX = -120.0f;
+  static constexpr float kSlideSeconds = 0.5f;
+
+  platform::Ref<platform::SceneObject> speedBoostMainImage;
+  platform::Ref<platform::Image> speedBarFill;
+  platform::Ref<platform::SceneObject> ghostBoostMainImage;
+  platform::Ref<platform::Image> ghostBarFill;
+  platform::Ref<platform::SceneObject> incomeBoostMainImage;
+  platform::Ref<platform::Image> incomeBarFill;
+
+  void OnCreate() override { instance = this; }
+  void OnDestroyed() override {
+    if (instance == this) instance = nullptr;
+  }
+  void VisitRefs(platform::RefVisitor& visit) override {
+    visit(speedBoostMainImage);
+    visit(speedBarFill);
+    visit(ghostBoostMainImage);
+    visit(ghostBarFill);
+    visit(incomeBoostMainImage);
+    visit(incomeBarFill);
+  }
+
+  // The bar group and fill of a boost type; nullptr when missing or out of range.
+  platform::SceneObject* MainImage(BoostType type) const;
+  platform::Image* BarFill(BoostType type) const;
+  // Child 0 of the group, the part that slides.
+  platform::RectTransform* Slide(BoostType type) const;
+};
+
+}  // namespace skipline

@@ -1,0 +1,17 @@
+# Writes site/sw.js from page/sw.js.in: the list of the page's files and a
+# digest of their contents. Run after each link of the page.
+set(names index.html index.js index.wasm manifest.webmanifest icon.svg)
+set(all "")
+set(list "'./'")
+foreach(n ${names})
+  if(NOT EXISTS ${SITE}/${n})
+    message(FATAL_ERROR "make_service_worker: ${SITE}/${n} is missing")
+  endif()
+  file(SHA256 ${SITE}/${n} h)
+  string(APPEND all ${h})
+  string(APPEND list ", './${n}'")
+endforeach()
+string(SHA256 digest "${all}")
+string(SUBSTRING ${digest} 0 16 DIGEST)
+set(FILES ${list})
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)

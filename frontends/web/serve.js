@@ -1,0 +1,94 @@
+#!/usr/bin/env node
+// Serves the built page on 127.0.0.1 with the MIME types browsers insist on
+// (application/wasm for the module, application/manifest+json …).
+//
+//   node frontends/web/serve.js [SITE_DIR] [--port N] [--seconds T]
+//
+// Port 0 (the default without --port) takes any free port. Prints the
+// address; with --seconds it stops by itself after that long.
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.css': 'text/css; charset=utf-8',
+};
+
+// Resolves with { server, url } once listening.
+function serve(root, port = 0, host = '127.0.0.1') {
+  root = path.resolve(root);
+  const server = http.createServer((req, res) => {
+    let name;
+    try {
+      name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch (e) {
+      res.writeHead(400).end('bad address');
+      return;
+    }
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(root, path.normalize(name));
+    if (file !== root && !file.startsWith(root + path.sep)) {
+      res.writeHead(403).end('outside the site');
+      return;
+    }
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+        return;
+      }
+      res.writeHead(200, {
+        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-cache',
+        'Content-Length': data.length,
+      });
+      res.end(req.method === 'HEAD' ? undefined : data);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => resolve({ server, url: `http://${host}:${server.address().port}/` }));
+  });
+}
+
+module.exports = { serve };
+
+if (require.main === module) {
+  const args = process.argv.slice(2);
+  let root = path.join(__dirname, '../../build-web/site');
+  let port = 0;
+  let seconds = -1;
+  for (let i = 0; i < args.length; ++i) {
+    if (args[i] === '--port') port = Number(args[++i]);
+    else if (args[i] === '--seconds') seconds = Number(args[++i]);
+    else if (args[i].startsWith('--')) {
+      console.error(`serve.js: unknown flag ${args[i]}`);
+      process.exit(2);
+    } else root = args[i];
+  }
+  if (!Number.isInteger(port) || port < 0 || port > 65535 || Number.isNaN(seconds)) {
+    console.error('serve.js: --port takes 0 … 65535, --seconds a number');
+    process.exit(2);
+  }
+  if (!fs.existsSync(path.join(root, 'index.html'))) {
+    console.error(`serve.js: no index.html in ${root} (build it with frontends/web/build.sh)`);
+    process.exit(1);
+  }
+  serve(root, port).then(({ server, url }) => {
+    console.log(`Skipline is served at ${url}  (Ctrl+C to stop)`);
+    if (seconds >= 0) setTimeout(() => process.exit(0), seconds * 1000).unref();
+    const stop = () => server.close(() => process.exit(0));
+    process.on('SIGINT', stop);
+    process.on('SIGTERM', stop);
+  }, (e) => {
+    console.error(`serve.js: cannot listen: ${e.message}`);
+    process.exit(1);
+  });
+}

@@ -1,0 +1,319 @@
+#!/usr/bin/env node
+// The browser build, played in the system's chromium (headless, software
+// WebGL) through playwright-core: the page loads cleanly and draws the game,
+// taps play and buy, the store survives reloads, closes and damage, a hidden
+// page stops and resumes, sound starts with the first tap.
+//
+//   node browser_test.js --site build-web/site --desktop build/skipline --out build-web/test-output
+//
+// --desktop is the desktop game: its screenshot and its store handling are
+// the reference the page is held against. Exit code 0 when every check passes.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+const { serve } = require('../serve.js');
+const { decodePng, meanColour } = require('./png.js');
+
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const site = path.resolve(args.site || 'build-web/site');
+const desktop = args.desktop ? path.resolve(args.desktop) : null;
+const outDir = path.resolve(args.out || 'build-web/test-output');
+fs.mkdirSync(outDir, { recursive: true });
+const STORE = 'skipline.settings';
+const W = 540, H = 960;
+
+let failures = 0;
+const temporary = [];
+function tempDir(prefix) {
+  const d = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  temporary.push(d);
+  return d;
+}
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'}  ${what}${detail ? '  (' + detail + ')' : ''}`);
+  if (!ok) ++failures;
+  return ok;
+}
+
+// The flags the machine's chromium runs headless with: software WebGL, no
+// network of its own, a fresh profile (made by the caller).
+function browserArgs() {
+  const a = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) a.push('--no-sandbox');  // chromium refuses root otherwise
+  return a;
+}
+
+const dump = (page) => page.evaluate(() => JSON.parse(Module.ccall('skipline_dump', 'string')));
+// The game scene up and its labels filled (a few frames after it loads).
+async function inGame(page) {
+  await waitFor(page, (d) => Array.isArray(d.upgrades) && d.upgrades.length === 3, 15000, 'the game scene');
+  await page.waitForTimeout(400);
+  return dump(page);
+}
+const target = (page, name) => page.evaluate((n) => JSON.parse(Module.ccall('skipline_target', 'string', ['string'], [n])), name);
+const coins = (d) => d.store.totalCoin ? d.store.totalCoin.value : 0;
+
+// Every console error and page error, per page.
+function watch(page) {
+  const errors = [], warnings = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    if (m.type() === 'warning') warnings.push(m.text());
+  });
+  page.on('pageerror', (e) => errors.push(String(e.stack || e)));
+  return { errors, warnings };
+}
+
+async function openGame(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.skiplineFirstFrameAt || window.skiplineFailed, null, { timeout: 60000 });
+  const failed = await page.evaluate(() => window.skiplineFailed);
+  if (failed) throw new Error('the page says: ' + failed);
+}
+
+async function waitFor(page, predicate, timeoutMs, what) {
+  const start = Date.now();
+  for (;;) {
+    const d = await dump(page);
+    if (predicate(d)) return d;
+    if (Date.now() - start > timeoutMs) throw new Error('timed out waiting for ' + what);
+    await page.waitForTimeout(100);
+  }
+}
+
+// Sets the page's visibility as a switch to another tab would (headless
+// chromium keeps every tab visible, so the state and its event are played).
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// Writes the store's text on a page of the site that runs no game (the
+// server's "not found" page shares the site's storage).
+async function putStore(ctx, url, text) {
+  const p = await ctx.newPage();
+  await p.goto(url + 'no-game-here');
+  await p.evaluate(([k, t]) => (t === null ? localStorage.clear() : localStorage.setItem(k, t)), [STORE, text]);
+  await p.close();
+}
+
+// Mean colour difference of two pictures over 20 × 20 pixel blocks.
+function pictureDistance(a, b) {
+  let sum = 0, n = 0;
+  for (let y = 0; y + 20 <= Math.min(a.height, b.height); y += 20)
+    for (let x = 0; x + 20 <= Math.min(a.width, b.width); x += 20) {
+      const ca = meanColour(a, x, y, x + 20, y + 20), cb = meanColour(b, x, y, x + 20, y + 20);
+      sum += (Math.abs(ca[0] - cb[0]) + Math.abs(ca[1] - cb[1]) + Math.abs(ca[2] - cb[2])) / 3;
+      ++n;
+    }
+  return n ? sum / n : 255;
+}
+
+function pictureChecks(img, label) {
+  const sky = meanColour(img, 0, 0, img.width, Math.round(img.height * 0.08));
+  check(sky[2] > 170 && sky[2] > sky[0] + 30, `${label}: sky above`, `top band rgb ${sky.map(Math.round)}`);
+  const sand = meanColour(img, Math.round(img.width * 0.6), Math.round(img.height * 0.7), img.width, Math.round(img.height * 0.85));
+  check(sand[0] > 150 && sand[0] > sand[2] + 30 && sand[1] > sand[2], `${label}: sand below`, `lower right rgb ${sand.map(Math.round)}`);
+  // The rope is the one strongly red thing between the holders and the shop.
+  let red = 0;
+  for (let y = Math.round(img.height * 0.2); y < Math.round(img.height * 0.85); ++y)
+    for (let x = 0; x < img.width; ++x) {
+      const i = (y * img.width + x) * 4, r = img.pixels[i], g = img.pixels[i + 1], b = img.pixels[i + 2];
+      if (r > 170 && g < 80 && b < 80) ++red;
+    }
+  check(red > 400, `${label}: the rope's red where the rope is`, `${red} rope-red pixels`);
+}
+
+async function main() {
+  const { server, url } = await serve(site);
+  const profile = tempDir('skipline-chromium-');
+  const ctx = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.SKIPLINE_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: browserArgs(),
+    viewport: { width: W, height: H },
+    deviceScaleFactor: 1,
+    hasTouch: true,
+  });
+  try {
+    const page = ctx.pages()[0] || (await ctx.newPage());
+    const log = watch(page);
+
+    // --- the page loads and draws ---
+    await openGame(page, url + '?seed=7');
+    const first = await dump(page);
+    check(first.scene !== undefined, 'the game runs in the page', `scene ${first.scene}, state ${first.gamestate}`);
+    const loader = await page.evaluate(() => document.getElementById('loading').hidden);
+    check(loader, 'the loading indicator is gone after the first frame');
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return [c.width, c.height, c.getBoundingClientRect().width, c.getBoundingClientRect().height];
+    });
+    check(canvas[0] === W && canvas[1] === H && canvas[2] === W && canvas[3] === H, 'the canvas fills the portrait window at its pixel ratio', canvas.join(' '));
+
+    // --- a tap starts play ---
+    const before = first.gamestate;
+    const start = await target(page, 'start');
+    if (start) await page.touchscreen.tap(start[0], start[1]);
+    const started = await waitFor(page, (d) => d.gamestate === 'Normal', 5000, 'play to start');
+    check(started.gamestate === 'Normal', 'a tap on the start panel starts play',
+      `before: ${before}${start ? '' : ' (the panel had gone)'}, after: ${started.gamestate} at ${started.time} s`);
+    await page.waitForFunction(() => Module._skipline_audio_running() === 1, null, { timeout: 5000 }).catch(() => {});
+    check(await page.evaluate(() => Module._skipline_audio_running() === 1), 'the audio context runs after the first tap');
+
+    await page.waitForTimeout(1200);
+    const shotPath = path.join(outDir, 'page-540x960.png');
+    await page.screenshot({ path: shotPath });
+    const shot = decodePng(fs.readFileSync(shotPath));
+    pictureChecks(shot, 'page screenshot');
+    if (desktop) {
+      const deskPath = path.join(outDir, 'desktop-540x960.png');
+      const dataDir = tempDir('skipline-desk-');
+      execFileSync(desktop, ['--screenshot', deskPath, '--size', `${W}x${H}`, '--seconds', '2', '--seed', '7', '--data-dir', dataDir], { stdio: 'pipe' });
+      const desk = decodePng(fs.readFileSync(deskPath));
+      pictureChecks(desk, 'desktop screenshot');
+      const dist = pictureDistance(shot, desk);
+      check(dist < 12, 'the page shows the same game as the desktop screenshot', `mean block difference ${dist.toFixed(1)} of 255`);
+    }
+
+    // --- coins rise ---
+    const c0 = coins(await dump(page));
+    const c1 = coins(await waitFor(page, (d) => coins(d) > c0, 15000, 'a payment').catch(() => dump(page)));
+    check(c1 > c0, 'coins rise while the rope turns', `${c0} -> ${c1}`);
+
+    // --- a development key, then a tap on a raised shop card buys ---
+    await page.keyboard.press('x');
+    const rich = await waitFor(page, (d) => d.upgrades && d.upgrades[1].open && d.upgrades[1].interactable, 5000, 'the speed card to rise');
+    const label0 = rich.upgrades[1].levelLabel;
+    const card = await target(page, 'upgrade.speed');
+    await page.touchscreen.tap(card[0], card[1]);
+    const bought = await waitFor(page, (d) => d.upgrades[1].levelLabel !== label0, 3000, 'the speed level to change').catch(() => null);
+    check(bought !== null, 'a tap on the raised speed card buys it', `${label0} -> ${bought ? bought.upgrades[1].levelLabel : 'unchanged'}`);
+    const card2 = await target(page, 'upgrade.income');
+    const label2 = (await dump(page)).upgrades[2].levelLabel;
+    await page.mouse.click(card2[0], card2[1]);
+    const bought2 = await waitFor(page, (d) => d.upgrades[2].levelLabel !== label2, 3000, 'the income level').catch(() => null);
+    check(bought2 !== null, 'a mouse click on the income card buys it too', `${label2} -> ${bought2 ? bought2.upgrades[2].levelLabel : 'unchanged'}`);
+
+    // --- a hidden page stops the rope and goes quiet; visible again it resumes ---
+    await setHidden(page, true);
+    const h0 = await dump(page);
+    await page.waitForTimeout(1000);
+    const h1 = await dump(page);
+    check(h0.rope.zRotation === h1.rope.zRotation && h0.time === h1.time, 'a hidden page stops the rope and the game clock',
+      `angle ${h0.rope.zRotation} -> ${h1.rope.zRotation}, time ${h0.time} -> ${h1.time}`);
+    check(await page.evaluate(() => Module._skipline_audio_running() === 0), 'a hidden page is quiet (audio suspended)');
+    await setHidden(page, false);
+    await page.waitForTimeout(800);
+    const h2 = await dump(page);
+    check(h2.rope.zRotation !== h1.rope.zRotation && h2.time > h1.time && h2.time - h1.time < 1.2,
+      'a visible page resumes where it was', `time ${h1.time} -> ${h2.time}`);
+    await page.waitForFunction(() => Module._skipline_audio_running() === 1, null, { timeout: 3000 }).catch(() => {});
+    check(await page.evaluate(() => Module._skipline_audio_running() === 1), 'sound resumes with the page');
+
+    // --- a reload keeps coins and levels ---
+    const r0 = await dump(page);
+    await page.reload();
+    await page.waitForFunction(() => window.skiplineFirstFrameAt, null, { timeout: 60000 });
+    const r1 = await inGame(page);
+    const levels = (d) => d.upgrades.map((u) => u.levelLabel).join(' ');
+    check(levels(r1) === levels(r0) && coins(r1) >= coins(r0) - 0.05, 'a reload keeps the coins and the levels',
+      `${levels(r0)} / ${coins(r0)} -> ${levels(r1)} / ${coins(r1)}`);
+    check(log.errors.length === 0, 'no console errors while playing', log.errors.slice(0, 3).join(' | '));
+
+    // --- a page closed in the middle of play keeps the last frame ---
+    await page.waitForTimeout(1500);
+    const last = await dump(page);
+    await page.close({ runBeforeUnload: false });
+    const again = await ctx.newPage();
+    const log2 = watch(again);
+    await again.addInitScript((k) => { window.storeAtOpen = localStorage.getItem(k); }, STORE);
+    await openGame(again, url);
+    const saved = JSON.parse(await again.evaluate(() => window.storeAtOpen));
+    const kv = saved.kv;
+    const sameKeys = Object.keys(last.store).every((k) => k === 'totalCoin' ||
+      (kv[k] && (kv[k].type === 0 ? kv[k].ival === last.store[k].value : Math.abs(kv[k].fval - last.store[k].value) < 1e-4)));
+    const savedCoins = kv.totalCoin ? kv.totalCoin.fval : 0;
+    check(sameKeys && savedCoins >= coins(last) - 0.05 && savedCoins - coins(last) < 50,
+      'a page closed mid-play opens with the coins and levels of its last frame',
+      `coins read before the close ${coins(last)}, stored ${savedCoins}`);
+    const reopened = await inGame(again);
+    check(levels(reopened) === levels(last), 'the reopened game shows those levels', levels(reopened));
+    check(log2.errors.length === 0, 'no console errors after reopening', log2.errors.slice(0, 3).join(' | '));
+    await again.close({ runBeforeUnload: false });
+
+    // --- a damaged store is kept aside and the game starts ---
+    await putStore(ctx, url, '{"format": 1, "kv": {"totalCoin": {"ty');
+    const dmg = await ctx.newPage();
+    const log3 = watch(dmg);
+    await openGame(dmg, url);
+    const keys = await dmg.evaluate(() => Object.keys(localStorage));
+    const aside = keys.find((k) => k.startsWith(STORE + '.damaged-'));
+    const keptText = aside ? await dmg.evaluate((k) => localStorage.getItem(k), aside) : '';
+    check(aside && keptText.includes('"ty'), 'a damaged store is kept aside under another name', aside || keys.join(','));
+    check(log3.warnings.some((w) => w.includes('damaged') && w.includes(aside)), 'the console says where it went');
+    const fresh = await inGame(dmg);
+    check(fresh.storeHealthy === true && fresh.upgrades && log3.errors.length === 0, 'the game starts afresh after it');
+    await dmg.close({ runBeforeUnload: false });
+
+    // --- values the game cannot read, or out of its range, as on the desktop ---
+    const odd = JSON.stringify({ format: 1, kv: {
+      level: { type: 0, ival: 5000000000 },            // beyond 32 bits: skipped, kept
+      totalCoin: { type: 1, ival: 0, fval: 1e39 },     // beyond the float range: skipped, kept
+      slot_0_level: { type: 0, ival: -7 },             // readable, out of the game's range
+      jumperlistCount: { type: 0, ival: 999 },
+      laterKey: { type: 9, ival: 1, note: 'from a later game' },  // unknown type: skipped, kept
+    } });
+    await putStore(ctx, url, odd);
+    const oddPage = await ctx.newPage();
+    const log4 = watch(oddPage);
+    await openGame(oddPage, url + '?seed=7');
+    await inGame(oddPage);
+    await oddPage.waitForTimeout(1000);
+    const od = await dump(oddPage);
+    check(log4.warnings.some((w) => w.includes('cannot read') && w.includes('level') && w.includes('totalCoin')),
+      'values the game cannot read are named in one console message');
+    await oddPage.close({ runBeforeUnload: true });
+    const kept = await (async () => {
+      const p = await ctx.newPage();
+      await p.goto(url + 'no-game-here');
+      const t = await p.evaluate((k) => localStorage.getItem(k), STORE);
+      await p.close();
+      return JSON.parse(t).kv;
+    })();
+    check(kept.laterKey && kept.laterKey.type === 9 && kept.laterKey.note === 'from a later game',
+      'a row the game cannot read stays in the store as it was', JSON.stringify(kept.laterKey));
+    if (desktop) {
+      const dataDir = tempDir('skipline-desk-');
+      for (const [k, v] of [['slot_0_level', '-7'], ['jumperlistCount', '999']])
+        execFileSync(desktop, ['store', 'set', k, 'int', v, '--data-dir', dataDir], { stdio: 'pipe' });
+      const dumpPath = path.join(dataDir, 'dump.json');
+      execFileSync(desktop, ['--headless', '--data-dir', dataDir, '--seconds', '1', '--seed', '7', '--dump', dumpPath], { stdio: 'pipe' });
+      const dd = JSON.parse(fs.readFileSync(dumpPath, 'utf8'));
+      const pick = (d) => JSON.stringify({ count: d.store.jumperlistCount, slot0: d.store.slot_0_level,
+        roster: d.roster.length, labels: d.upgrades.map((u) => u.levelLabel) });
+      check(pick(od) === pick(dd), 'out-of-range values are handled as the desktop handles them', `${pick(od)} vs ${pick(dd)}`);
+    }
+    check(log4.errors.length === 0, 'no console errors with odd values', log4.errors.slice(0, 3).join(' | '));
+  } finally {
+    await ctx.close();
+    server.close();
+    for (const d of temporary) fs.rmSync(d, { recursive: true, force: true });
+  }
+  console.log(failures ? `browser tests: ${failures} failed` : 'browser tests: all passed');
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error('browser tests: ' + (e.stack || e));
+  process.exit(1);
+});

@@ -1,0 +1,60 @@
+#!/usr/bin/env node
+// The same game in both builds: the desktop's headless run and the browser
+// build's runner under node play the same seed and script (and an autoplay
+// run), and every dump they write must be equal byte for byte.
+//
+//   node cross_build_test.js --desktop build/skipline --node build-web/node/skipline_node.js --out DIR
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const desktop = path.resolve(args.desktop || 'build/skipline');
+const runner = path.resolve(args.node || 'build-web/node/skipline_node.js');
+const out = path.resolve(args.out || 'build-web/test-output/cross-build');
+
+let failures = 0;
+function run(name, flags, scriptText) {
+  const dumps = {};
+  for (const side of ['desktop', 'node']) {
+    const dir = path.join(out, name, side);
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.mkdirSync(dir, { recursive: true });
+    const extra = [];
+    if (scriptText) {
+      fs.writeFileSync(path.join(dir, 'script.txt'), scriptText.replaceAll('@OUT@', dir));
+      extra.push('--script', path.join(dir, 'script.txt'));
+    }
+    const all = [...flags, ...extra, '--dump', path.join(dir, 'end.json')];
+    if (side === 'desktop') execFileSync(desktop, ['--headless', '--data-dir', path.join(dir, 'data'), ...all], { stdio: 'pipe' });
+    else execFileSync(process.execPath, [runner, ...all], { stdio: 'pipe' });
+    dumps[side] = fs.readdirSync(dir).filter((f) => f.endsWith('.json')).sort()
+      .map((f) => [f, fs.readFileSync(path.join(dir, f))]);
+  }
+  const d = dumps.desktop, n = dumps.node;
+  let ok = d.length > 0 && d.length === n.length;
+  const notes = [];
+  for (let i = 0; ok && i < d.length; ++i) {
+    if (d[i][0] !== n[i][0] || !d[i][1].equals(n[i][1])) {
+      ok = false;
+      notes.push(`${d[i][0]} differs`);
+    }
+  }
+  const end = JSON.parse(d[d.length - 1][1]);
+  const summary = `${d.length} dump(s), ${end.roster.length} jumpers, ` +
+    `levels ${end.upgrades.map((u) => u.levelLabel).join(' ')}, ${end.payments.count} payments, ${end.sounds.length} sounds`;
+  console.log(`${ok ? 'ok  ' : 'FAIL'}  ${name}: the desktop and node dumps are equal byte for byte  (${notes.join(', ') || summary})`);
+  if (!ok) ++failures;
+  return end;
+}
+
+const scripted = run('scripted', ['--seed', '7', '--size', '1080x1920'], fs.readFileSync(path.join(__dirname, 'cross_build.txt'), 'utf8'));
+if (!(scripted.upgrades.every((u) => u.levelLabel !== 'LEVEL1') && scripted.roster.length > 1)) {
+  console.log('FAIL  scripted: the script bought nothing or merged nothing; it no longer tests much');
+  ++failures;
+}
+run('autoplay', ['--seed', '11', '--seconds', '240', '--autoplay', '--size', '540x960']);
+console.log(failures ? `cross-build tests: ${failures} failed` : 'cross-build tests: all passed');
+process.exit(failures ? 1 : 0);

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The browser build's tests: its headless runner under node against the
+# desktop's dumps, then the page in the system's chromium.
+#
+#   frontends/web/tests/run.sh [HOST_BUILD_DIR [WEB_BUILD_DIR]]   (defaults: build, build-web)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+host=${1:-$root/build}
+web=${2:-$root/build-web}
+# playwright-core as the lock file pins it; it drives the system's chromium
+# and never downloads a browser of its own.
+if ! node -e "const d = '$here'; process.exit(require(d + '/node_modules/playwright-core/package.json').version ===
+      require(d + '/package.json').dependencies['playwright-core'] ? 0 : 1)" 2>/dev/null; then
+  (cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
+out="$web/test-output"
+mkdir -p "$out"
+node "$here/cross_build_test.js" --desktop "$host/skipline" --node "$web/node/skipline_node.js" --out "$out/cross-build"
+node "$here/browser_test.js" --site "$web/site" --desktop "$host/skipline" --out "$out"

@@ -1,0 +1,400 @@
+// The game in a browser page: a WebGL 2 canvas drawn by the desktop's GL ES 3
+// renderer, taps from touch and mouse, development keys, sound through the
+// browser's OpenAL (Web Audio), the progress store on localStorage, and
+// pausing while the page is hidden.
+//
+// The page (page/shell.html.in) lays the canvas out: the whole window in
+// portrait, a portrait band in a landscape window. Each frame the canvas'
+// pixels follow its size on screen times the device's pixel ratio, and the
+// game's screen is those pixels.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frontends/desktop/renderer/gl.h"
+#include "frontends/desktop/renderer/renderer.h"
+#include "frontends/web/web_services.h"
+#include "frontends/web/web_store.h"
+#include "platform/backends/openal/openal_audio.h"
+#include "platform/engine.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kStoreName = "skipline.settings";
+constexpr size_t kFrameTimesKept = 600;
+
+// --- the page's side (page/shell.html.in defines the skipline* functions) ---
+
+EM_JS(void, page_first_frame, (), { if (typeof skiplineFirstFrame === 'function') skiplineFirstFrame(); });
+EM_JS(void, page_fail, (const char* message), {
+  if (typeof skiplineFail === 'function') skiplineFail(UTF8ToString(message));
+});
+// A seed from the page's address (?seed=N) for repeatable pictures; -1: none.
+EM_JS(double, page_seed, (), {
+  var m = /[?&]seed=([0-9]+)/.exec(window.location.search);
+  return m ? Number(m[1]) : -1;
+});
+// The scene the loader opens, from the page's address (?scene=runner); empty: the rope game.
+EM_JS(char*, page_scene, (), {
+  var m = /[?&]scene=([a-z]+)/.exec(window.location.search);
+  if (!m) return 0;
+  var n = lengthBytesUTF8(m[1]) + 1;
+  var p = _malloc(n);
+  stringToUTF8(m[1], p, n);
+  return p;
+});
+// Where the canvas' upper left corner is in the window, CSS pixels.
+EM_JS(void, canvas_origin, (double* left, double* top), {
+  var r = document.getElementById('canvas').getBoundingClientRect();
+  HEAPF64[left >> 3] = r.left;
+  HEAPF64[top >> 3] = r.top;
+});
+// The browser's audio contexts start suspended until the player touches the
+// page; resuming must happen inside the touch's own event handler.
+EM_JS(void, audio_set_running, (int running), {
+  if (typeof AL === 'undefined' || !AL.contexts) return;
+  for (var id in AL.contexts) {
+    var c = AL.contexts[id];
+    if (!c || !c.audioCtx) continue;
+    if (running && c.audioCtx.state !== 'running') c.audioCtx.resume();
+    if (!running && c.audioCtx.state === 'running') c.audioCtx.suspend();
+  }
+});
+EM_JS(int, audio_running, (), {
+  if (typeof AL === 'undefined' || !AL.contexts) return 0;
+  var any = 0;
+  for (var id in AL.contexts) {
+    var c = AL.contexts[id];
+    if (!c || !c.audioCtx) continue;
+    if (c.audioCtx.state !== 'running') return 0;
+    any = 1;
+  }
+  return any;
+});
+
+struct Page {
+  std::unique_ptr<platform::Engine> engine;
+  std::unique_ptr<skipline::gfx::Renderer> renderer;
+  int width = 0, height = 0;  // the canvas' pixels
+  double cssWidth = 1, cssHeight = 1;
+  double lastFrame = 0;       // ms
+  bool hidden = false;
+  bool audioUnlocked = false;
+  bool firstFrameShown = false;
+  long finger = -1;                // the touch that is the pointer; -1: none
+  std::vector<double> frameTimes;  // ms of game and drawing work, the latest last
+  std::string reply;               // the text handed to the page's last question
+};
+
+Page g_page;
+
+// Fits the canvas' pixels to its size on screen.
+void FitCanvas(Page& p) {
+  double w = 0, h = 0;
+  emscripten_get_element_css_size(kCanvas, &w, &h);
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, 4.0);
+  if (w < 1 || h < 1) return;
+  const int pw = std::max(16, int(std::lround(w * ratio))), ph = std::max(16, int(std::lround(h * ratio)));
+  p.cssWidth = w;
+  p.cssHeight = h;
+  if (pw != p.width || ph != p.height) {
+    emscripten_set_canvas_element_size(kCanvas, pw, ph);
+    p.width = pw;
+    p.height = ph;
+  }
+}
+
+void Frame(void* data) {
+  Page& p = *static_cast<Page*>(data);
+  const double now = emscripten_get_now();
+  if (p.hidden) {
+    p.lastFrame = now;
+    return;
+  }
+  FitCanvas(p);
+  const float dt = std::clamp(float((now - p.lastFrame) / 1000.0), 0.0f, 0.1f);
+  p.lastFrame = now;
+  platform::Engine& e = *p.engine;
+  e.screen() = {p.width, p.height};
+  e.Frame(dt);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  p.renderer->Render(e, p.width, p.height);
+  for (const std::string& m : p.renderer->TakeMessages()) e.Warn(m);
+  if (p.frameTimes.size() >= kFrameTimesKept) p.frameTimes.erase(p.frameTimes.begin());
+  p.frameTimes.push_back(emscripten_get_now() - now);
+  if (!p.firstFrameShown) {
+    p.firstFrameShown = true;
+    page_first_frame();
+  }
+}
+
+void UnlockAudio(Page& p) {
+  if (p.audioUnlocked || p.hidden) return;
+  p.audioUnlocked = true;
+  audio_set_running(1);
+}
+
+// A point on the canvas in CSS pixels to the game's screen pixels.
+platform::Vec2 Pixels(const Page& p, double x, double y) {
+  return {float(x * p.width / p.cssWidth), float(y * p.height / p.cssHeight)};
+}
+
+// The first finger down is the pointer (a press, then a drag); more fingers
+// only tap.
+EM_BOOL OnTouchStart(int, const EmscriptenTouchEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
+  UnlockAudio(p);
+  if (p.hidden) return EM_TRUE;
+  platform::Input& in = p.engine->input();
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const platform::Vec2 at = Pixels(p, double(t.targetX), double(t.targetY));
+    if (p.finger < 0 && !in.PointerHeld()) {
+      p.finger = t.identifier;
+      in.PointerDown(at);
+    } else {
+      in.Tap(at);
+    }
+  }
+  return EM_TRUE;  // no emulated mouse click after it, no scrolling, no zoom
+}
+
+EM_BOOL OnTouchMove(int, const EmscriptenTouchEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
+  for (int i = 0; i < e->numTouches; ++i)
+    if (e->touches[i].isChanged && e->touches[i].identifier == p.finger)
+      p.engine->input().PointerMove(Pixels(p, double(e->touches[i].targetX), double(e->touches[i].targetY)));
+  return EM_TRUE;
+}
+
+EM_BOOL OnTouchEnd(int, const EmscriptenTouchEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
+  for (int i = 0; i < e->numTouches; ++i)
+    if (e->touches[i].isChanged && e->touches[i].identifier == p.finger) {
+      p.engine->input().PointerUp(Pixels(p, double(e->touches[i].targetX), double(e->touches[i].targetY)));
+      p.finger = -1;
+    }
+  return EM_TRUE;
+}
+
+EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
+  if (e->button != 0) return EM_FALSE;
+  UnlockAudio(p);
+  if (!p.hidden) p.engine->input().PointerDown(Pixels(p, double(e->targetX), double(e->targetY)));
+  return EM_TRUE;
+}
+
+EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
+  p.engine->input().PointerMove(Pixels(p, double(e->targetX), double(e->targetY)));
+  return EM_FALSE;
+}
+
+// Listened for on the whole window, so a release outside the canvas lands.
+EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
+  if (e->button != 0 || !p.engine->input().PointerHeld()) return EM_FALSE;
+  double left = 0, top = 0;
+  canvas_origin(&left, &top);
+  p.engine->input().PointerUp(Pixels(p, double(e->clientX) - left, double(e->clientY) - top));
+  return EM_FALSE;
+}
+
+// The development keys: letters, space, escape, F1 … F3, the arrows.
+platform::Key KeyOf(const EmscriptenKeyboardEvent* e) {
+  const std::string code = e->code;
+  if (code.size() == 4 && code.compare(0, 3, "Key") == 0 && code[3] >= 'A' && code[3] <= 'Z')
+    return static_cast<platform::Key>(code[3]);
+  static const std::pair<const char*, platform::Key> named[] = {
+      {"Space", platform::Key::Space}, {"Escape", platform::Key::Escape},  {"F1", platform::Key::F1},
+      {"F2", platform::Key::F2},       {"F3", platform::Key::F3},          {"ArrowLeft", platform::Key::Left},
+      {"ArrowRight", platform::Key::Right}};
+  for (const auto& [name, key] : named)
+    if (code == name) return key;
+  return platform::Key::None;
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* data) {
+  Page& p = *static_cast<Page*>(data);
+  if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+  const platform::Key k = KeyOf(e);
+  if (k == platform::Key::None) return EM_FALSE;
+  if (e->repeat) return EM_TRUE;
+  UnlockAudio(p);
+  if (!p.hidden) p.engine->input().PressKey(k);
+  return EM_TRUE;
+}
+
+EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* data) {
+  const platform::Key k = KeyOf(e);
+  if (k == platform::Key::None) return EM_FALSE;
+  static_cast<Page*>(data)->engine->input().ReleaseKey(k);
+  return EM_TRUE;
+}
+
+void SetHidden(Page& p, bool hidden) {
+  if (hidden == p.hidden) return;
+  p.hidden = hidden;
+  platform::Engine& e = *p.engine;
+  if (hidden) {
+    // Releases that happen while away never reach the page: nothing stays pressed.
+    platform::Input& in = e.input();
+    if (in.PointerHeld()) in.PointerUp(in.PointerPosition());
+    p.finger = -1;
+    in.ReleaseKey(platform::Key::Left);
+    in.ReleaseKey(platform::Key::Right);
+    e.audio().SetPaused(true);
+    audio_set_running(0);
+    e.store().Commit();
+  } else {
+    if (p.audioUnlocked) audio_set_running(1);
+    e.audio().SetPaused(false);
+    p.lastFrame = emscripten_get_now();  // the time away is not game time
+  }
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+  SetHidden(*static_cast<Page*>(data), e->hidden != 0);
+  return EM_FALSE;
+}
+
+const char* OnBeforeUnload(int, const void*, void* data) {
+  static_cast<Page*>(data)->engine->store().Commit();
+  return nullptr;  // no question to the player
+}
+
+std::string LocalStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+bool Start(Page& p) {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = EM_FALSE;
+  attrs.depth = EM_TRUE;
+  attrs.stencil = EM_TRUE;
+  attrs.antialias = EM_TRUE;
+  attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (gl <= 0) {
+    page_fail("This browser has no WebGL 2, which the game needs to draw. Try a current Chrome, Firefox or Safari.");
+    return false;
+  }
+  emscripten_webgl_make_context_current(gl);
+  FitCanvas(p);
+
+  std::vector<std::string> messages;
+  auto store = platform::WebStore::Open(platform::WebStore::LocalStorage(), kStoreName, LocalStamp(), messages);
+  store->SetMessageHandler([](const std::string& m) { std::cerr << "skipline: " << m << std::endl; });
+  platform::EngineServices services;
+  services.store = std::move(store);
+  services.audio = skipline::MakeOpenAlOutput(messages);
+  for (const std::string& m : messages) std::cerr << "skipline: " << m << std::endl;
+  const double seed = page_seed();
+  services.seed = seed >= 0 ? uint64_t(seed) : uint64_t(emscripten_get_now() * 1000.0) ^ uint64_t(std::time(nullptr));
+  services.screen = {p.width, p.height};
+  p.engine = std::make_unique<platform::Engine>(std::move(services));
+  skipline::RegisterSynthesisedSounds(*p.engine);
+  int playScene = skipline::kGameScene;
+  if (char* scene = page_scene()) {
+    playScene = skipline::PlaySceneIndex(scene);
+    if (playScene < 0) {
+      std::cerr << "skipline: ?scene= must be game or runner, not \"" << scene << "\"; playing the game" << std::endl;
+      playScene = skipline::kGameScene;
+    }
+    std::free(scene);
+  }
+  skipline::RegisterGameScenes(*p.engine, playScene);
+  p.engine->LoadScene(skipline::kLoaderScene);
+
+  p.renderer = std::make_unique<skipline::gfx::Renderer>();
+  std::string error;
+  if (!p.renderer->Init(error)) {
+    page_fail(("The game cannot draw in this browser: " + error).c_str());
+    return false;
+  }
+  emscripten_set_touchstart_callback(kCanvas, &p, EM_TRUE, OnTouchStart);
+  emscripten_set_touchmove_callback(kCanvas, &p, EM_TRUE, OnTouchMove);
+  emscripten_set_touchend_callback(kCanvas, &p, EM_TRUE, OnTouchEnd);
+  emscripten_set_touchcancel_callback(kCanvas, &p, EM_TRUE, OnTouchEnd);
+  emscripten_set_mousedown_callback(kCanvas, &p, EM_TRUE, OnMouseDown);
+  emscripten_set_mousemove_callback(kCanvas, &p, EM_TRUE, OnMouseMove);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnMouseUp);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnKeyDown);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnKeyUp);
+  emscripten_set_visibilitychange_callback(&p, EM_FALSE, OnVisibility);
+  emscripten_set_beforeunload_callback(&p, OnBeforeUnload);
+  EmscriptenVisibilityChangeEvent v;
+  if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden) SetHidden(p, true);
+  p.lastFrame = emscripten_get_now();
+  return true;
+}
+
+}  // namespace
+
+// What the page (and its tests) may ask of the running game.
+extern "C" {
+
+// The game's state as the headless dump writes it (JSON).
+EMSCRIPTEN_KEEPALIVE const char* skipline_dump() {
+  g_page.reply = g_page.engine ? skipline::DumpState(*g_page.engine).dump() : "null";
+  return g_page.reply.c_str();
+}
+
+// Where a named target ("start", "upgrade.jumper" …) shows now, as [x, y] in
+// the canvas' CSS pixels; "null" when it does not show.
+EMSCRIPTEN_KEEPALIVE const char* skipline_target(const char* name) {
+  g_page.reply = "null";
+  if (g_page.engine && name) {
+    if (auto c = skipline::TargetCenter(*g_page.engine, name)) {
+      const double x = double(c->x) * g_page.cssWidth / g_page.width, y = double(c->y) * g_page.cssHeight / g_page.height;
+      g_page.reply = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
+    }
+  }
+  return g_page.reply.c_str();
+}
+
+// 1 when every audio context of the game is running (sound can be heard).
+EMSCRIPTEN_KEEPALIVE int skipline_audio_running() { return audio_running(); }
+
+// The work of the latest frames (game and drawing), milliseconds, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* skipline_frame_times() {
+  g_page.reply = "[";
+  for (size_t i = 0; i < g_page.frameTimes.size(); ++i)
+    g_page.reply += (i ? "," : "") + std::to_string(g_page.frameTimes[i]);
+  g_page.reply += "]";
+  return g_page.reply.c_str();
+}
+
+// Writes what the store holds now (the page calls it when it is closed).
+EMSCRIPTEN_KEEPALIVE void skipline_commit() {
+  if (g_page.engine) g_page.engine->store().Commit();
+}
+
+}  // extern "C"
+
+int main() {
+  if (!Start(g_page)) return 0;
+  emscripten_set_main_loop_arg(Frame, &g_page, 0, EM_FALSE);
+  return 0;
+}

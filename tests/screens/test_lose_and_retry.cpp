@@ -1,0 +1,85 @@
+// Losing a level (development key L), the lose screen's replay, and the top
+// bar's retry, which reloads at once whatever the game is doing.
+#include <gtest/gtest.h>
+
+#include "rope/rope_bend.h"
+#include "screens_fixture.h"
+
+namespace skipline::testing {
+namespace {
+
+class Lose : public ScreensTest {
+ protected:
+  void Play() {
+    BootGame();
+    RunUntil(engine.time().time + 2.0);
+    ASSERT_EQ(LevelManager::gamestate, GameState::Normal);
+  }
+  bool Logged(const std::string& line) {
+    for (const auto& l : engine.log().Lines())
+      if (l == line) return true;
+    return false;
+  }
+};
+
+TEST_F(Lose, KeyLFailsTheLevelAndTheReplayLoadsTheSameLevelASecondLater) {
+  store().SetInt("level", 3);
+  Play();
+  engine.input().PressKey(platform::Key::L);
+  Frames(1);
+  const double failedAt = engine.time().time;
+  EXPECT_TRUE(Logged("FAILED"));
+  EXPECT_EQ(LevelManager::gamestate, GameState::Failed);
+  const float angle = RopeBend::instance->object().LocalEulerAngles().z;
+  RunUntil(failedAt + 0.95);
+  EXPECT_FLOAT_EQ(RopeBend::instance->object().LocalEulerAngles().z, angle) << "the rope stands still";
+  EXPECT_FALSE(LosePanel::instance->Shown());
+  EXPECT_FALSE(OnScreen("lose.replay"));
+  RunUntil(failedAt + 1.0 + 1.0 / 60.0);
+  EXPECT_TRUE(LosePanel::instance->Shown());
+  EXPECT_FALSE(engine.FindObject("InputPanel")->ActiveSelf());
+
+  const int loads = Loads();
+  ASSERT_TRUE(Press("lose.replay"));
+  EXPECT_FALSE(LosePanel::instance->button->interactable);
+  ASSERT_TRUE(Press("lose.replay"));  // closed: no second reload
+  const double pressed = engine.time().time;
+  RunUntil(pressed + 0.9);
+  EXPECT_EQ(Loads(), loads);
+  RunUntil(pressed + 1.0);
+  EXPECT_EQ(Loads(), loads + 1);
+  RunUntil(engine.time().time + 3.0);
+  EXPECT_EQ(Loads(), loads + 1);
+  EXPECT_EQ(GameManager::Level(), 3);
+  EXPECT_EQ(LevelManager::gamestate, GameState::Normal);
+  EXPECT_FALSE(LosePanel::instance->Shown());
+}
+
+// Normal play, a failed level before and after its screen shows, and the
+// victory screen: one press reloads in the same frame. The ghost rope and
+// the money texts of the old scene end with it.
+TEST_F(Lose, RetryReloadsAtOnceInEveryState) {
+  enum class When { Playing, JustFailed, LoseShown, VictoryShown };
+  for (When when : {When::Playing, When::JustFailed, When::LoseShown, When::VictoryShown}) {
+    SCOPED_TRACE(int(when));
+    Play();
+    engine.input().PressKey(platform::Key::T);  // the ghost rope shows
+    Frames(1);
+    ASSERT_TRUE(LevelManager::instance->ghostRopeActive);
+    if (when == When::JustFailed || when == When::LoseShown) engine.input().PressKey(platform::Key::L);
+    if (when == When::VictoryShown) engine.input().PressKey(platform::Key::V);
+    Frames(1);
+    if (when == When::LoseShown) RunUntil(engine.time().time + 1.1);
+    if (when == When::VictoryShown) RunUntil(engine.time().time + 1.0);
+    const int loads = Loads();
+    ASSERT_TRUE(Press("retry"));
+    EXPECT_EQ(Loads(), loads + 1);
+    EXPECT_EQ(LevelManager::gamestate, GameState::BeforeStart);
+    EXPECT_FALSE(LevelManager::instance->ghostRopeActive);
+    EXPECT_FALSE(LosePanel::instance->Shown());
+    EXPECT_FALSE(VictoryPanel::instance->Shown());
+  }
+}
+
+}  // namespace
+}  // namespace skipline::testing
