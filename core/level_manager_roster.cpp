@@ -12,6 +12,7 @@
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "rope/jumper.h"
+#include "rope/merge_pop.h"
 #include "rope/rope_bend.h"
 
 namespace skipline {
@@ -153,6 +154,7 @@ void LevelManager::MergeJumper() {
       if (t) {
         t->SetLevel();
         t->Cheer();
+        if (auto* pop = t->object().GetComponent<MergePop>()) pop->Play();
       }
       if (obj) obj->engine().Destroy(*obj);
     });

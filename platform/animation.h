@@ -63,6 +63,10 @@ struct AnimatorController {
 
 enum class IkGoal : uint8_t { LeftHand = 0, RightHand = 1, LeftFoot = 2, RightFoot = 3 };
 
+// An integer parameter that a body gripping with hand IK reads: how far what
+// it grips has turned, in whole degrees 0 … 359; its shoulders turn with it.
+inline constexpr const char* kTurnAngleParameter = "TurnAngle";
+
 class Animator : public ComponentOf<Animator> {
  public:
   std::shared_ptr<const AnimatorController> controller;

@@ -29,7 +29,9 @@
 #include "platform/ui.h"
 #include "rope/jump_trigger.h"
 #include "rope/rope_holders.h"
+#include "rope/holder_turn.h"
 #include "rope/jumper.h"
+#include "rope/merge_pop.h"
 #include "rope/rope_bend.h"
 #include "scene_utilities/make_material_to_instance.h"
 #include "scene_utilities/rotate_the_object.h"
@@ -191,6 +193,14 @@ SceneObject& JumperTemplate(Engine& e, JumperType type,
   body.material.color = look.shirt;
   body.material.SetFloat("_Opacity", 1.0f);
   BuildCharacterParts(e, model, {look.shirt, look.hair, look.skin, look.hat});
+  // child 3: the sparks of a merge's end, played by the pop
+  SceneObject& burst = e.CreateObject("Merge Burst", &root);
+  burst.localPosition = {0.0f, tun::kJumperHeight * 0.6f, 0.0f};
+  auto& sparks = burst.AddComponent<platform::ParticleSystem>();
+  sparks.duration = 0.7f;
+  sparks.color = {1.0f, 0.85f, 0.2f, 1.0f};
+  sparks.burstCount = 24;
+  root.AddComponent<MergePop>().burst = &burst;
   SceneObject& anchor = e.CreateObject("Money Anchor", &model);  // the last child: money texts appear here
   anchor.localPosition = {0.0f, tun::kJumperHeight + 2.5f, 0.0f};
   auto& worldCanvas = anchor.AddComponent<platform::Canvas>();
@@ -213,6 +223,7 @@ SceneObject& Holder(Engine& e, const char* name, Vec3 pos, float yaw) {
   auto& anim = model.AddComponent<platform::Animator>();
   holder.animator = &anim;
   auto& parser = model.AddComponent<ParserT>();
+  model.AddComponent<HolderTurn>();
   if constexpr (std::is_same_v<HolderT, RopeHolderPlayer>) parser.ropeHolderPlayer = &holder;
   else parser.ropeHolderPlayerTers = &holder;
   auto& body = model.AddComponent<platform::SkinnedMeshRenderer>();
@@ -229,11 +240,16 @@ SceneObject& Holder(Engine& e, const char* name, Vec3 pos, float yaw) {
 // The bow: zero at both ends (the hands), a flat belly between, so every
 // jumper of any row meets the same arc. Its depth 9.5 × 0.2 × 1.5 = 2.85
 // units times the wave (0.88 … 1.12) clears the ground under hands at 3.4.
+// From each hand it rises over the free rope before the nearest jumper
+// (0.145 of its length with a full row), leaving the hand at a moderate
+// slope and meeting the belly level, so the end shows no kink.
 platform::KeyedCurve RopeBow() {
-  return platform::KeyedCurve{{0.0f, 0.0f, 0.0f, 120.0f},
-                              {0.12f, 9.5f, 0.0f, 0.0f},
-                              {0.84f, 9.5f, 0.0f, 0.0f},
-                              {25.0f / 26.0f, 0.0f, -120.0f, 0.0f}};
+  constexpr float kBelly = 9.5f, kRamp = 0.145f;
+  constexpr float kSlope = 0.5f * kBelly / kRamp;
+  return platform::KeyedCurve{{0.0f, 0.0f, 0.0f, kSlope},
+                              {kRamp, kBelly, 0.0f, 0.0f},
+                              {25.0f / 26.0f - kRamp, kBelly, 0.0f, 0.0f},
+                              {25.0f / 26.0f, 0.0f, -kSlope, 0.0f}};
 }
 // The travelling wave: 1 ± 0.12 once per phase cycle.
 platform::KeyedCurve RopeWave() {

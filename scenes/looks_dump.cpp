@@ -11,6 +11,7 @@
 #include "economy/upgrade_panel.h"
 #include "platform/ui.h"
 #include "rope/jumper.h"
+#include "rope/merge_pop.h"
 #include "screens/text_fit.h"
 
 namespace skipline {
@@ -119,6 +120,14 @@ json DumpLooks(platform::Engine& e) {
     d["cards"] = cards;
   }
   d["moneyTexts"] = MoneyTexts(e);
+  json jumpers = json::array();
+  if (LevelManager* lm = LevelManager::instance)
+    for (const auto& j : lm->jumperControlList)
+      if (j) {
+        const MergePop* pop = j->object().GetComponent<MergePop>();
+        jumpers.push_back({{"scale", j->object().localScale.x}, {"pops", pop ? pop->pops : 0}});
+      }
+  d["jumpers"] = jumpers;
   return d;
 }
 

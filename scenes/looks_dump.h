@@ -2,7 +2,7 @@
 // What the player sees of the interface and the row, in screen pixels (origin
 // upper left), for headless dumps: the coin counter's parts and the size its
 // number is drawn at, the milestone pop-ups, the shop cards' shake and price
-// buttons, and the floating money texts.
+// buttons, the floating money texts and the jumpers' merge pops.
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"

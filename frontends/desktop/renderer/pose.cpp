@@ -63,6 +63,13 @@ Motion MotionOf(const platform::Animator& a) {
   return m;
 }
 
+// A gripping body (a holder turning the rope) keeps its hands on the grip
+// and turns its shoulders round with the rope: the shoulders circle by
+// kShoulderCircle units, the chest rolls and twists by up to these degrees.
+constexpr float kShoulderCircle = 0.24f;
+constexpr float kChestRoll = 6.0f;
+constexpr float kChestTwist = 9.0f;
+
 Mat4 Basis(Vec3 x, Vec3 y, Vec3 z, Vec3 t) {
   Mat4 m;
   m.m[0] = x.x, m.m[1] = x.y, m.m[2] = x.z;
@@ -95,22 +102,51 @@ Mat4 LimbBetween(Vec3 a, Vec3 b, float thickness) {
 void BodyParts(const platform::SkinnedMeshRenderer& body, const platform::Animator* animator, const Mat4& toLocal,
                std::vector<BodyPart>& out) {
   Motion m = animator ? MotionOf(*animator) : Motion{};
-  out.push_back({body.mesh, Mat4::Trs({0.0f, 2.5f, 0.0f}, Quat{}, {1.45f, 1.0f, 1.0f}), false});
   const platform::IkGoal goals[2] = {platform::IkGoal::LeftHand, platform::IkGoal::RightHand};
+  // Hands on IK goals (a holder turning the rope): where they are decides how
+  // the upper body turns with them.
+  Vec3 ikHand[2];
+  float ikWeight[2] = {0.0f, 0.0f};
+  for (int k = 0; k < 2 && animator; ++k) {
+    ikWeight[k] = std::clamp(animator->IkPositionWeight(goals[k]), 0.0f, 1.0f);
+    if (ikWeight[k] > 0.0f) ikHand[k] = toLocal.TransformPoint(animator->IkPosition(goals[k]));
+  }
+  const float gripWeight = std::max(ikWeight[0], ikWeight[1]);
+  Quat turn{};
+  Vec3 circle{};
+  if (gripWeight > 0.0f && animator) {
+    const float a = float(animator->GetInteger(platform::kTurnAngleParameter)) * platform::kDegToRad;
+    turn = Quat::Euler({0.0f, kChestTwist * std::cos(a) * gripWeight, kChestRoll * std::sin(a) * gripWeight});
+    circle = Vec3{std::cos(a), std::sin(a), 0.0f} * (kShoulderCircle * gripWeight);
+  }
+  const Vec3 spine{0.0f, 2.5f, 0.0f};
+  out.push_back({body.mesh, Mat4::Trs(spine, turn, {1.45f, 1.0f, 1.0f}), false});
   for (int k = 0; k < 2; ++k) {
     const float s = k == 0 ? -1.0f : 1.0f;  // the left hand is on −x
-    Vec3 shoulder{0.78f * s, 3.15f, 0.0f};
+    Vec3 shoulder = spine + turn * (Vec3{0.78f * s, 3.15f, 0.0f} - spine) + circle;
     Vec3 rest{1.0f * s, 1.8f, 0.05f + 0.35f * m.swing * s};
     Vec3 up{1.35f * s, 4.35f, 0.15f};
     Vec3 hand = Lerp(rest, up, m.armsUp);
-    if (animator) {
-      float w = std::clamp(animator->IkPositionWeight(goals[k]), 0.0f, 1.0f);
-      if (w > 0.0f) hand = Lerp(hand, toLocal.TransformPoint(animator->IkPosition(goals[k])), w);
-    }
+    if (ikWeight[k] > 0.0f) hand = Lerp(hand, ikHand[k], ikWeight[k]);
     constexpr float kReach = 2.3f;
     Vec3 arm = hand - shoulder;
-    if (float len = Length(arm); len > kReach) hand = shoulder + arm * (kReach / len);
-    out.push_back({platform::MeshShape::Capsule, LimbBetween(shoulder, hand, 0.36f), false});
+    float len = Length(arm);
+    if (len > kReach) hand = shoulder + arm * (kReach / len), len = kReach;
+    if (ikWeight[k] > 0.0f && len > 1e-3f) {
+      // Upper arm and forearm, the elbow bent out and down.
+      const float bone = kReach * 0.5f;
+      Vec3 dir = arm / Length(arm);
+      Vec3 pole{s, -0.6f, 0.0f};
+      pole = pole - dir * Dot(pole, dir);
+      float pl = Length(pole);
+      Vec3 bend = pl > 1e-4f ? pole / pl : Vec3{0, -1, 0};
+      float half = 0.5f * len;
+      Vec3 elbow = shoulder + dir * half + bend * std::sqrt(std::max(bone * bone - half * half, 0.0f));
+      out.push_back({platform::MeshShape::Capsule, LimbBetween(shoulder, elbow, 0.38f), false});
+      out.push_back({platform::MeshShape::Capsule, LimbBetween(elbow, hand, 0.34f), false});
+    } else {
+      out.push_back({platform::MeshShape::Capsule, LimbBetween(shoulder, hand, 0.36f), false});
+    }
     out.push_back({platform::MeshShape::Sphere, Mat4::Trs(hand, Quat{}, {0.46f, 0.46f, 0.46f}), true});
   }
 }

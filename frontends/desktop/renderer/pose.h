@@ -15,7 +15,8 @@
 // 5 units tall as the game's characters are: its shape is drawn as the torso
 // from hip (1.5) to shoulder (3.5) height, with two arms from the shoulders.
 // The hands rest at the sides, or reach for the animator's hand IK goals as
-// far as their weights say (clamped to the arm's length).
+// far as their weights say (clamped to the arm's length); an arm on a goal
+// bends at the elbow, and its body turns its shoulders with the rope.
 #include <vector>
 
 #include "platform/math.h"
