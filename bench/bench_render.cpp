@@ -4,11 +4,15 @@
 // on a graphics card) and without (a window on a software rasteriser): the
 // median of the frames' times, from the start of drawing until the GL has
 // finished and the picture is resolved. The game's own frame step is not
-// timed here (bench_frame.cpp).
+// timed here (bench_frame.cpp). Beside each frame: its floor (DrawFloor, and
+// x_floor, the frame's median over the floor's, both measured in turn in one
+// loop), every GL draw of the frame counted, and the heap allocations of the
+// drawing alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,50 +24,120 @@
 
 namespace {
 
-void DrawGame(benchmark::State& state) {
+// The game in play at the benchmark's size, roster and sample count, with
+// its drawing warmed up.
+struct DrawSetup {
+  std::unique_ptr<skipline::OffscreenRenderer> gfx;
+  std::unique_ptr<platform::Engine> game;
+};
+
+DrawSetup SetUpDraw(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   const int roster = static_cast<int>(state.range(2));
   const int samples = static_cast<int>(state.range(3));
+  DrawSetup s;
   std::string error;
-  auto gfx = skipline::OffscreenRenderer::Create(width, height, error, samples);
-  if (!gfx) {
+  s.gfx = skipline::OffscreenRenderer::Create(width, height, error, samples);
+  if (!s.gfx) {
     state.SkipWithError(("no offscreen GL: " + error).c_str());
-    return;
+    return s;
   }
-  auto game = platform_bench::MakeGame(7, {width, height});
-  platform::Engine& engine = *game;
-  platform_bench::PrimeRoster(engine.store(), roster, /*risingLevels=*/true);
-  engine.LoadScene(skipline::kLoaderScene);
-  platform_bench::Frames(engine, 120);  // into play
-  for (int i = 0; i < 5; ++i) {  // warm caches, shadow map and buffers
-    gfx->Render(engine);
-    gfx->Finish();
+  s.game = platform_bench::MakeGame(7, {width, height});
+  platform_bench::PrimeRoster(s.game->store(), roster, /*risingLevels=*/true);
+  s.game->LoadScene(skipline::kLoaderScene);
+  platform_bench::Frames(*s.game, 120);  // into play
+  // Four seconds of play drawn: the GL has met every state of the scene
+  // (software GL compiles a shader variant for each) and the lists are grown.
+  for (int i = 0; i < 240; ++i) {
+    s.game->Frame(1.0f / 60.0f);
+    s.gfx->Render(*s.game);
+    s.gfx->Finish();
   }
+  return s;
+}
 
-  std::vector<double> ms;
-  size_t allocsBefore = platform_bench::AllocationCount();
-  for (auto _ : state) {
-    engine.Frame(1.0f / 60.0f);
-    auto t0 = std::chrono::steady_clock::now();
-    gfx->Render(engine);
-    gfx->Finish();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(s);
-    ms.push_back(s * 1000.0);
-  }
+void Report(benchmark::State& state, std::vector<double>& ms) {
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p90_ms"] = ms[std::min(ms.size() - 1, ms.size() * 9 / 10)];
-  state.counters["draws"] = gfx->renderer().stats().meshDraws + gfx->renderer().stats().lines;
-  state.counters["allocs_per_frame"] =
-      double(platform_bench::AllocationCount() - allocsBefore) / double(ms.size());
-  state.SetLabel(gfx->glRenderer());
 }
+
+void DrawGame(benchmark::State& state) {
+  DrawSetup s = SetUpDraw(state);
+  if (!s.gfx) return;
+  platform::Engine& engine = *s.game;
+  std::vector<double> ms, floorMs;
+  ms.reserve(4096);
+  floorMs.reserve(4096);
+  size_t drawAllocs = 0;
+  int triangles = s.gfx->renderer().stats().triangles;
+  for (auto _ : state) {
+    engine.Frame(1.0f / 60.0f);  // the game's own step is neither timed nor counted
+    const size_t before = platform_bench::AllocationCount();
+    auto t0 = std::chrono::steady_clock::now();
+    s.gfx->Render(engine);
+    s.gfx->Finish();
+    double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    drawAllocs += platform_bench::AllocationCount() - before;
+    state.SetIterationTime(sec);
+    ms.push_back(sec * 1000.0);
+    // The floor of this frame's triangles right after it, untimed by the
+    // library: the ratio of the two medians holds up on a busy machine.
+    triangles = s.gfx->renderer().stats().triangles;
+    auto f0 = std::chrono::steady_clock::now();
+    s.gfx->DrawFloor(triangles);
+    s.gfx->Finish();
+    floorMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count());
+  }
+  if (ms.empty()) return;
+  std::sort(floorMs.begin(), floorMs.end());
+  const double floorMedian = floorMs[floorMs.size() / 2];
+  const auto& stats = s.gfx->renderer().stats();
+  state.counters["draws"] = stats.glDraws;
+  state.counters["triangles"] = stats.triangles;
+  state.counters["allocs_per_frame"] = double(drawAllocs) / double(ms.size());
+  Report(state, ms);
+  state.counters["floor_ms"] = floorMedian;
+  state.counters["x_floor"] = state.counters["median_ms"] / floorMedian;
+  state.SetLabel(s.gfx->glRenderer());
+}
+
+// The floor beside each frame: as many triangles as that frame sends, at the
+// same size and sample count, flat, covering the target once, in one draw.
+void DrawFloor(benchmark::State& state) {
+  DrawSetup s = SetUpDraw(state);
+  if (!s.gfx) return;
+  const int triangles = s.gfx->renderer().stats().triangles;
+  s.gfx->DrawFloor(triangles);
+  s.gfx->Finish();
+  std::vector<double> ms;
+  ms.reserve(4096);
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    s.gfx->DrawFloor(triangles);
+    s.gfx->Finish();
+    double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(sec);
+    ms.push_back(sec * 1000.0);
+  }
+  state.counters["triangles"] = triangles;
+  Report(state, ms);
+}
+
 BENCHMARK(DrawGame)
     ->Args({540, 960, 1, 4})
     ->Args({540, 960, 8, 4})
     ->Args({1080, 1920, 1, 4})
+    ->Args({1080, 1920, 8, 4})
+    ->Args({540, 960, 8, 0})
+    ->Args({1080, 1920, 8, 0})
+    ->ArgNames({"w", "h", "jumpers", "msaa"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(DrawFloor)
+    ->Args({540, 960, 8, 4})
     ->Args({1080, 1920, 8, 4})
     ->Args({540, 960, 8, 0})
     ->Args({1080, 1920, 8, 0})

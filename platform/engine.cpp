@@ -14,40 +14,6 @@ namespace {
 
 Engine* g_current = nullptr;
 
-// Forwards every event to the frontend's sink and keeps a record of it.
-class TeeAnalytics : public AnalyticsSink {
- public:
-  TeeAnalytics(AnalyticsSink* real, RecordingAnalytics* record) : real_(real), record_(record) {}
-  void GameStarted() override {
-    record_->GameStarted();
-    if (real_) real_->GameStarted();
-  }
-  void GameFinished(float score) override {
-    record_->GameFinished(score);
-    if (real_) real_->GameFinished(score);
-  }
-
- private:
-  AnalyticsSink* real_;
-  RecordingAnalytics* record_;
-};
-
-class TeeAudio : public AudioOutput {
- public:
-  TeeAudio(AudioOutput* real, RecordingAudio* record) : real_(real), record_(record) {}
-  void PlayOneShot(const AudioClip& clip, float volume, double t) override {
-    record_->PlayOneShot(clip, volume, t);
-    if (real_) real_->PlayOneShot(clip, volume, t);
-  }
-  void SetPaused(bool p) override {
-    if (real_) real_->SetPaused(p);
-  }
-
- private:
-  AudioOutput* real_;
-  RecordingAudio* record_;
-};
-
 }  // namespace
 
 Engine::Engine(EngineServices services)
@@ -55,8 +21,8 @@ Engine::Engine(EngineServices services)
   if (!store_) store_ = std::make_unique<MemoryStore>();
   realAnalytics_ = std::move(services.analytics);
   realAudio_ = std::move(services.audio);
-  analytics_ = std::make_unique<TeeAnalytics>(realAnalytics_.get(), &analyticsRecord_);
-  audio_ = std::make_unique<TeeAudio>(realAudio_.get(), &audioRecord_);
+  analytics_ = std::make_unique<AnalyticsTee>(realAnalytics_.get(), &analyticsRecord_);
+  audio_ = std::make_unique<AudioTee>(realAudio_.get(), &audioRecord_);
   tweens_.Seed(services.seed ^ 0x7ee17ee1ULL);
   g_current = this;
 }
@@ -452,30 +418,11 @@ void Engine::StepPhysics() {
   }
 }
 
-namespace {
-// Depth-first in drawing order: later hits are drawn on top of earlier ones.
-void CollectUiHits(SceneObject& o, Vec2 screenPoint, SceneObject*& top) {
-  if (!o.ActiveInHierarchy()) return;
-  if (auto* rt = o.GetComponent<RectTransform>()) {
-    bool target = false;
-    for (const auto& c : o.components())
-      if (auto* g = As<Graphic>(c.get()); g && g->enabled && g->raycastTarget) target = true;
-    if (o.GetComponent<PointerDownPanel>()) target = true;
-    if (target) {
-      Rect r = rt->ScreenRect();
-      if (r.width > 0 && r.height > 0 && r.Contains(screenPoint)) top = &o;
-    }
-  }
-  for (SceneObject* c : o.children()) CollectUiHits(*c, screenPoint, top);
-}
-}  // namespace
-
 SceneObject* Engine::HitTest(Vec2 p, bool* hitUi) {
-  SceneObject* top = nullptr;
-  std::vector<Canvas*> canvases;
+  std::vector<Canvas*>& canvases = canvasScratch_;
+  canvases.clear();
   Collect(canvases);
-  for (Canvas* cv : canvases)
-    if (!cv->worldSpace) CollectUiHits(cv->object(), p, top);
+  SceneObject* top = UiHitTest(canvases, p);
   if (hitUi) *hitUi = top != nullptr;
   if (top) return top;
   return ColliderHit(p);
@@ -485,14 +432,16 @@ SceneObject* Engine::ColliderHit(Vec2 p) {
   colliderScratch_.clear();
   for (Collider* col : liveColliders_)
     if (col && !col->destroyPending_ && col->IsActiveAndEnabled() && !col->isTrigger) colliderScratch_.push_back(col);
-  if (!MainCamera()) return nullptr;
-  auto hit = physics_.Raycast(ScreenPointToRay(p), colliderScratch_);
+  Camera* cam = MainCamera();
+  if (!cam) return nullptr;
+  auto hit = physics_.Raycast(cam->ScreenPointToRay(p, screen_), colliderScratch_);
   return hit ? &hit->collider->object() : nullptr;
 }
 
 void Engine::ProcessTaps() {
-  std::vector<Vec2> taps = input_.Taps();
-  for (Vec2 p : taps) DeliverTap(p);
+  // A copy: a tap's handler may tap again (that one waits for the next frame).
+  tapScratch_.assign(input_.Taps().begin(), input_.Taps().end());
+  for (Vec2 p : tapScratch_) DeliverTap(p);
 }
 
 void Engine::DeliverTap(Vec2 p) {
@@ -500,52 +449,16 @@ void Engine::DeliverTap(Vec2 p) {
   SceneObject* hit = HitTest(p, &ui);
   if (!hit) return;
   if (ui) {
-    // The first handler at or above the element takes the tap; a button
-    // closed to taps swallows it. A pointer-down surface lies under the
-    // play field: the tap also reaches what the camera sees there.
-    SceneObject* behind = nullptr;
-    for (SceneObject* o = hit; o; o = o->parent()) {
-      if (auto* b = o->GetComponent<Button>(); b && b->enabled) {
-        b->Click();
-        return;
-      }
-      if (auto* panel = o->GetComponent<PointerDownPanel>(); panel && panel->enabled) {
-        if (panel->onPointerDown) panel->onPointerDown(p);
-        behind = ColliderHit(p);
-        break;
-      }
-    }
-    if (!behind) return;
-    hit = behind;
+    // A pointer-down surface lies under the play field: a tap it takes
+    // also reaches what the camera sees there.
+    if (!UiTap(*hit, p)) return;
+    hit = ColliderHit(p);
+    if (!hit) return;
   }
   for (size_t i = 0; i < hit->components_.size(); ++i) {
     Component* c = hit->components_[i].get();
     if (c->started_ && c->IsActiveAndEnabled()) c->OnTap();
   }
-}
-
-Ray Engine::ScreenPointToRay(Vec2 p) const {
-  Camera* cam = MainCamera();
-  if (!cam) return {{0, 0, 0}, {0, 0, 1}};
-  float w = float(screen_.width), h = float(screen_.height);
-  float nx = 2.0f * p.x / w - 1.0f;
-  float ny = 1.0f - 2.0f * p.y / h;
-  float t = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
-  Vec3 local{nx * t * (w / h), ny * t, 1.0f};
-  Quat r = cam->object().Rotation();
-  return {cam->object().Position(), Normalized(r * local)};
-}
-
-Vec2 Engine::WorldToScreen(Vec3 world) const {
-  Camera* cam = MainCamera();
-  if (!cam) return {};
-  Vec3 local = Conjugate(cam->object().Rotation()) * (world - cam->object().Position());
-  if (local.z <= 1e-6f) return {-1, -1};
-  float w = float(screen_.width), h = float(screen_.height);
-  float t = std::tan(cam->fieldOfView * 0.5f * kDegToRad);
-  float nx = local.x / (local.z * t * (w / h));
-  float ny = local.y / (local.z * t);
-  return {(nx + 1.0f) * 0.5f * w, (1.0f - ny) * 0.5f * h};
 }
 
 // ---------------------------------------------------------------- components

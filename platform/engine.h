@@ -1,5 +1,8 @@
 #pragma once
 // The engine: owns the live scene, runs the frame, and holds the services.
+// What each step does lives with its part (ui for the UI's hit test and taps,
+// the camera for projections, physics for overlaps, services for the tees);
+// the engine keeps the live lists and the order.
 //
 // A host (the window loop, a headless run, a test) calls Frame(dt) once per
 // frame. One frame, in order:
@@ -33,6 +36,7 @@
 namespace platform {
 
 class Animator;
+class Canvas;
 
 struct EngineServices {
   std::unique_ptr<SettingsStore> store;         // default: in memory
@@ -128,8 +132,14 @@ class Engine {
   // The UI element (or collider) a screen point hits, as a tap would find it.
   SceneObject* HitTest(Vec2 screenPoint, bool* hitUi = nullptr);
   // Screen point of a world position through the main camera (origin upper left).
-  Vec2 WorldToScreen(Vec3 world) const;
-  Ray ScreenPointToRay(Vec2 screenPoint) const;
+  Vec2 WorldToScreen(Vec3 world) const {
+    const Camera* cam = MainCamera();
+    return cam ? cam->WorldToScreen(world, screen_) : Vec2{};
+  }
+  Ray ScreenPointToRay(Vec2 screenPoint) const {
+    const Camera* cam = MainCamera();
+    return cam ? cam->ScreenPointToRay(screenPoint, screen_) : Ray{{0, 0, 0}, {0, 0, 1}};
+  }
 
  private:
   friend class SceneObject;
@@ -199,6 +209,8 @@ class Engine {
   std::vector<Collider*> colliderScratch_;
   std::vector<Physics::Entry> entryScratch_;
   std::vector<Animator*> animatorScratch_;
+  std::vector<Canvas*> canvasScratch_;
+  std::vector<Vec2> tapScratch_;
 };
 
 }  // namespace platform

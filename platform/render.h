@@ -8,6 +8,8 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/physics.h"
+#include "platform/services.h"
 
 namespace platform {
 
@@ -29,6 +31,11 @@ class Camera : public ComponentOf<Camera> {
   float nearPlane = 0.3f;
   float farPlane = 1000.0f;
   Color background{0.55f, 0.8f, 1.0f, 1.0f};
+
+  // The ray from the camera through a screen point (pixels, origin upper left).
+  Ray ScreenPointToRay(Vec2 screenPoint, const Screen& screen) const;
+  // The screen point of a world position; {-1, -1} behind the camera.
+  Vec2 WorldToScreen(Vec3 world, const Screen& screen) const;
 };
 
 enum class MeshShape : uint8_t { Box, Sphere, Cylinder, Capsule, Cone, Plane, Quad };

@@ -1,4 +1,5 @@
-// Time-independent services: log, random numbers, input, GUI labels.
+// Time-independent services: log, random numbers, input, GUI labels, and the
+// tees that record analytics and sounds on their way out.
 #include "platform/services.h"
 
 #include <algorithm>
@@ -108,6 +109,25 @@ void Input::EndFrame() {
 
 void Gui::DrawLabel(float x, float y, float w, float h, std::string text, int fontSize, Color color) {
   labels_.push_back({x, y, w, h, std::move(text), fontSize, color});
+}
+
+void AnalyticsTee::GameStarted() {
+  record_->GameStarted();
+  if (real_) real_->GameStarted();
+}
+
+void AnalyticsTee::GameFinished(float score) {
+  record_->GameFinished(score);
+  if (real_) real_->GameFinished(score);
+}
+
+void AudioTee::PlayOneShot(const AudioClip& clip, float volume, double gameTime) {
+  record_->PlayOneShot(clip, volume, gameTime);
+  if (real_) real_->PlayOneShot(clip, volume, gameTime);
+}
+
+void AudioTee::SetPaused(bool paused) {
+  if (real_) real_->SetPaused(paused);
 }
 
 Key KeyFromName(std::string_view name) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/analytics.h"
+#include "platform/audio.h"
 #include "platform/math.h"
 
 namespace platform {
@@ -122,6 +124,31 @@ class Gui {
 
  private:
   std::vector<Label> labels_;
+};
+
+// Forwards every analytics event to the frontend's sink (when there is
+// one) and keeps a record of it for dumps and tests.
+class AnalyticsTee : public AnalyticsSink {
+ public:
+  AnalyticsTee(AnalyticsSink* real, RecordingAnalytics* record) : real_(real), record_(record) {}
+  void GameStarted() override;
+  void GameFinished(float score) override;
+
+ private:
+  AnalyticsSink* real_;
+  RecordingAnalytics* record_;
+};
+
+// The same for sounds: every one-shot is recorded, then played for real.
+class AudioTee : public AudioOutput {
+ public:
+  AudioTee(AudioOutput* real, RecordingAudio* record) : real_(real), record_(record) {}
+  void PlayOneShot(const AudioClip& clip, float volume, double gameTime) override;
+  void SetPaused(bool paused) override;
+
+ private:
+  AudioOutput* real_;
+  RecordingAudio* record_;
 };
 
 // Parses a key name such as "Y" or "space"; Key::None when unknown.

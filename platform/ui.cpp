@@ -1,4 +1,4 @@
-// Canvas scaling, rectangle layout and button clicks.
+// Canvas scaling, rectangle layout, hit tests and taps.
 #include "platform/ui.h"
 
 #include <cmath>
@@ -83,6 +83,45 @@ Rect RectTransform::ScreenRect() const {
   float k = canvas->ScaleFactor({float(s.width), float(s.height)});
   Rect r = CanvasRect();
   return {r.x * k, float(s.height) - (r.y + r.height) * k, r.width * k, r.height * k};
+}
+
+namespace {
+// Depth-first in drawing order: later hits are drawn on top of earlier ones.
+void CollectUiHits(SceneObject& o, Vec2 screenPoint, SceneObject*& top) {
+  if (!o.ActiveInHierarchy()) return;
+  if (auto* rt = o.GetComponent<RectTransform>()) {
+    bool target = false;
+    for (const auto& c : o.components())
+      if (auto* g = As<Graphic>(c.get()); g && g->enabled && g->raycastTarget) target = true;
+    if (o.GetComponent<PointerDownPanel>()) target = true;
+    if (target) {
+      Rect r = rt->ScreenRect();
+      if (r.width > 0 && r.height > 0 && r.Contains(screenPoint)) top = &o;
+    }
+  }
+  for (SceneObject* c : o.children()) CollectUiHits(*c, screenPoint, top);
+}
+}  // namespace
+
+SceneObject* UiHitTest(const std::vector<Canvas*>& canvases, Vec2 screenPoint) {
+  SceneObject* top = nullptr;
+  for (Canvas* cv : canvases)
+    if (!cv->worldSpace) CollectUiHits(cv->object(), screenPoint, top);
+  return top;
+}
+
+bool UiTap(SceneObject& hit, Vec2 p) {
+  for (SceneObject* o = &hit; o; o = o->parent()) {
+    if (auto* b = o->GetComponent<Button>(); b && b->enabled) {
+      b->Click();
+      return false;
+    }
+    if (auto* panel = o->GetComponent<PointerDownPanel>(); panel && panel->enabled) {
+      if (panel->onPointerDown) panel->onPointerDown(p);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Button::Click() {

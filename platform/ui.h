@@ -8,6 +8,7 @@
 // upper left with y down; Canvas converts.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -107,5 +108,16 @@ class PointerDownPanel : public ComponentOf<PointerDownPanel> {
  public:
   std::function<void(Vec2 screenPoint)> onPointerDown;
 };
+
+// Taps on the screen canvases. The topmost element under a screen point that
+// takes taps (a raycast-target graphic or a pointer-down panel), searched in
+// drawing order, later canvases and children over earlier ones; nullptr when
+// none does.
+SceneObject* UiHitTest(const std::vector<Canvas*>& canvases, Vec2 screenPoint);
+// The tap on a hit element: the first enabled button or pointer-down panel at
+// or above it takes it; a button closed to taps swallows it. True when a
+// pointer-down panel took it (the panel lies under the play field, so the tap
+// goes on to what is behind it).
+bool UiTap(SceneObject& hit, Vec2 screenPoint);
 
 }  // namespace platform

@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  libopenal-dev libstb-dev fonts-dejavu-core
+  libopenal-dev libstb-dev zlib1g-dev fonts-dejavu-core
   xvfb xauth
   # the browser build and its tests: emscripten, chromium (never a browser
   # fetched by a test tool), brotli for the size benchmark

@@ -15,6 +15,7 @@ find_package(glfw3 3.3 REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS EGL)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+find_package(ZLIB REQUIRED)
 find_package(OpenAL REQUIRED)
 
 # --- the glyph atlas, baked when the game is built ---
@@ -41,7 +42,7 @@ file(GLOB SKIPLINE_DESKTOP_GFX_SOURCES CONFIGURE_DEPENDS
 add_library(skipline_desktop_gfx STATIC ${SKIPLINE_DESKTOP_GFX_SOURCES} ${SKIPLINE_FONT_ATLAS})
 target_link_libraries(skipline_desktop_gfx
   PUBLIC skipline_platform
-  PRIVATE glfw OpenGL::EGL PkgConfig::GLES PkgConfig::STB)
+  PRIVATE glfw OpenGL::EGL PkgConfig::GLES PkgConfig::STB ZLIB::ZLIB)
 skipline_warnings(skipline_desktop_gfx)
 
 # --- sound ---

@@ -22,12 +22,19 @@ void Put16(std::string& s, uint16_t v) {
 }  // namespace
 
 bool ReadWav(const std::string& path, AudioClip& clip, std::string& error) {
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
   if (!f) {
     error = "cannot open " + path;
     return false;
   }
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // The whole file in one read, at the size the end of the file tells.
+  const std::streamoff end = f.tellg();
+  std::vector<unsigned char> data(end > 0 ? static_cast<size_t>(end) : 0);
+  f.seekg(0);
+  if (end < 0 || !f.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+    error = "cannot read " + path;
+    return false;
+  }
   if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
     error = path + " is not a WAV file";
     return false;

@@ -61,10 +61,11 @@ class BoostTest : public GameTest {
     const double end = engine.time().time + seconds;
     while (engine.time().time + 1e-9 < end) engine.Frame(kDt);
   }
+  // Every play of the clip so far (the record keeps only the latest plays themselves).
   int Sounds(const char* clip) const {
-    int n = 0;
-    for (const auto& p : engine.audioRecord().plays) n += p.clip == clip;
-    return n;
+    const auto& by = engine.audioRecord().playsByClip;
+    auto it = by.find(clip);
+    return it == by.end() ? 0 : int(it->second);
   }
 };
 

@@ -65,7 +65,7 @@ TEST(RunnerWindow, AMouseDragSteersTheRunner) {
   ASSERT_TRUE(f) << "no dump from the windowed run";
   nlohmann::json d = nlohmann::json::parse(f);
   fs::remove_all(dir);
-  EXPECT_EQ(d["scene"], "Runner");
+  EXPECT_EQ(d["scene"]["name"], "Runner");
   EXPECT_GT(d["runner"]["localX"].get<float>(), 2.0f) << d["runner"].dump();
   EXPECT_GT(d["runner"]["marker"].get<float>(), 2.0f);
   EXPECT_GT(d["runner"]["position"][2].get<float>(), 10.0f) << "it ran forward meanwhile";

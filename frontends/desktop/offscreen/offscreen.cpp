@@ -4,12 +4,13 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "frontends/desktop/renderer/gl.h"
+#include "frontends/desktop/renderer/shaders.h"
 #include "platform/engine.h"
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
@@ -57,6 +58,8 @@ struct OffscreenRenderer::Gl {
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0;
   int samples = 0;
+  GLuint floorProgram = 0, floorVao = 0, floorVbo = 0;
+  int floorTriangles = 0;
 
   bool MakeCurrent() const { return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE; }
 };
@@ -140,6 +143,9 @@ OffscreenRenderer::~OffscreenRenderer() {
     glDeleteFramebuffers(2, fbos);
     const GLuint rbs[] = {g.msColor, g.msDepth, g.resolveColor};
     glDeleteRenderbuffers(3, rbs);
+    if (g.floorProgram) glDeleteProgram(g.floorProgram);
+    if (g.floorVbo) glDeleteBuffers(1, &g.floorVbo);
+    if (g.floorVao) glDeleteVertexArrays(1, &g.floorVao);
   }
   eglMakeCurrent(g.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (g.context != EGL_NO_CONTEXT) eglDestroyContext(g.display, g.context);
@@ -157,6 +163,71 @@ void OffscreenRenderer::Finish() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->resolveFbo);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glFinish();
+}
+
+namespace {
+const gfx::ShaderSource kFloorShader = {
+    "floor",
+    R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+void main() { gl_Position = vec4(aPos, 0.5, 1.0); }
+)",
+    R"(#version 300 es
+precision mediump float;
+out vec4 outColor;
+void main() { outColor = vec4(0.4, 0.6, 0.8, 1.0); }
+)"};
+}  // namespace
+
+void OffscreenRenderer::DrawFloor(int triangles) {
+  Gl& g = *gl_;
+  g.MakeCurrent();
+  if (!g.floorProgram) {
+    std::string error;
+    g.floorProgram = gfx::BuildProgram(kFloorShader, error);
+    glGenVertexArrays(1, &g.floorVao);
+    glGenBuffers(1, &g.floorVbo);
+  }
+  if (triangles != g.floorTriangles) {
+    // A grid of cells about as wide as tall, two triangles a cell, and the
+    // odd one over as half a cell; whatever the grid lacks is degenerate.
+    const int cells = (triangles + 1) / 2;
+    int cols = std::max(1, int(std::lround(std::sqrt(double(cells) * width_ / height_))));
+    int rows = std::max(1, (cells + cols - 1) / cols);
+    std::vector<float> v;
+    v.reserve(size_t(triangles) * 6);
+    int made = 0;
+    for (int r = 0; r < rows && made < triangles; ++r)
+      for (int c = 0; c < cols && made < triangles; ++c) {
+        const float x0 = -1.0f + 2.0f * float(c) / float(cols), x1 = -1.0f + 2.0f * float(c + 1) / float(cols);
+        const float y0 = -1.0f + 2.0f * float(r) / float(rows), y1 = -1.0f + 2.0f * float(r + 1) / float(rows);
+        v.insert(v.end(), {x0, y0, x1, y0, x1, y1});
+        if (++made < triangles) {
+          v.insert(v.end(), {x0, y0, x1, y1, x0, y1});
+          ++made;
+        }
+      }
+    while (made++ < triangles) v.insert(v.end(), {0, 0, 0, 0, 0, 0});
+    glBindVertexArray(g.floorVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.floorVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    g.floorTriangles = triangles;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
+  glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.55f, 0.8f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(g.floorProgram);
+  glBindVertexArray(g.floorVao);
+  glDrawArrays(GL_TRIANGLES, 0, triangles * 3);
+  glBindVertexArray(0);
 }
 
 bool OffscreenRenderer::ReadPixels(std::vector<uint8_t>& rgba) {
@@ -177,18 +248,6 @@ bool OffscreenRenderer::ReadPixels(std::vector<uint8_t>& rgba) {
   rgba.resize(flipped.size());
   for (int y = 0; y < height_; ++y)
     std::copy_n(&flipped[size_t(height_ - 1 - y) * row], row, &rgba[size_t(y) * row]);
-  return true;
-}
-
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
-  if (rgba.size() < size_t(width) * size_t(height) * 4) {
-    error = "too few pixels for a " + std::to_string(width) + "x" + std::to_string(height) + " image";
-    return false;
-  }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    error = "cannot write the image " + path;
-    return false;
-  }
   return true;
 }
 

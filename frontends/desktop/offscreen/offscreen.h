@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/desktop/offscreen/png_writer.h"
 #include "frontends/desktop/renderer/renderer.h"
 
 namespace platform {
@@ -33,6 +34,11 @@ class OffscreenRenderer {
   void Render(platform::Engine& engine);
   // Waits until the GL has finished drawing (frame timing).
   void Finish();
+  // The least any frame of `triangles` triangles costs on this target, for
+  // the render benchmark to measure frames against: a clear, then that many
+  // flat-coloured triangles tiling the target once (every pixel shaded
+  // once), depth tested, in one draw.
+  void DrawFloor(int triangles);
   // RGBA, 4 bytes a pixel, the top row first.
   bool ReadPixels(std::vector<uint8_t>& rgba);
   int width() const { return width_; }
@@ -49,8 +55,5 @@ class OffscreenRenderer {
   int width_ = 0, height_ = 0;
   std::string glName_;
 };
-
-// RGBA pixels, top row first, as a PNG file.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
 
 }  // namespace skipline

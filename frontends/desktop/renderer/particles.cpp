@@ -42,11 +42,17 @@ constexpr float kGravity = -1.5f;  // units a second²: dust settles a little
 void ParticleBursts::Update(const std::vector<const platform::ParticleSystem*>& systems, std::vector<Puff>& out) {
   for (Burst& b : bursts_) b.seen = false;
   for (const platform::ParticleSystem* ps : systems) {
-    auto it = std::find_if(bursts_.begin(), bursts_.end(), [&](const Burst& b) { return b.system == ps->id(); });
+    auto it = std::find_if(bursts_.begin(), bursts_.end(), [&](const Burst& b) { return b.inUse && b.system == ps->id(); });
     if (it == bursts_.end()) {
-      bursts_.push_back({});
-      it = bursts_.end() - 1;
+      // A slot a gone system left, with its room for seeds, else a new one.
+      it = std::find_if(bursts_.begin(), bursts_.end(), [](const Burst& b) { return !b.inUse; });
+      if (it == bursts_.end()) {
+        bursts_.push_back({});
+        it = bursts_.end() - 1;
+      }
       it->system = ps->id();
+      it->playCount = -1;
+      it->inUse = true;
     }
     Burst& b = *it;
     b.seen = true;
@@ -91,7 +97,8 @@ void ParticleBursts::Update(const std::vector<const platform::ParticleSystem*>& 
       out.push_back({p, s.size * grow * b.scale, c});
     }
   }
-  bursts_.erase(std::remove_if(bursts_.begin(), bursts_.end(), [](const Burst& b) { return !b.seen; }), bursts_.end());
+  for (Burst& b : bursts_)
+    if (!b.seen) b.inUse = false;
 }
 
 }  // namespace skipline::gfx

@@ -31,7 +31,11 @@ class ParticleBursts {
   // Once per drawn frame, with every live system; fills the puffs to draw
   // and forgets systems that are gone.
   void Update(const std::vector<const platform::ParticleSystem*>& systems, std::vector<Puff>& out);
-  size_t TrackedCount() const { return bursts_.size(); }
+  size_t TrackedCount() const {
+    size_t n = 0;
+    for (const Burst& b : bursts_) n += b.inUse;
+    return n;
+  }
 
  private:
   struct Seed {
@@ -47,6 +51,7 @@ class ParticleBursts {
     float scale = 1.0f;
     std::vector<Seed> seeds;
     bool seen = false;
+    bool inUse = false;  // a slot stays when its system goes, to be reused with its seeds' room
   };
   std::vector<Burst> bursts_;
 };

@@ -109,6 +109,30 @@ float Opacity(const platform::Material& m) {
 
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
+// The smaller levels of a one-channel texture, each the 2 × 2 average of the
+// one above, made here: a software GL would compile and run a shader for
+// glGenerateMipmap, a good part of a screenshot's time.
+void UploadMipmaps(int width, int height, const std::vector<uint8_t>& level0) {
+  std::vector<uint8_t> above(level0), below;
+  int w = width, h = height;
+  for (GLint level = 1; w > 1 || h > 1; ++level) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    below.resize(size_t(nw) * size_t(nh));
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        const unsigned sum = above[size_t(y0) * size_t(w) + size_t(x0)] + above[size_t(y0) * size_t(w) + size_t(x1)] +
+                             above[size_t(y1) * size_t(w) + size_t(x0)] + above[size_t(y1) * size_t(w) + size_t(x1)];
+        below[size_t(y) * size_t(nw) + size_t(x)] = uint8_t((sum + 2) / 4);
+      }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, nw, nh, 0, GL_RED, GL_UNSIGNED_BYTE, below.data());
+    above.swap(below);
+    w = nw;
+    h = nh;
+  }
+}
+
 bool Finite(const Mat4& m) {
   for (float v : m.m)
     if (!std::isfinite(v)) return false;
@@ -319,9 +343,38 @@ struct Renderer::Impl {
   void FlushUi(const Mat4& transform, bool depthTest);
   // Fills the bound element buffer with the quad pattern for `need` quads at least.
   void EnsureQuadIndices(size_t& have, size_t need, bool wide);
+  // Every draw of a frame goes through these, so the counts miss none.
+  void DrawIndexed(GLsizei indices, GLenum type) {
+    glDrawElements(GL_TRIANGLES, indices, type, nullptr);
+    ++stats.glDraws;
+    stats.triangles += indices / 3;
+  }
+  void DrawTriangles(GLsizei vertices) {
+    glDrawArrays(GL_TRIANGLES, 0, vertices);
+    ++stats.glDraws;
+    stats.triangles += vertices / 3;
+  }
 };
 
 bool Renderer::Impl::Init(std::string& error) {
+  // The frame's lists start at sizes a busy scene fills, so that drawing
+  // does not grow them frame after frame (growth past these stays possible).
+  solids.reserve(2048);
+  ropes.reserve(16);
+  systems.reserve(256);
+  puffs.reserve(16384);
+  puffVerts.reserve(4 * 16384);
+  labels.reserve(512);
+  canvases.reserve(32);
+  parts.reserve(64);
+  uiVerts.reserve(65536);
+  ropeVerts.reserve(8192);
+  ropeIdx.reserve(32768);
+  ropeScratch.reserve(2048);
+  ropeControl.reserve(512);
+  see.reserve(1024);
+  solidRopes.reserve(16);
+  oneRope.reserve(1);
   struct Prog {
     GLuint* handle;
     const ShaderSource* source;
@@ -429,7 +482,7 @@ bool Renderer::Impl::Init(std::string& error) {
   glGenTextures(1, &iconTex);
   glBindTexture(GL_TEXTURE_2D, iconTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, icons.width, icons.height, 0, GL_RED, GL_UNSIGNED_BYTE, icons.pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  UploadMipmaps(icons.width, icons.height, icons.pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -522,20 +575,20 @@ void Renderer::Impl::Walk(SceneObject& o, const Mat4& parent) {
   for (const auto& owned : o.components()) {
     platform::Component* c = owned.get();
     if (!c->enabled) continue;
-    if (auto* mr = dynamic_cast<platform::MeshRenderer*>(c)) {
+    if (auto* mr = platform::As<platform::MeshRenderer>(c)) {
       Color col = mr->material.color;
       col.a = Opacity(mr->material);
       bool flat = mr->mesh == MeshShape::Plane || mr->mesh == MeshShape::Quad;
       AddSolid(mr->mesh, m, col, !flat);
-    } else if (auto* sk = dynamic_cast<platform::SkinnedMeshRenderer*>(c)) {
+    } else if (auto* sk = platform::As<platform::SkinnedMeshRenderer>(c)) {
       AddBody(*sk, animator, m, o);
-    } else if (auto* lr = dynamic_cast<platform::LineRenderer*>(c)) {
+    } else if (auto* lr = platform::As<platform::LineRenderer>(c)) {
       Color col = lr->material.color;
       col.a = Opacity(lr->material);
       if (col.a > 0.002f && lr->points.size() >= 2 && lr->width > 0.0f) ropes.push_back({&lr->points, lr->width, col});
-    } else if (auto* ps = dynamic_cast<platform::ParticleSystem*>(c)) {
+    } else if (auto* ps = platform::As<platform::ParticleSystem>(c)) {
       systems.push_back(ps);
-    } else if (auto* t = dynamic_cast<platform::Text*>(c)) {
+    } else if (auto* t = platform::As<platform::Text>(c)) {
       AddLabel(*t, m, o);
     }
   }
@@ -626,7 +679,7 @@ void Renderer::Impl::ShadowPass(GLint target) {
     const MeshGpu& g = meshes[int(s.shape)][0];
     glUniformMatrix4fv(shadowU.model, 1, GL_FALSE, s.world.m);
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
+    DrawIndexed(g.count, GL_UNSIGNED_SHORT);
     ++stats.shadowDraws;
   }
   solidRopes.clear();
@@ -659,7 +712,7 @@ void Renderer::Impl::DrawSky(float tanX, float tanY) {
   glUniform3f(skyU.zenith, background.r, background.g, background.b);
   glUniform3f(skyU.horizon, h.r, h.g, h.b);
   glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  DrawTriangles(3);
 }
 
 void Renderer::Impl::BeginLit() {
@@ -698,7 +751,7 @@ void Renderer::Impl::DrawSolid(const Solid& s) {
   if (g.twoSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
   glBindVertexArray(g.vao);
-  glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr);
+  DrawIndexed(g.count, GL_UNSIGNED_SHORT);
   ++stats.meshDraws;
 }
 
@@ -789,7 +842,7 @@ void Renderer::Impl::DrawRopes(const std::vector<const Rope*>& list, bool forSha
     } else {
       ++stats.shadowDraws;
     }
-    glDrawElements(GL_TRIANGLES, GLsizei(ropeIdx.size()), GL_UNSIGNED_INT, nullptr);
+    DrawIndexed(GLsizei(ropeIdx.size()), GL_UNSIGNED_INT);
   }
 }
 
@@ -847,7 +900,7 @@ void Renderer::Impl::DrawPuffs() {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, GLsizei(puffs.size() * 6), GL_UNSIGNED_SHORT, nullptr);
+  DrawIndexed(GLsizei(puffs.size() * 6), GL_UNSIGNED_SHORT);
   stats.puffs = int(puffs.size());
 }
 
@@ -939,7 +992,7 @@ void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, pl
     platform::Component* c = owned.get();
     if (!c->enabled) continue;
     if (rect.width <= 0.0f || rect.height <= 0.0f) break;
-    if (auto* img = dynamic_cast<platform::Image*>(c)) {
+    if (auto* img = platform::As<platform::Image>(c)) {
       Color col = img->color;
       if (button && button->enabled) {
         Color t = button->CurrentTint();
@@ -977,7 +1030,7 @@ void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, pl
       } else {
         UiRect(x0, y0, x1, y1, col, radius, method, amount, 0.0f, icon);
       }
-    } else if (auto* t = dynamic_cast<platform::Text*>(c)) {
+    } else if (auto* t = platform::As<platform::Text>(c)) {
       float em = t->fontSize * canvasScale * accScale.y;
       UiText(t->text, em, {rect.x, rect.y, rect.width, rect.height}, HorizontalOf(t->alignment),
              VerticalOf(t->alignment), true, t->color, t->bold, textShadows);
@@ -1028,7 +1081,7 @@ void Renderer::Impl::FlushUi(const Mat4& transform, bool depthTest) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+  DrawIndexed(GLsizei(quads * 6), GL_UNSIGNED_INT);
   uiVerts.clear();
 }
 

@@ -38,6 +38,8 @@ struct RenderStats {
   int puffs = 0;
   int worldTexts = 0;
   int uiQuads = 0;      // rectangles, icons and glyphs of the UI
+  int glDraws = 0;      // every GL draw call: shadow map, sky, world, ropes, puffs, labels, UI
+  int triangles = 0;    // the triangles those draws sent
 };
 
 class Renderer {
