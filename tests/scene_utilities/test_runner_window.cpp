@@ -15,6 +15,7 @@
 #include "scene_utilities/move_horizontal.h"
 #include "scene_utilities/player.h"
 #include "scenes/scenes.h"
+#include "tests/window_lock.h"
 
 namespace skipline {
 namespace {
@@ -36,6 +37,7 @@ struct DragTheRunner : platform::ComponentOf<DragTheRunner> {
 TEST(RunnerWindow, AMouseDragSteersTheRunner) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run to include this one)";
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  testing::WindowLock display;  // one game window on the display at a time
   std::string error;
   auto keepDriver = OffscreenRenderer::Create(16, 16, error);  // see DesktopWindow.RunsTheGameInAWindow…
   platform::EngineServices s;
