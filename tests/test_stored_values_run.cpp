@@ -88,8 +88,12 @@ TEST_F(StoredValuesRun, AnOutOfRangeSoundLevelIsToldAndPlaysAtFullVolume) {
   EXPECT_TRUE(Mentions(d["warnings"], "\"soundLevel\" 5 is outside 0 to 1"));
   EXPECT_EQ(d["store"]["soundLevel"]["value"], 5) << "the stored value is the player's";
   EXPECT_EQ(d["store"]["soundLevel"]["reads"], 1);
-  GameRun list = Store("list");
-  EXPECT_NE(list.output.find("note: stored \"soundLevel\" 5 is outside 0 to 1"), std::string::npos) << list.output;
+  for (const char* words : {"list", "get soundLevel"}) {
+    GameRun r = Store(words);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find("note: stored \"soundLevel\" 5 is outside 0 to 1; the game uses 1"), std::string::npos)
+        << words << ": " << r.output;
+  }
 }
 
 // A purchase with stored prices and levels at the edges: nothing wraps, and
