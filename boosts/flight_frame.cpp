@@ -14,7 +14,7 @@ void FlightFrame::Place() {
   const platform::Screen& screen = engine().screen();
   if (!cam || screen.width <= 0 || screen.height <= 0) return;
   const float aspect = float(screen.width) / float(screen.height);
-  const float t = std::tan(cam->fieldOfView * 0.5f * platform::kDegToRad);
+  const float t = platform::Tan(cam->fieldOfView * 0.5f * platform::kDegToRad);
   const float halfWidth = halfCourse * object().localScale.x;  // world units
   const float d = halfWidth / (widthFraction * t * aspect);
   if (!std::isfinite(d) || d <= 0.0f) return;

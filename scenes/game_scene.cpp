@@ -74,8 +74,8 @@ SceneObject& Mesh(Engine& e, SceneObject* parent, const char* name, MeshShape sh
 // Euler angles (degrees) that look from `from` towards `to`.
 Vec3 LookAngles(Vec3 from, Vec3 to) {
   Vec3 d = to - from;
-  float yaw = std::atan2(d.x, d.z) * platform::kRadToDeg;
-  float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * platform::kRadToDeg;
+  float yaw = platform::Atan2(d.x, d.z) * platform::kRadToDeg;
+  float pitch = -platform::Atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * platform::kRadToDeg;
   return {pitch, yaw, 0.0f};
 }
 
