@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "../window_lock.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,6 +33,7 @@ std::string Capture(const std::string& cmd) {
 TEST(RunnerWindow, AMouseDragSteersTheRunner) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run to include this one)";
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  skipline::testing::WindowLock display;  // one game window on the display at a time
   char tmpl[] = "/tmp/skipline-window-XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
   const std::string data = dir.string(), out = (dir / "dump.json").string();
