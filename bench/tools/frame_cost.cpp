@@ -14,32 +14,6 @@
 #include <string>
 
 #include "bench/bench_game.h"
-#include "boosts/award_holder.h"
-
-namespace {
-
-constexpr skipline::BoostType kBoosts[] = {skipline::BoostType::SpeedBoost, skipline::BoostType::GhostBoost,
-                                           skipline::BoostType::IncomeBoost};
-
-// Every boost that is off, or about to end, is started or lengthened.
-void KeepBoostsRunning() {
-  skipline::AwardHolder* holder = skipline::AwardHolder::instance;
-  if (!holder) return;
-  for (skipline::BoostType type : kBoosts) {
-    skipline::AwardHolder::BoostFields f = holder->Boost(type);
-    if (f.active && (!*f.active || *f.timer > *f.max - 1.0f)) holder->ArrangeBonusDuration(type);
-  }
-}
-
-bool AllBoostsRunning() {
-  skipline::AwardHolder* holder = skipline::AwardHolder::instance;
-  if (!holder) return false;
-  for (skipline::BoostType type : kBoosts)
-    if (skipline::AwardHolder::BoostFields f = holder->Boost(type); !f.active || !*f.active) return false;
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -70,10 +44,10 @@ int main(int argc, char** argv) {
   engine.LoadScene(skipline::kLoaderScene);
   platform_bench::Frames(engine, 600);
   for (long f = 0; f < frames; ++f) {
-    if (boosts) KeepBoostsRunning();
+    if (boosts) platform_bench::KeepBoostsRunning();
     engine.Frame(1.0f / 60.0f);
   }
-  if (boosts && !AllBoostsRunning()) {
+  if (boosts && !platform_bench::AllBoostsRunning()) {
     std::fprintf(stderr, "skipline_frame_cost: the boosts did not all run\n");
     return 1;
   }
