@@ -24,7 +24,7 @@ void CardShake::Shake() {
                .Float(0.0f, 1.0f, kDuration,
                       [card, rest](float u) {
                         if (!card) return;
-                        const float swing = std::sin(u * 2.0f * 3.14159265f * float(kSwings));
+                        const float swing = platform::Sin(u * 2.0f * 3.14159265f * float(kSwings));
                         card->anchoredPosition.x = rest + kAmplitude * swing * (1.0f - u);
                       })
                .SetEase(platform::Ease::Linear)

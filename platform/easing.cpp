@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/math.h"
+
 namespace platform {
 namespace {
 
@@ -83,9 +85,9 @@ float EaseValue(Ease ease, float t) {
   if (t >= 1.0f) return 1.0f;
   switch (ease) {
     case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * kPi * 0.5f);
-    case Ease::OutSine: return std::sin(t * kPi * 0.5f);
-    case Ease::InOutSine: return 0.5f - 0.5f * std::cos(t * kPi);
+    case Ease::InSine: return 1.0f - Cos(t * kPi * 0.5f);
+    case Ease::OutSine: return Sin(t * kPi * 0.5f);
+    case Ease::InOutSine: return 0.5f - 0.5f * Cos(t * kPi);
     case Ease::InQuad: return InPoly(t, 2);
     case Ease::OutQuad: return t * (2.0f - t);
     case Ease::InOutQuad: return InOutPoly(t, 2);
@@ -112,11 +114,11 @@ float EaseValue(Ease ease, float t) {
     }
     case Ease::InElastic:
       // Phase offset of a quarter period makes the wave pass 0 at t = 0 and 1.
-      return -std::exp2(10.0f * t - 10.0f) * std::sin((t - 1.0f - 0.075f) * kElasticOmega);
-    case Ease::OutElastic: return std::exp2(-10.0f * t) * std::sin((t - 0.075f) * kElasticOmega) + 1.0f;
+      return -std::exp2(10.0f * t - 10.0f) * Sin((t - 1.0f - 0.075f) * kElasticOmega);
+    case Ease::OutElastic: return std::exp2(-10.0f * t) * Sin((t - 0.075f) * kElasticOmega) + 1.0f;
     case Ease::InOutElastic: {
       float u = 2.0f * t - 1.0f;  // -1 … 1 around the middle
-      float wave = std::sin((u - 0.1125f) * kElasticOmegaInOut);
+      float wave = Sin((u - 0.1125f) * kElasticOmegaInOut);
       if (t < 0.5f) return -0.5f * std::exp2(10.0f * u) * wave;
       return 0.5f * std::exp2(-10.0f * u) * wave + 1.0f;
     }

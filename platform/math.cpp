@@ -8,8 +8,8 @@ namespace platform {
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   Vec3 n = Normalized(axis);
   float half = degrees * kDegToRad * 0.5f;
-  float s = std::sin(half);
-  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+  float s = Sin(half);
+  return {n.x * s, n.y * s, n.z * s, Cos(half)};
 }
 
 Quat operator*(Quat a, Quat b) {
@@ -34,9 +34,9 @@ Quat Quat::Roll(float d) {
   // The arithmetic Euler() does with its yaw and pitch at 0: a turn about z
   // (the unit axis needs no normalising), after the identity.
   const float half = d * kDegToRad * 0.5f;
-  const float s = std::sin(half);
+  const float s = Sin(half);
   const Quat identity{0.0f, 0.0f, 0.0f, 1.0f};
-  return identity * Quat{0.0f * s, 0.0f * s, 1.0f * s, std::cos(half)};
+  return identity * Quat{0.0f * s, 0.0f * s, 1.0f * s, Cos(half)};
 }
 
 namespace {
@@ -54,20 +54,20 @@ Vec3 Quat::ToEuler() const {
   Quat q = Normalized(*this);
   float m12 = 2.0f * (q.y * q.z - q.w * q.x);
   float sinPitch = std::clamp(-m12, -1.0f, 1.0f);
-  float pitch = std::asin(sinPitch);
+  float pitch = Asin(sinPitch);
   float yaw, roll;
   if (std::fabs(sinPitch) < 0.99999f) {
     float m02 = 2.0f * (q.x * q.z + q.w * q.y);
     float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
     float m10 = 2.0f * (q.x * q.y + q.w * q.z);
     float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-    yaw = std::atan2(m02, m22);
-    roll = std::atan2(m10, m11);
+    yaw = Atan2(m02, m22);
+    roll = Atan2(m10, m11);
   } else {
     // Gimbal lock: yaw and roll turn about the same axis; put it all in yaw.
     float m20 = 2.0f * (q.x * q.z - q.w * q.y);
     float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-    yaw = std::atan2(-m20, m00);
+    yaw = Atan2(-m20, m00);
     roll = 0.0f;
   }
   return {Wrap360(pitch * kRadToDeg), Wrap360(yaw * kRadToDeg), Wrap360(roll * kRadToDeg)};
@@ -89,16 +89,16 @@ Quat Slerp(Quat a, Quat b, float t) {
     return Normalized(Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                            a.w + (b.w - a.w) * t});
   }
-  float theta = std::acos(std::clamp(d, -1.0f, 1.0f));
-  float s = std::sin(theta);
-  float wa = std::sin((1.0f - t) * theta) / s;
-  float wb = std::sin(t * theta) / s;
+  float theta = Acos(std::clamp(d, -1.0f, 1.0f));
+  float s = Sin(theta);
+  float wa = Sin((1.0f - t) * theta) / s;
+  float wb = Sin(t * theta) / s;
   return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
 float AngleBetween(Quat a, Quat b) {
   float d = std::fabs(Dot(Normalized(a), Normalized(b)));
-  return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+  return 2.0f * Acos(std::min(d, 1.0f)) * kRadToDeg;
 }
 
 Mat4 Mat4::Trs(Vec3 t, Quat r, Vec3 s) {

@@ -13,6 +13,21 @@ namespace platform {
 inline constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 
+// Trigonometry for the game: computed in double and rounded to float. The
+// float versions of the C libraries (the desktop's and the browser build's)
+// round differently in the last bit, and the same seed must play the same
+// game on both; through double they agree. Game code calls these rather
+// than std::sin (float) and friends.
+inline float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+inline float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+inline float Tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
+inline float Asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
+inline float Acos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
+inline float Atan(float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }
+inline float Atan2(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
 struct Vec2 {
   float x = 0.0f, y = 0.0f;
   friend constexpr Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }

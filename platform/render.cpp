@@ -32,7 +32,7 @@ Ray Camera::ScreenPointToRay(Vec2 p, const Screen& screen) const {
   float w = float(screen.width), h = float(screen.height);
   float nx = 2.0f * p.x / w - 1.0f;
   float ny = 1.0f - 2.0f * p.y / h;
-  float t = std::tan(fieldOfView * 0.5f * kDegToRad);
+  float t = Tan(fieldOfView * 0.5f * kDegToRad);
   Vec3 local{nx * t * (w / h), ny * t, 1.0f};
   Quat r = object().Rotation();
   return {object().Position(), Normalized(r * local)};
@@ -42,7 +42,7 @@ Vec2 Camera::WorldToScreen(Vec3 world, const Screen& screen) const {
   Vec3 local = Conjugate(object().Rotation()) * (world - object().Position());
   if (local.z <= 1e-6f) return {-1, -1};
   float w = float(screen.width), h = float(screen.height);
-  float t = std::tan(fieldOfView * 0.5f * kDegToRad);
+  float t = Tan(fieldOfView * 0.5f * kDegToRad);
   float nx = local.x / (local.z * t * (w / h));
   float ny = local.y / (local.z * t);
   return {(nx + 1.0f) * 0.5f * w, (1.0f - ny) * 0.5f * h};

@@ -169,7 +169,7 @@ Vec3 NextSwing(ShakeState& s) {
   Vec3 back = -s.dir;
   float turn = Uniform01(s.rng) * s.randomness * kDegToRad;
   if (ActiveAxes(s) <= 1) {
-    float along = std::cos(turn);
+    float along = Cos(turn);
     s.dir = along >= 0.0f ? back : s.dir;
     return Scale(s.dir, s.strength) * std::fabs(along);
   }
@@ -184,7 +184,7 @@ Vec3 NextSwing(ShakeState& s) {
       found = true;
     }
   }
-  s.dir = found ? back * std::cos(turn) + side * std::sin(turn) : back;
+  s.dir = found ? back * Cos(turn) + side * Sin(turn) : back;
   return Scale(s.dir, s.strength);
 }
 

@@ -1,12 +1,13 @@
 // Moods from play.
 #include "scene_utilities/mood_driver.h"
 
-#include "core/level_manager.h"
+#include "platform/scene_object.h"
+#include "screens/lose_panel.h"
 #include "platform/engine.h"
 
 namespace skipline {
 
-bool MoodDriver::LoseScreenShows() { return LevelManager::gamestate == GameState::Failed; }
+bool MoodDriver::LoseScreenShows() { return LosePanel::instance && LosePanel::instance->Shown(); }
 
 void MoodDriver::Cheer() {
   happyLeft_ = happySeconds;

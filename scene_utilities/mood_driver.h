@@ -14,7 +14,7 @@ class MoodDriver : public platform::ComponentOf<MoodDriver> {
   // Happy now (the face shows it in the next frame step) for happySeconds.
   void Cheer();
   void OnFrame() override;
-  // Whether the lose screen shows: the level has failed.
+  // Whether the lose screen shows (a second after a failed level).
   static bool LoseScreenShows();
 
   void VisitRefs(platform::RefVisitor& visit) override { visit(mood); }

@@ -46,7 +46,7 @@ platform::Vec3 Player::AnglleVec() const {
 void Player::OnTriggerEntry(platform::Collider& other) {
   if (other.object().tag != "FinishLine") return;
   finished = true;
-  engine().log().Write("finish line reached");
+  if (LevelManager::instance) LevelManager::instance->Victory(0.9f);
 }
 
 }  // namespace skipline

@@ -207,6 +207,9 @@ void BuildUi(Engine& e) {
   shade.color = {0, 0, 0, 0.25f};
   shade.raycastTarget = false;
   Label(e, play, "DragToSteer", "DRAG TO STEER", 90.0f, {0, 0}, {900, 140});
+
+  // The rope game's victory screen: the finish line opens it.
+  BuildVictoryUi(e, canvasObj);
 }
 
 }  // namespace

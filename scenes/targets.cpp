@@ -101,9 +101,14 @@ void AutoplayStep(platform::Engine& e) {
       }
   if (MergePanel::instance && MergePanel::instance->mergeButton && MergePanel::instance->mergeButton->interactable)
     if (auto p = TargetCenter(e, "merge")) e.input().Tap(*p);
-  // Every balloon it can reach, as soon as it shows.
+  // Every balloon it can reach, as soon as it shows: not through a screen
+  // over the play field, whose buttons the tap would press instead.
   if (AwardHolder::instance && AwardHolder::instance->flightTween.IsActive())
-    if (auto p = TargetCenter(e, "balloon")) e.input().Tap(*p);
+    if (auto p = TargetCenter(e, "balloon")) {
+      bool ui = false;
+      platform::SceneObject* hit = e.HitTest(*p, &ui);
+      if (!ui || (hit && hit->GetComponent<platform::PointerDownPanel>())) e.input().Tap(*p);
+    }
   AutoplayScreens(e);
 }
 

@@ -155,18 +155,30 @@ TEST_F(Balloons, AllTweensKilledLeaveTheBalloonStrandedAndTappableUntilTheNextSp
   EXPECT_TRUE(Controller()->isInteractable);
   EXPECT_GT(holder().triggerTimer, 0.9f) << "no longer held at 0";
   EXPECT_TRUE(TargetCenter(engine, "balloon")) << "still a target";
-  // The spawn check moves it to its start without hiding it, and sends the next.
-  while (holder().awardObject.Get() == b && !Flying()) engine.Frame(kDt);
-  while (!Flying()) engine.Frame(kDt);
-  EXPECT_TRUE(b->ActiveSelf());
-  if (Balloon() != b) {
-    EXPECT_EQ(b->localPosition, platform::Vec3{}) << "at the holder's origin";
-    // The stranded one still takes a tap; it bursts and its boost starts.
-    const BoostType t = b->GetComponent<BoostBaloonController>()->boostType;
-    engine.input().Tap(engine.WorldToScreen(b->Position()));
-    engine.Frame(kDt);
-    EXPECT_TRUE(*holder().Boost(t).active);
+  // The spawn check moves it to its start without hiding it and sends the
+  // next; when the draw picks another balloon the stranded one stays in
+  // sight at the holder's origin (the same one drawn again is stranded anew).
+  platform::SceneObject* other = nullptr;
+  for (int tries = 0; tries < 30 && !other; ++tries) {
+    while (!Flying()) engine.Frame(kDt);
+    if (Balloon() != b) {
+      other = Balloon();
+      break;
+    }
+    Advance(1.0);
+    engine.tweens().KillAll();
   }
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(b->ActiveSelf());
+  EXPECT_EQ(b->localPosition, platform::Vec3{}) << "at the holder's origin";
+  EXPECT_EQ(ActiveBalloons(), 2);
+  // The stranded one still takes a tap: it bursts and its boost starts.
+  const BoostType t = b->GetComponent<BoostBaloonController>()->boostType;
+  const int pops = Sounds("Pop");
+  engine.input().Tap(engine.WorldToScreen(b->Position()));
+  engine.Frame(kDt);
+  EXPECT_EQ(Sounds("Pop"), pops + 1);
+  EXPECT_TRUE(*holder().Boost(t).active);
 }
 
 TEST_F(Balloons, AReloadStartsWithNoBoostAndTheBalloonTimerAtZero) {
@@ -251,6 +263,25 @@ TEST_P(FlightPlace, TheWholeFlightCrossesTheSkyAboveTheRowWithinReach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RowLengths, FlightPlace, ::testing::Range(1, 9));
+
+TEST_F(Balloons, InALandscapeWindowTheFlightKeepsItsSizeAndCrossesTheMiddle) {
+  engine.screen() = {960, 540};
+  BootGame();
+  ASSERT_TRUE(WaitForFlight());
+  const platform::Rect counter = engine.FindObject("CashPanel")->GetComponent<platform::RectTransform>()->ScreenRect();
+  auto* tapSphere = Balloon()->GetComponent<platform::Collider>();
+  while (Flying()) {
+    auto p = TargetCenter(engine, "balloon");
+    ASSERT_TRUE(p);
+    // The balloon's size on screen: where the tap ray stops meeting it, upwards.
+    float r = 0;
+    while (r < 540 && platform::Intersect(engine.ScreenPointToRay(*p - Vec2{0, r}), *tapSphere)) r += 1;
+    ASSERT_GT(r, 24.0f) << "a fingertip's reach";
+    ASSERT_LT(r, 540 * 0.12f) << "not a giant";
+    ASSERT_GT(p->y - r, counter.y + counter.height - 10.0f) << "under the coin counter";
+    for (int i = 0; i < 60 && Flying(); ++i) engine.Frame(kDt);
+  }
+}
 
 }  // namespace
 }  // namespace skipline::testing

@@ -106,19 +106,24 @@ TEST_F(JumperMoods, APaymentCheersItsJumperForAMoment) {
   EXPECT_EQ(Shown(FacesOf(0)), 0) << "back to normal after the moment";
 }
 
-TEST_F(JumperMoods, AFailedLevelSaddensEveryJumperEvenWhenItPays) {
+TEST_F(JumperMoods, TheLoseScreenSaddensEveryJumperEvenWhenItPays) {
   PrimeRoster({{0, 1}, {1, 1}});
   BootGame();
   RunUntil(1.0);
-  LevelManager::gamestate = GameState::Failed;
-  Frames(2);
+  lm().Fail();
+  RunUntil(engine.time().time + 0.5);
+  EXPECT_EQ(Shown(FacesOf(0)), 0) << "not before the lose screen shows, a second after the failure";
+  RunUntil(engine.time().time + 0.6);
   EXPECT_EQ(Shown(FacesOf(0)), 1);
+  EXPECT_EQ(Shown(FacesOf(1)), 1);
   lm().jumperControlList[0]->Cheer();
   Frames(2);
-  EXPECT_EQ(Shown(FacesOf(0)), 1);
-  LevelManager::gamestate = GameState::Normal;
-  Frames(2);
-  EXPECT_EQ(Shown(FacesOf(0)), 2) << "the cheer's moment is still running";
+  EXPECT_EQ(Shown(FacesOf(0)), 1) << "a cheer does not lift a lost level";
+  auto replay = TargetCenter(engine, "lose.replay");
+  ASSERT_TRUE(replay);
+  engine.input().Tap(*replay);
+  RunUntil(engine.time().time + 1.2);  // the scene loads again a second later
+  EXPECT_EQ(Shown(FacesOf(0)), 0) << "the replayed level starts cheerful again";
 }
 
 TEST_F(JumperMoods, AMergeFadesOnlyTheMergedAndCheersTheOneThatTakesIt) {

@@ -70,21 +70,30 @@ class RunnerRun : public ::testing::Test {
 float Z(const json& v) { return v[2].get<float>(); }
 
 TEST_F(RunnerRun, WithoutInputTheRunnerRunsStraightOverTheLineWithTheCameraBehind) {
-  auto d = Script("--scene runner",
-                  "0.4 dump before.json\n"
-                  "3.0 dump a.json\n"
-                  "3.01 dump b.json\n"
-                  "11.5 dump end.json\n",
-                  11.5);
-  ASSERT_EQ(d.size(), 4u);
+  std::string script = "0.4 dump before.json\n3.0 dump a.json\n3.01 dump b.json\n";
+  // Every frame from just before the line until the victory screen is well open.
+  char line[64];
+  for (int f = 615; f <= 700; ++f) {
+    std::snprintf(line, sizeof line, "%.9f dump f%d.json\n", f / 60.0, f);
+    script += line;
+  }
+  auto d = Script("--scene runner", script, 11.7);
+  ASSERT_EQ(d.size(), 89u);
   EXPECT_EQ(d["before"]["scene"]["name"], "Runner");
   EXPECT_EQ(d["before"]["gamestate"], "BeforeStart");
   EXPECT_EQ(d["before"]["runner"]["position"], json({0, 0, 0})) << "nothing moves before play";
-  const json& end = d["end"]["runner"];
-  EXPECT_TRUE(end["finished"]);
-  EXPECT_EQ(end["position"][0], 0);
-  EXPECT_EQ(end["euler"], json({0, 0, 0}));
-  EXPECT_GT(Z(end["position"]), 100.0f);
+  int touched = -1, opened = -1;
+  for (int f = 615; f <= 700; ++f) {
+    const json& dump = d["f" + std::to_string(f)];
+    EXPECT_EQ(dump["runner"]["position"][0], 0);
+    EXPECT_EQ(dump["runner"]["euler"], json({0, 0, 0}));
+    if (touched < 0 && dump["runner"]["finished"] == true) touched = f;
+    if (opened < 0 && dump["victory"]["shown"] == true) opened = f;
+  }
+  ASSERT_GT(touched, 615) << "the runner reaches the line";
+  EXPECT_NEAR(Z(d["f" + std::to_string(touched)]["runner"]["position"]), 100.0f, 1.0f);
+  EXPECT_EQ(opened - touched, 54) << "the victory screen opens 0.9 s after the touch";
+  EXPECT_EQ(d["f700"]["gamestate"], "Normal") << "a victory does not change the state";
   // 10 units a second: 1/60 s apart the runner is 1/6 further.
   EXPECT_NEAR(Z(d["b"]["runner"]["position"]) - Z(d["a"]["runner"]["position"]), 10.0f / 60.0f, 1e-3f);
   // The camera closes an eighth of what is left in each frame, towards the runner plus its offset.
@@ -92,10 +101,21 @@ TEST_F(RunnerRun, WithoutInputTheRunnerRunsStraightOverTheLineWithTheCameraBehin
   const float before = desired - Z(d["a"]["camera"]["position"]);
   const float after = desired - Z(d["b"]["camera"]["position"]);
   EXPECT_NEAR(after, before * 7.0f / 8.0f, 1e-3f);
-  EXPECT_FLOAT_EQ(d["end"]["camera"]["position"][1].get<float>(), 9.0f);
-  bool logged = false;
-  for (const auto& line : d["end"]["log"]) logged = logged || line == "finish line reached";
-  EXPECT_TRUE(logged);
+  EXPECT_FLOAT_EQ(d["a"]["camera"]["position"][1].get<float>(), 9.0f);
+}
+
+TEST_F(RunnerRun, TheVictoryPaysAdvancesTheLevelAndRunsAgain) {
+  auto d = Script("--scene runner", "12.0 press collect\n12.1 dump paying.json\n14.1 dump again.json\n", 14.2);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d["paying"]["store"]["totalCoin"]["value"], 60) << "level 1 pays 60";
+  EXPECT_EQ(d["paying"]["store"]["level"]["value"], 2);
+  const json& again = d["again"];
+  EXPECT_EQ(again["scene"]["name"], "Runner");
+  EXPECT_EQ(again["scene"]["loads"], d["paying"]["scene"]["loads"].get<int>() + 1) << "the runner loaded again";
+  EXPECT_EQ(again["topBar"], "Lv. 2");
+  EXPECT_EQ(again["runner"]["position"], json({0, 0, 0}));
+  EXPECT_FALSE(again["runner"]["finished"]);
+  EXPECT_FALSE(again["victory"]["shown"]);
 }
 
 TEST_F(RunnerRun, ADragSteersRightButNeverPastTheEdgeAndTheHeadingStaysWithinThirty) {

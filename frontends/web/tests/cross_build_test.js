@@ -46,7 +46,11 @@ function run(name, flags, scriptText) {
   const summary = `${d.length} dump(s), ${end.roster.length} jumpers, ` +
     `levels ${end.upgrades.map((u) => u.levelLabel).join(' ')}, ${end.payments.count} payments, ${end.sounds.length} sounds`;
   console.log(`${ok ? 'ok  ' : 'FAIL'}  ${name}: the desktop and node dumps are equal byte for byte  (${notes.join(', ') || summary})`);
-  if (!ok) ++failures;
+  if (!ok) {
+    ++failures;
+    console.log('      (the usual cause: a float std::sin, cos, tan, asin, acos, atan or atan2 in game code, which the two\n' +
+                '       C libraries round differently; platform/math.h has the versions both builds agree on)');
+  }
   return end;
 }
 
