@@ -78,6 +78,22 @@ TEST_F(Replay, AHeadlessRunWithRandomInputPlaysBackToTheSameState) {
   }
 }
 
+TEST_F(Replay, ALowFrameRateRunPlaysBackStepForStep) {
+  // At 2 fps every frame is played as five steps of 0.1 s; the recording
+  // keeps the steps, and taps land in the first step of their frame.
+  const std::string script = Write("s.txt", RandomScript(5, 30.0));
+  const std::string rec = dir / "slow.rec";
+  const ProgramResult r = RunProgram("--headless --autoplay --fps 2 --seconds 30 --script " + script + " --record " + rec +
+                                     " --dump " + (dir / "recorded.json") + Data());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json recorded = ReadJsonFile(dir / "recorded.json");
+  EXPECT_EQ(recorded["frame"], 300) << "60 frames of five steps";
+  EXPECT_GT(recorded["jumpEvents"].get<int>(), 10);
+  const json replayed = Replayed(rec);
+  EXPECT_EQ(Differences(recorded, replayed), "");
+  EXPECT_EQ(recorded, replayed);
+}
+
 TEST_F(Replay, TheRunnerSceneWithDragsAndHeldKeysPlaysBackToo) {
   const std::string script = Write("s.txt", RandomScript(7, 12.0));
   const std::string rec = dir / "runner.rec";
