@@ -6,6 +6,7 @@
 #include <random>
 
 #include "tests/program.h"
+#include "tests/window_lock.h"
 
 namespace skipline::testing {
 namespace {
@@ -189,6 +190,7 @@ TEST_F(Replay, AWindowedSessionWithPurchasesAndMergesPlaysBackHeadless) {
   // a shared display takes the focus, and the game pauses in the background.
   const bool ownDisplay = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
   if (!ownDisplay && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no xvfb-run";
+  ForgiveDriverLeaks();
   Store("totalCoin float 100000");
   const std::string rec = dir / "window.rec";
   const std::string display = ownDisplay ? "-a -s \"-screen 0 1280x1024x24\" " : "";
