@@ -63,7 +63,11 @@ platform::Routine VictoryPanel::OpenPanelWithDelay(float delay2) {
     caption->text = "COLLECT " + std::to_string(LevelManager::FindTotalScore());
   // The coin counter comes forward over the dimmed game, so that the coins
   // are seen landing on it.
-  if (CashPanel::instance && object().parent()) CashPanel::instance->object().SetParent(object().parent(), false);
+  if (CashPanel::instance && object().parent()) {
+    SceneObject& counter = CashPanel::instance->object();
+    counter.SetParent(object().parent(), false);
+    counter.SetAsLastSibling();
+  }
   if (SceneObject* pop = content->Child(1)) {
     Ref<SceneObject> popRef(pop);
     engine().tweens().Scale(*pop, 12.0f, 0.2f).OnComplete([popRef] {

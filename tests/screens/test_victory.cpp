@@ -152,7 +152,16 @@ TEST_F(Victory, ASecondOpeningRunsTheWholeOpeningAgain) {
   BootGame();
   Frames(2);
   OpenWithV();
+  // The coin counter is drawn over the dimmed game: after everything of the
+  // screens' canvas, also after a pop-up made there since the last opening.
+  platform::SceneObject& counter = CashPanel::instance->object();
+  platform::SceneObject* screens = victory().object().parent();
+  auto counterOnTop = [&] {
+    return counter.parent() == screens && counter.SiblingIndex() == screens->ChildCount() - 1;
+  };
+  EXPECT_TRUE(counterOnTop());
   Frames(40);
+  engine.CreateObject("LaterPopUp", screens);
   platform::SceneObject* banner = engine.FindObject("VictoryBanner");
   EXPECT_FLOAT_EQ(banner->localScale.x, 10.0f);
   float probe = 0.0f;
@@ -170,6 +179,7 @@ TEST_F(Victory, ASecondOpeningRunsTheWholeOpeningAgain) {
   }
   EXPECT_GT(peak, 11.5f);
   EXPECT_FLOAT_EQ(banner->localScale.x, 10.0f);
+  EXPECT_TRUE(counterOnTop());
   EXPECT_EQ(victory().scoreText->text, "60");
 }
 
