@@ -59,6 +59,8 @@ platform::Routine VictoryPanel::OpenPanelWithDelay(float delay2) {
   SceneObject* content = Content(object());
   if (!content) co_return;
   content->SetActive(true);
+  // A needle made at an earlier opening reads the level's reward again.
+  if (Bonus::instance) Bonus::instance->ReadLevelScore();
   if (platform::Text* caption = CollectCaption())
     caption->text = "COLLECT " + std::to_string(LevelManager::FindTotalScore());
   // The coin counter comes forward over the dimmed game, so that the coins
