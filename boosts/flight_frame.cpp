@@ -1,6 +1,7 @@
 // The balloons' flight, held at one place on the screen.
 #include "boosts/flight_frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -16,7 +17,7 @@ void FlightFrame::Place() {
   const float aspect = float(screen.width) / float(screen.height);
   const float t = platform::Tan(cam->fieldOfView * 0.5f * platform::kDegToRad);
   const float halfWidth = halfCourse * object().localScale.x;  // world units
-  const float d = halfWidth / (widthFraction * t * aspect);
+  const float d = halfWidth / (widthFraction * t * std::min(aspect, maxAspect));
   if (!std::isfinite(d) || d <= 0.0f) return;
   const float nx = 2.0f * screenPoint.x - 1.0f, ny = 1.0f - 2.0f * screenPoint.y;
   object().localPosition = {nx * d * t * aspect, ny * d * t, d};

@@ -69,33 +69,54 @@ Vec2 Random::InsideUnitCircle() {
 bool Input::GetKeyDown(Key key) const { return std::find(down_.begin(), down_.end(), key) != down_.end(); }
 bool Input::GetKey(Key key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
 void Input::PressKey(Key key) {
+  events_.push_back({InputEvent::Kind::KeyDown, key, {}});
   if (key == Key::None) return;
   if (!GetKeyDown(key)) down_.push_back(key);
   if (!GetKey(key)) held_.push_back(key);
   releaseLater_.erase(std::remove(releaseLater_.begin(), releaseLater_.end(), key), releaseLater_.end());
 }
 void Input::ReleaseKey(Key key) {
+  events_.push_back({InputEvent::Kind::KeyUp, key, {}});
   if (GetKeyDown(key)) {
     if (std::find(releaseLater_.begin(), releaseLater_.end(), key) == releaseLater_.end()) releaseLater_.push_back(key);
     return;
   }
   held_.erase(std::remove(held_.begin(), held_.end(), key), held_.end());
 }
-void Input::Tap(Vec2 p) { taps_.push_back(p); }
+void Input::Tap(Vec2 p) {
+  events_.push_back({InputEvent::Kind::Tap, Key::None, p});
+  taps_.push_back(p);
+}
 void Input::PointerDown(Vec2 p) {
+  events_.push_back({InputEvent::Kind::PointerDown, Key::None, p});
   taps_.push_back(p);
   pointer_ = p;
   pointerHeld_ = true;
   pointerWentDown_ = true;
 }
-void Input::PointerMove(Vec2 p) {
+void Input::MoveTo(Vec2 p) {
   if (pointerHeld_) pointerDelta_ = pointerDelta_ + (p - pointer_);
   pointer_ = p;
 }
+void Input::PointerMove(Vec2 p) {
+  events_.push_back({InputEvent::Kind::PointerMove, Key::None, p});
+  MoveTo(p);
+}
 void Input::PointerUp(Vec2 p) {
-  PointerMove(p);
+  events_.push_back({InputEvent::Kind::PointerUp, Key::None, p});
+  MoveTo(p);
   if (pointerHeld_) pointerWentUp_ = true;
   pointerHeld_ = false;
+}
+void Input::Apply(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::KeyDown: PressKey(e.key); break;
+    case InputEvent::Kind::KeyUp: ReleaseKey(e.key); break;
+    case InputEvent::Kind::Tap: Tap(e.point); break;
+    case InputEvent::Kind::PointerDown: PointerDown(e.point); break;
+    case InputEvent::Kind::PointerMove: PointerMove(e.point); break;
+    case InputEvent::Kind::PointerUp: PointerUp(e.point); break;
+  }
 }
 void Input::EndFrame() {
   down_.clear();
@@ -105,6 +126,7 @@ void Input::EndFrame() {
   pointerDelta_ = {};
   pointerWentDown_ = false;
   pointerWentUp_ = false;
+  events_.clear();
 }
 
 void Gui::DrawLabel(float x, float y, float w, float h, std::string text, int fontSize, Color color) {

@@ -67,6 +67,15 @@ enum class Key : uint8_t {
   Left, Right,  // the arrow keys
 };
 
+// One call of the host into the input, as a recording keeps it.
+struct InputEvent {
+  enum class Kind : uint8_t { KeyDown, KeyUp, Tap, PointerDown, PointerMove, PointerUp };
+  Kind kind = Kind::KeyDown;
+  Key key = Key::None;  // KeyDown, KeyUp
+  Vec2 point;           // the others: screen pixels, origin upper left
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};
+
 // Input as one frame sees it: keys that went down in this frame and the keys
 // held, the taps to hit-test, and the pointer (the mouse or one finger) with
 // how far it moved while pressed. The host (window or script) fills it before
@@ -97,6 +106,11 @@ class Input {
 
   void EndFrame();
 
+  // Every host call since the last frame, in order; making the same calls
+  // (Apply) before the same frame gives the frame the same input.
+  const std::vector<InputEvent>& HostEvents() const { return events_; }
+  void Apply(const InputEvent& e);
+
  private:
   std::vector<Key> down_;
   std::vector<Key> held_;
@@ -107,6 +121,8 @@ class Input {
   bool pointerHeld_ = false;
   bool pointerWentDown_ = false;
   bool pointerWentUp_ = false;
+  std::vector<InputEvent> events_;
+  void MoveTo(Vec2 p);
 };
 
 // Immediate-mode overlay labels, collected during the GUI pass each frame.

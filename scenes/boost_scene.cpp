@@ -171,7 +171,7 @@ void BuildBoostScene(Engine& e) {
   SceneObject& holderObj = e.CreateObject("AwardHolder", camera);
   holderObj.localScale = {kHolderScale, kHolderScale, kHolderScale};
   auto& frame = holderObj.AddComponent<FlightFrame>();
-  frame.screenPoint = {0.5f, 0.25f};
+  frame.screenPoint = {0.5f, 0.26f};
   frame.halfCourse = AwardHolder::kCourseX;
   frame.widthFraction = 0.76f;
   auto& holder = holderObj.AddComponent<AwardHolder>();

@@ -28,10 +28,12 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "rope/jump_trigger.h"
+#include "rope/rope_end_shape.h"
 #include "rope/rope_holders.h"
 #include "rope/holder_turn.h"
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
+#include "rope/money_lane.h"
 #include "rope/rope_bend.h"
 #include "scene_utilities/make_material_to_instance.h"
 #include "scene_utilities/rotate_the_object.h"
@@ -203,6 +205,7 @@ SceneObject& JumperTemplate(Engine& e, JumperType type,
   root.AddComponent<MergePop>().burst = &burst;
   SceneObject& anchor = e.CreateObject("Money Anchor", &model);  // the last child: money texts appear here
   anchor.localPosition = {0.0f, tun::kJumperHeight + 2.5f, 0.0f};
+  anchor.AddComponent<MoneyLane>();
   auto& worldCanvas = anchor.AddComponent<platform::Canvas>();
   worldCanvas.worldSpace = true;
   worldCanvas.worldUnitsPerPixel = 0.1f;  // the text drifts (-15, 25) px = 1.5 left, 2.5 up
@@ -240,16 +243,11 @@ SceneObject& Holder(Engine& e, const char* name, Vec3 pos, float yaw) {
 // The bow: zero at both ends (the hands), a flat belly between, so every
 // jumper of any row meets the same arc. Its depth 9.5 × 0.2 × 1.5 = 2.85
 // units times the wave (0.88 … 1.12) clears the ground under hands at 3.4.
-// From each hand it rises over the free rope before the nearest jumper
-// (0.145 of its length with a full row), leaving the hand at a moderate
-// slope and meeting the belly level, so the end shows no kink.
+// The rise from each hand keeps its length in units as the row grows.
 platform::KeyedCurve RopeBow() {
-  constexpr float kBelly = 9.5f, kRamp = 0.145f;
-  constexpr float kSlope = 0.5f * kBelly / kRamp;
-  return platform::KeyedCurve{{0.0f, 0.0f, 0.0f, kSlope},
-                              {kRamp, kBelly, 0.0f, 0.0f},
-                              {25.0f / 26.0f - kRamp, kBelly, 0.0f, 0.0f},
-                              {25.0f / 26.0f, 0.0f, -kSlope, 0.0f}};
+  platform::KeyedCurve bow;
+  RopeEndShape::Bow(bow, LevelManager::RopeScaleZ(1), tun::kRopePoints, tun::kRopePointSpacing);
+  return bow;
 }
 // The travelling wave: 1 ± 0.12 once per phase cycle.
 platform::KeyedCurve RopeWave() {
@@ -271,6 +269,7 @@ SceneObject& Rope(Engine& e, const char* name, float roll, bool shown, Color col
   rope.curve1 = RopeBow();
   rope.curve2 = RopeWave();
   rope.kurtosis = -0.2f;
+  r.AddComponent<RopeEndShape>();
   auto& line = r.AddComponent<platform::LineRenderer>();
   line.points.assign(tun::kRopePoints, Vec3{});
   line.width = 0.35f;
@@ -512,7 +511,7 @@ void BuildGameScene(Engine& e) {
   SceneObject& moneyText = e.CreateTemplate("Money Text");
   Ui(moneyText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 20});  // pixels of the anchor's world canvas
   auto& mt = moneyText.AddComponent<platform::Text>();
-  mt.fontSize = 14.0f;
+  mt.fontSize = 12.0f;
   mt.color = {0.3f, 1.0f, 0.35f, 1};
   mt.bold = true;
   moneyText.SetActive(false);
@@ -566,8 +565,8 @@ void BuildGameScene(Engine& e) {
   for (int n = 1; n <= LevelManager::kMaxRoster; ++n) {
     SceneObject& place = e.CreateObject("CamPos_" + std::to_string(n - 1));
     float farZ = lm.HolderPosition(n).z;
-    Vec3 pos{10.0f + 0.5f * float(n), 10.0f + float(n), farZ - 18.0f};
-    Vec3 target{-2.0f, 2.0f, farZ + (T.z - farZ) * 0.4f};
+    Vec3 pos{12.0f + 0.5f * float(n), 14.0f + 2.5f * float(n), farZ - 18.0f - float(n)};
+    Vec3 target{-3.0f, 2.0f, farZ + (T.z - farZ) * 0.4f};
     place.localPosition = pos;
     place.SetLocalEulerAngles(LookAngles(pos, target));
   }

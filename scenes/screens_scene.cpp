@@ -37,7 +37,7 @@ namespace tun = tunables;
 namespace {
 
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.62f};
-constexpr Color kCard{0.17f, 0.22f, 0.42f, 0.98f};
+constexpr Color kCard{0.17f, 0.22f, 0.42f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
 constexpr float kTopBarHeight = 180.0f;
@@ -122,14 +122,14 @@ void BuildSettings(Engine& e, SceneObject& canvas, SceneObject* topBar) {
 
   SceneObject& popup = Cover(e, panelObj, "SettingsPopup", false);
   Fill(popup, kDim, 0.0f, true);
-  SceneObject& window = Element(e, popup, "SettingsWindow", {0, 40}, {820, 800});
+  SceneObject& window = Element(e, popup, "SettingsWindow", {0, 40}, {820, 700});
   Fill(window, kCard, 56.0f, true);
-  Label(e, window, "Title", "SETTINGS", 84.0f, {0, 300}, {700, 110});
-  SwitchRow(e, window, "VibrationRow", "UI/Vibration", "VIBRATION", 130.0f,
+  Label(e, window, "Title", "SETTINGS", 84.0f, {0, 250}, {700, 110});
+  SwitchRow(e, window, "VibrationRow", "UI/Vibration", "VIBRATION", 90.0f,
             call(&SettingsPanel::VibrationButtonHandleEvent));
-  SwitchRow(e, window, "SoundRow", "UI/Sound", "SOUND", -50.0f, call(&SettingsPanel::SoundButtonHandleEvent));
-  Label(e, window, "Version", "v", 40.0f, {0, -310}, {400, 60}, {1, 1, 1, 0.6f});
-  SceneObject& exit = Element(e, window, "SettingsExit", {370, 360}, {130, 130});
+  SwitchRow(e, window, "SoundRow", "UI/Sound", "SOUND", -90.0f, call(&SettingsPanel::SoundButtonHandleEvent));
+  Label(e, window, "Version", "v", 40.0f, {0, -260}, {400, 60}, {1, 1, 1, 0.6f});
+  SceneObject& exit = Element(e, window, "SettingsExit", {370, 310}, {130, 130});
   Fill(exit, {0.92f, 0.3f, 0.3f, 1}, 65.0f, true);
   Press(exit, call(&SettingsPanel::ExitButtonHandleEvent));
   Fill(Element(e, exit, "Cross", {0, 0}, {64, 64}), kWhite, 0.0f, false, "UI/Close");
@@ -278,7 +278,7 @@ void BuildLose(Engine& e, SceneObject& canvas) {
   SceneObject& dim = Cover(e, panelObj, "LoseDim", true);
   Fill(dim, kDim, 0.0f, true);
   SceneObject& card = Element(e, panelObj, "LoseCard", {0, 100}, {860, 560});
-  Fill(card, {0.55f, 0.14f, 0.2f, 0.98f}, 60.0f, true);
+  Fill(card, {0.55f, 0.14f, 0.2f, 1.0f}, 60.0f, true);
   Fill(Element(e, card, "Mark", {0, 130}, {170, 170}), {1, 1, 1, 0.9f}, 0.0f, false, "UI/Close");
   Label(e, card, "Title", "LEVEL FAILED", 100.0f, {0, -60}, {800, 130});
   Label(e, card, "Hint", "The rope stopped. Go again!", 44.0f, {0, -175}, {800, 70}, {1, 1, 1, 0.75f});

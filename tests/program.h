@@ -17,8 +17,9 @@ struct ProgramResult {
   std::string output;  // stdout and stderr together
 };
 
-inline ProgramResult RunProgram(const std::string& args) {
-  const std::string cmd = std::string(SKIPLINE_BINARY) + " " + args + " 2>&1";
+// `wrapper` goes before the program (a virtual display, a time limit).
+inline ProgramResult RunProgram(const std::string& args, const std::string& wrapper = "") {
+  const std::string cmd = wrapper + std::string(SKIPLINE_BINARY) + " " + args + " 2>&1";
   ProgramResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -23,6 +23,7 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "window_lock.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's shader compiler keeps a few allocations for the life of the process.
@@ -454,6 +455,7 @@ TEST(DesktopWindow, WithoutADisplayItSaysSoAndStillQuitsTheGame) {
 // Runs only with a display (for example under xvfb-run).
 TEST(DesktopWindow, RunsTheGameInAWindowUntilItsTimeIsUp) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run to include this one)";
+  skipline::testing::WindowLock display;  // one game window on the display at a time
   // An offscreen context alive meanwhile keeps Mesa's driver loaded after
   // the window's display closes, so a sanitizer run can still name (and
   // pass over) the few bytes the driver keeps.

@@ -59,6 +59,16 @@ TEST_F(StoredValuesRun, AnIntCoinTotalIsReadAsItsNumberAndPaymentsAddToIt) {
   EXPECT_TRUE(Mentions(d["warnings"], "\"totalCoin\" is an int (500)")) << d["warnings"];
 }
 
+TEST_F(StoredValuesRun, AFloatCountBuildsARowOfItsNumber) {
+  Set("jumperlistCount", "float", "3");
+  json d = Play(1.0);
+  ASSERT_TRUE(d.is_object());
+  EXPECT_EQ(d["roster"].size(), 3u) << "not the 1 of a count read as 0";
+  EXPECT_TRUE(Mentions(d["warnings"], "\"jumperlistCount\" is a float (3), not an int")) << d["warnings"];
+  EXPECT_EQ(d["store"]["jumperlistCount"]["type"], "float") << "left as it was until the game writes it";
+  EXPECT_EQ(d["store"]["jumperlistCount"]["reads"], 3);
+}
+
 TEST_F(StoredValuesRun, ANaNCoinTotalShowsZeroAndTheShopOpensOnceCoinsAreEarned) {
   Prime([](platform::SqliteStore& s) { s.SetFloat("totalCoin", std::numeric_limits<float>::quiet_NaN()); });
   json d = Play(40.0);
@@ -78,8 +88,12 @@ TEST_F(StoredValuesRun, AnOutOfRangeSoundLevelIsToldAndPlaysAtFullVolume) {
   EXPECT_TRUE(Mentions(d["warnings"], "\"soundLevel\" 5 is outside 0 to 1"));
   EXPECT_EQ(d["store"]["soundLevel"]["value"], 5) << "the stored value is the player's";
   EXPECT_EQ(d["store"]["soundLevel"]["reads"], 1);
-  GameRun list = Store("list");
-  EXPECT_NE(list.output.find("note: stored \"soundLevel\" 5 is outside 0 to 1"), std::string::npos) << list.output;
+  for (const char* words : {"list", "get soundLevel"}) {
+    GameRun r = Store(words);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find("note: stored \"soundLevel\" 5 is outside 0 to 1; the game uses 1"), std::string::npos)
+        << words << ": " << r.output;
+  }
 }
 
 // A purchase with stored prices and levels at the edges: nothing wraps, and

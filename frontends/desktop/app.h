@@ -27,6 +27,13 @@ struct RunOptions {
   int playScene = 1;       // the scene the loader opens (the rope game; 2 the runner)
   // Called after the last frame, before the quit (screenshots).
   std::function<bool(platform::Engine&, std::ostream& err)> afterLastFrame;
+  std::string recordPath;  // --record: write a recording of the run here
+  std::string replayPath;  // --replay: play this recording back
+  // Called once the engine exists, before its first scene loads, with the
+  // seed it was given (recordings).
+  std::function<void(platform::Engine&, uint64_t seed)> onEngineCreated;
+  // Called just before every frame with the frame's length (recordings).
+  std::function<void(platform::Engine&, float dt)> beforeFrame;
 };
 
 // The game as every frontend starts it: the progress store, analytics, the

@@ -177,6 +177,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
     pointer.Step(engine.input(), t);
     if (o.autoplay) AutoplayStep(engine);
+    if (o.beforeFrame) o.beforeFrame(engine, dt);
     engine.Frame(dt);
     bool quit = false;
     for (const ScriptAction* a : after) {

@@ -2,7 +2,8 @@
 //
 //   skipline [--headless] [--data-dir DIR] [--seconds T] [--fps 60] [--seed S]
 //            [--script FILE] [--dump FILE] [--size WxH] [--autoplay] [--verbose]
-//            [--screenshot FILE.png] [--no-vsync] [--overlay] [--scene game|runner]
+//            [--screenshot FILE.png] [--no-vsync] [--overlay] [--scene game|runner] [--record FILE]
+//   skipline --replay FILE [--headless] [--dump FILE]
 //   skipline store list|get KEY|set KEY int|float VALUE|reset [--data-dir DIR]
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "frontends/desktop/app.h"
 #include "frontends/desktop/offscreen/offscreen.h"
+#include "frontends/desktop/replay.h"
 #include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/store_command.h"
 #include "frontends/desktop/window/window.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", screenshot, "Render offscreen after --seconds of game time and write a PNG");
   app.add_flag("--no-vsync", noVsync, "Do not wait for the display; cap at the game's frame rate");
   app.add_flag("--overlay", overlay, "Show the frame-time overlay");
+  app.add_option("--record", o.recordPath, "Record the seed, the store and every frame's input to FILE");
+  app.add_option("--replay", o.replayPath, "Play a recording back headless, frame for frame")->check(CLI::ExistingFile);
 
   auto* store = app.add_subcommand("store", "Read or edit the progress store");
   std::vector<std::string> storeArgs;
@@ -78,6 +82,25 @@ int main(int argc, char** argv) {
   if (*store) return skipline::RunStoreCommand(storeArgs, dataDir, std::cout, std::cerr);
   o.dataDir = dataDir;
 
+  if (!o.replayPath.empty()) {
+    if (!o.recordPath.empty() || !o.scriptPath.empty() || o.autoplay || !screenshot.empty()) {
+      std::cerr << "skipline: --replay plays a recording as it is; --record, --script, --autoplay and --screenshot "
+                   "do not go with it\n";
+      return 2;
+    }
+    return skipline::RunReplay(o, std::cout, std::cerr);
+  }
+  std::unique_ptr<skipline::ReplayRecorder> recorder;
+  if (!o.recordPath.empty()) {
+    recorder = std::make_unique<skipline::ReplayRecorder>(o.recordPath);
+    o.onEngineCreated = [&recorder, &o](platform::Engine& e, uint64_t s) { recorder->Start(e, s, o.playScene, std::cerr); };
+    o.beforeFrame = [&recorder](platform::Engine& e, float dt) { recorder->BeforeFrame(e, dt); };
+  }
+  auto finishRecording = [&recorder](int status) {
+    if (recorder && !recorder->Finish(std::cerr) && status == 0) return 1;
+    return status;
+  };
+
   skipline::PerformansIncele::shown = overlay;
   if (!screenshot.empty()) {
     // A headless run that draws its last frame offscreen (no display needed).
@@ -97,9 +120,9 @@ int main(int argc, char** argv) {
       err << "skipline: no screenshot: " << error << "\n";
       return false;
     };
-    return skipline::RunHeadless(o, std::cout, std::cerr);
+    return finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));
   }
-  if (o.headless) return skipline::RunHeadless(o, std::cout, std::cerr);
+  if (o.headless) return finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));
 
   int status = 1;
   {
@@ -115,12 +138,19 @@ int main(int argc, char** argv) {
     window.vsync = !noVsync;
     window.overlay = false;  // the game's own overlay line shows it (F3 toggles)
     window.seconds = o.seconds;
+    window.beforeFrame = [&o](platform::Engine& e, float dt) {
+      if (o.autoplay) skipline::AutoplayStep(e);
+      if (o.beforeFrame) o.beforeFrame(e, dt);
+    };
     status = skipline::RunWindowed(*engine, window);
-    if (status == 0) return o.dumpPath.empty() || skipline::WriteDump(*engine, o.dumpPath, std::cerr) ? 0 : 1;
+    if (status == 0) {
+      if (!o.dumpPath.empty() && !skipline::WriteDump(*engine, o.dumpPath, std::cerr)) status = 1;
+      return finishRecording(status);
+    }
   }
   // No window here (no display): the game still runs, without a picture.
   std::cerr << "skipline: no window could be opened; the game runs headless in real time "
                "(Ctrl+C to stop)\n";
   o.realTime = true;
-  return skipline::RunHeadless(o, std::cout, std::cerr);
+  return finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));
 }

@@ -61,10 +61,12 @@ std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::uni
   services.audio = std::move(audio);
   services.seed = o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   services.screen = {o.width, o.height};
+  const uint64_t seed = services.seed;
   auto engine = std::make_unique<platform::Engine>(std::move(services));
   engine->log().echo = o.verbose;
   RegisterDesktopAssets(*engine, err);
   RegisterGameScenes(*engine, o.playScene);
+  if (o.onEngineCreated) o.onEngineCreated(*engine, seed);
   engine->LoadScene(kLoaderScene);
   return engine;
 }

@@ -168,6 +168,7 @@ int RunStoreCommand(const std::vector<std::string>& args, const std::string& dat
     for (const StoredValue& v : store->All()) {
       if (v.key != args[1]) continue;
       out << ValueText(v.type, v.intValue, v.floatValue) << '\n';
+      NoteReading(err, *store, v.key);
       return 0;
     }
     err << "skipline store: no key " << Quote(args[1]) << " in " << path << "\n";

@@ -8,6 +8,11 @@
 //                            32 bits, floats are finite
 //   reset                    removes every key (and says which)
 //
+// Keys that are not valid UTF-8 text are shown with \xNN for the other bytes.
+// Where the game reads a stored value differently (outside the values the
+// key table lets the scene show, or of the other numeric type), list, get
+// and set add a note on stderr saying what the game uses.
+//
 // Exit codes: 0 done; 1 the key is missing or the store could not be read or
 // written; 2 the command line is wrong (nothing was changed).
 // `set` and `reset` refuse while a game runs on the data folder (exit 1): a

@@ -264,5 +264,24 @@ TEST_P(FlightPlace, TheWholeFlightCrossesTheSkyAboveTheRowWithinReach) {
 
 INSTANTIATE_TEST_SUITE_P(RowLengths, FlightPlace, ::testing::Range(1, 9));
 
+TEST_F(Balloons, InALandscapeWindowTheFlightKeepsItsSizeAndCrossesTheMiddle) {
+  engine.screen() = {960, 540};
+  BootGame();
+  ASSERT_TRUE(WaitForFlight());
+  const platform::Rect counter = engine.FindObject("CashPanel")->GetComponent<platform::RectTransform>()->ScreenRect();
+  auto* tapSphere = Balloon()->GetComponent<platform::Collider>();
+  while (Flying()) {
+    auto p = TargetCenter(engine, "balloon");
+    ASSERT_TRUE(p);
+    // The balloon's size on screen: where the tap ray stops meeting it, upwards.
+    float r = 0;
+    while (r < 540 && platform::Intersect(engine.ScreenPointToRay(*p - Vec2{0, r}), *tapSphere)) r += 1;
+    ASSERT_GT(r, 24.0f) << "a fingertip's reach";
+    ASSERT_LT(r, 540 * 0.12f) << "not a giant";
+    ASSERT_GT(p->y - r, counter.y + counter.height - 10.0f) << "under the coin counter";
+    for (int i = 0; i < 60 && Flying(); ++i) engine.Frame(kDt);
+  }
+}
+
 }  // namespace
 }  // namespace skipline::testing

@@ -14,6 +14,7 @@
 #include "frontends/desktop/window/window.h"
 #include "platform/engine.h"
 #include "scenes/scenes.h"
+#include "../window_lock.h"
 
 namespace skipline {
 namespace {
@@ -36,6 +37,7 @@ struct ClickTheBalloon : platform::ComponentOf<ClickTheBalloon> {
 TEST(BoostWindow, AMouseClickOnAFlyingBalloonBurstsIt) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run to include this one)";
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  testing::WindowLock display;  // the window alone on the display, so that it keeps the focus
   std::string error;
   auto keepDriver = OffscreenRenderer::Create(16, 16, error);  // see DesktopWindow.RunsTheGameInAWindow…
   platform::EngineServices s;

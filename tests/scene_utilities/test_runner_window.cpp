@@ -1,74 +1,72 @@
-// A real window: a mouse drag, as a player makes it, steers the runner.
-// Runs only with a display and xdotool (for example under xvfb-run).
+// A real window under a (virtual) display: a mouse drag from outside the
+// program, sent through the X server, steers the runner.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <iostream>
 #include <string>
 #include <thread>
 
-namespace fs = std::filesystem;
+#include "core/level_manager.h"
+#include "frontends/desktop/offscreen/offscreen.h"
+#include "frontends/desktop/services_desktop.h"
+#include "frontends/desktop/window/window.h"
+#include "platform/engine.h"
+#include "scene_utilities/move_horizontal.h"
+#include "scene_utilities/player.h"
+#include "scenes/scenes.h"
+#include "tests/window_lock.h"
 
+namespace skipline {
 namespace {
 
-std::string Capture(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
+// Once play runs, asks xdotool (on a thread of its own, so the game runs on
+// meanwhile) to press left of the middle and drag to the right.
+struct DragTheRunner : platform::ComponentOf<DragTheRunner> {
+  std::thread* dragger = nullptr;
+  void OnFrame() override {
+    if (dragger->joinable() || LevelManager::gamestate != GameState::Normal) return;
+    std::string cmd = "xdotool search --sync --onlyvisible --name '^Skipline runner drag$' mousemove --window %1 120 500 "
+                      "mousedown 1";
+    for (int k = 1; k <= 20; ++k) cmd += " mousemove --window %1 " + std::to_string(120 + 15 * k) + " 500 sleep 0.03";
+    cmd += " mouseup 1 >/dev/null 2>&1";
+    *dragger = std::thread([cmd] { (void)std::system(cmd.c_str()); });
   }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
+};
 
 TEST(RunnerWindow, AMouseDragSteersTheRunner) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run to include this one)";
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-  char tmpl[] = "/tmp/skipline-window-XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
-  const std::string data = dir.string(), out = (dir / "dump.json").string();
-  pid_t game = fork();
-  ASSERT_GE(game, 0);
-  if (game == 0) {
-    execl(SKIPLINE_BINARY, SKIPLINE_BINARY, "--scene", "runner", "--data-dir", data.c_str(), "--size", "540x960",
-          "--seconds", "6", "--dump", out.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Wait for the window, then drag from left of its middle to the right.
-  std::string window;
-  for (int i = 0; i < 100 && window.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    window = Capture("xdotool search --pid " + std::to_string(game) + " 2>/dev/null | tail -1");
-  }
-  bool dragged = false;
-  if (!window.empty()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // play has started
-    std::string script = "xdotool mousemove --window " + window + " 120 500 mousedown 1";
-    for (int k = 1; k <= 20; ++k)
-      script += " mousemove --window " + window + " " + std::to_string(120 + 15 * k) + " 500 sleep 0.03";
-    script += " mouseup 1";
-    dragged = std::system(script.c_str()) == 0;
-  }
-  int status = 0;
-  waitpid(game, &status, 0);
-  ASSERT_FALSE(window.empty()) << "the game's window never showed";
-  ASSERT_TRUE(dragged);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::ifstream f(out);
-  ASSERT_TRUE(f) << "no dump from the windowed run";
-  nlohmann::json d = nlohmann::json::parse(f);
-  fs::remove_all(dir);
-  EXPECT_EQ(d["scene"]["name"], "Runner");
-  EXPECT_GT(d["runner"]["localX"].get<float>(), 2.0f) << d["runner"].dump();
-  EXPECT_GT(d["runner"]["marker"].get<float>(), 2.0f);
-  EXPECT_GT(d["runner"]["position"][2].get<float>(), 10.0f) << "it ran forward meanwhile";
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  testing::WindowLock display;  // one game window on the display at a time
+  std::string error;
+  auto keepDriver = OffscreenRenderer::Create(16, 16, error);  // see DesktopWindow.RunsTheGameInAWindow…
+  platform::EngineServices s;
+  s.seed = 5;
+  platform::Engine engine(std::move(s));
+  engine.echoWarnings = false;
+  RegisterDesktopAssets(engine, std::cerr);
+  RegisterGameScenes(engine, kRunnerScene);
+  engine.LoadScene(kRunnerScene);
+  std::thread dragger;
+  engine.CreateObject("DragTheRunner").AddComponent<DragTheRunner>().dragger = &dragger;
+  WindowOptions o;
+  o.width = 540;
+  o.height = 960;
+  o.seconds = 4.0;
+  o.vsync = false;
+  o.samples = 0;
+  o.title = "Skipline runner drag";  // the drag finds this window, not another test's
+  const int status = RunWindowed(engine, o);
+  if (dragger.joinable()) dragger.join();
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(Player::instance);
+  EXPECT_GT(Player::instance->object().localPosition.x, 2.0f) << "the drag to the right steered it right";
+  std::vector<MoveHorizontal*> marker;
+  engine.Collect(marker);
+  ASSERT_EQ(marker.size(), 1u);
+  EXPECT_GT(marker[0]->object().localPosition.x, 2.0f);
+  EXPECT_GT(Player::instance->object().Position().z, 10.0f) << "it ran forward meanwhile";
 }
 
 }  // namespace
+}  // namespace skipline

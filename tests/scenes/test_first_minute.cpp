@@ -133,6 +133,29 @@ TEST_F(FirstMinute, MoneyTextsStayBelowTheCoinCounter) {
   }
 }
 
+TEST_F(FirstMinute, MoneyTextsOfNeighboursSeldomMeet) {
+  // Neighbours' texts take turns on either side of their heads; along a long
+  // row seen from its end they still meet now and then, far off, but seldom.
+  for (int n : {4, 8}) {
+    Roster(n);
+    std::vector<double> times;
+    for (int k = 0; k <= 40; ++k) times.push_back(2.0 + 0.1 * k);
+    int pairs = 0, meeting = 0;
+    for (const json& d : Run(times)) {
+      const json& texts = d["looks"]["moneyTexts"];
+      for (size_t a = 0; a < texts.size(); ++a)
+        for (size_t b = a + 1; b < texts.size(); ++b) {
+          const int ja = texts[a]["jumper"], jb = texts[b]["jumper"];
+          if (ja - jb != 1 && jb - ja != 1) continue;
+          ++pairs;
+          meeting += Overlap(B(texts[a]["rect"]), B(texts[b]["rect"]));
+        }
+    }
+    EXPECT_GT(pairs, 20) << n;
+    EXPECT_LE(meeting * 10, pairs) << n << " jumpers: " << meeting << " of " << pairs << " neighbouring texts meet";
+  }
+}
+
 TEST_F(FirstMinute, PriceButtonsRideTheirCardsAsTheyRise) {
   Set("totalCoin", "float", "5");
   const std::vector<json> dumps = Run({0.3, 0.5, 0.7, 1.3});

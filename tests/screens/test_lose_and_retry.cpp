@@ -2,6 +2,7 @@
 // bar's retry, which reloads at once whatever the game is doing.
 #include <gtest/gtest.h>
 
+#include "boosts/award_holder.h"
 #include "rope/rope_bend.h"
 #include "screens_fixture.h"
 
@@ -79,6 +80,29 @@ TEST_F(Lose, RetryReloadsAtOnceInEveryState) {
     EXPECT_FALSE(LosePanel::instance->Shown());
     EXPECT_FALSE(VictoryPanel::instance->Shown());
   }
+}
+
+// A retry in the middle of a balloon's flight, and again while the caught
+// boost runs: the new scene starts with neither, the balloon timer at 0.
+TEST_F(Lose, RetryEndsBoostsAndFlights) {
+  Play();
+  ASSERT_GT(RunUntilTrue([] { return AwardHolder::instance->flightTween.IsActive(); }, 10.0), 0.0);
+  ASSERT_TRUE(Press("retry"));
+  EXPECT_FALSE(AwardHolder::instance->flightTween.IsActive());
+  EXPECT_FLOAT_EQ(AwardHolder::instance->triggerTimer, 0.0f);
+
+  ASSERT_GT(RunUntilTrue([] { return AwardHolder::instance->flightTween.IsActive(); }, 10.0), 0.0);
+  Frames(20);
+  ASSERT_TRUE(Press("balloon"));
+  AwardHolder* h = AwardHolder::instance;
+  ASSERT_TRUE(h->speedBoostActive || h->ghostBoostActive || h->incomeBoostActive) << "caught";
+  RunUntil(engine.time().time + 1.0);
+  ASSERT_TRUE(Press("retry"));
+  h = AwardHolder::instance;
+  EXPECT_FALSE(h->speedBoostActive || h->ghostBoostActive || h->incomeBoostActive);
+  EXPECT_FALSE(LevelManager::instance->ghostRopeActive);
+  EXPECT_FLOAT_EQ(RopeBend::instance->speedCoefficient, 1.0f);
+  EXPECT_FLOAT_EQ(h->triggerTimer, 0.0f);
 }
 
 }  // namespace

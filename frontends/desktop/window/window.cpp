@@ -261,6 +261,7 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
       int fw = 0, fh = 0;
       glfwGetFramebufferSize(window, &fw, &fh);
       if (fw > 0 && fh > 0) engine.screen() = {fw, fh};
+      if (options.beforeFrame) options.beforeFrame(engine, dt);
       engine.Frame(dt);
       if (fw > 0 && fh > 0) {
         const bool multisampled = !msaa.Failed() && msaa.Bind(samples, fw, fh);

@@ -3,6 +3,7 @@
 // mouse clicks as taps, letter keys, pausing while minimised or in the
 // background, and quitting when the window closes. No GLFW or GL header
 // leaks out of here.
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -25,6 +26,9 @@ struct WindowOptions {
   std::string title = "Skipline";
   // Quit by itself after this much game time (< 0: run until closed).
   double seconds = -1.0;
+  // Called just before every frame with its length, the frame's input in
+  // place (the autoplayer, recordings).
+  std::function<void(platform::Engine&, float dt)> beforeFrame;
 };
 
 // Runs the engine (its scenes registered, the first one loaded) in a window
