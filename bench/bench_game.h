@@ -3,6 +3,7 @@
 // scenes registered. Callers prime the store, then load a scene.
 #include <memory>
 
+#include "boosts/award_holder.h"
 #include "core/game_manager.h"
 #include "core/game_types.h"
 #include "platform/engine.h"
@@ -31,6 +32,28 @@ inline void PrimeRoster(platform::SettingsStore& store, int roster, bool risingL
 
 inline void Frames(platform::Engine& engine, int n) {
   for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+}
+
+inline constexpr skipline::BoostType kBoosts[] = {skipline::BoostType::SpeedBoost, skipline::BoostType::GhostBoost,
+                                                  skipline::BoostType::IncomeBoost};
+
+// Starts every boost that is off and lengthens one about to end: called
+// before each frame, it keeps all three running.
+inline void KeepBoostsRunning() {
+  skipline::AwardHolder* holder = skipline::AwardHolder::instance;
+  if (!holder) return;
+  for (skipline::BoostType type : kBoosts) {
+    skipline::AwardHolder::BoostFields f = holder->Boost(type);
+    if (f.active && (!*f.active || *f.timer > *f.max - 1.0f)) holder->ArrangeBonusDuration(type);
+  }
+}
+
+inline bool AllBoostsRunning() {
+  skipline::AwardHolder* holder = skipline::AwardHolder::instance;
+  if (!holder) return false;
+  for (skipline::BoostType type : kBoosts)
+    if (skipline::AwardHolder::BoostFields f = holder->Boost(type); !f.active || !*f.active) return false;
+  return true;
 }
 
 }  // namespace platform_bench

@@ -12,6 +12,7 @@
 //   OnQuit     application quit; OnDestroyed just before the component goes.
 // Hooks run only while the component is enabled and its object is active in
 // the hierarchy.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -59,11 +60,13 @@ class Component : public Object {
 
   virtual void OnCreate() {}
   virtual void OnStart() {}
-  virtual void OnFrame() {}
-  virtual void OnLateFrame() {}
+  // The three steps of every frame. A class that keeps one of them empty is
+  // found out at its first call, and the engine calls that step no more.
+  virtual void OnFrame() { emptySteps_ |= kEmptyFrame; }
+  virtual void OnLateFrame() { emptySteps_ |= kEmptyLateFrame; }
   virtual void OnTriggerEntry(Collider& /*other*/) {}
   virtual void OnTap() {}
-  virtual void OnGui(Gui& /*gui*/) {}
+  virtual void OnGui(Gui& /*gui*/) { emptySteps_ |= kEmptyGui; }
   virtual void OnIkPass() {}
   virtual void OnQuit() {}
   virtual void OnDestroyed() {}
@@ -78,7 +81,9 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class Engine;
+  static constexpr uint8_t kEmptyFrame = 1, kEmptyLateFrame = 2, kEmptyGui = 4;
   SceneObject* owner_ = nullptr;
+  uint8_t emptySteps_ = 0;  // the steps this component's class keeps empty
   bool created_ = false;
   bool started_ = false;
   bool destroyPending_ = false;

@@ -37,6 +37,9 @@ Engine::~Engine() {
   for (Component* c : live_)
     if (c && !c->destroyPending_) c->OnDestroyed();
   live_.clear();
+  frameSteps_.clear();
+  lateSteps_.clear();
+  guiSteps_.clear();
   liveColliders_.clear();
   liveAnimators_.clear();
   liveCameras_.clear();
@@ -248,6 +251,9 @@ void Engine::RegisterLive(Component& c) {
   if (c.created_ || c.destroyPending_) return;
   c.created_ = true;
   live_.push_back(&c);
+  frameSteps_.push_back(&c);
+  lateSteps_.push_back(&c);
+  guiSteps_.push_back(&c);
   if (auto* col = As<Collider>(&c)) liveColliders_.push_back(col);
   if (auto* a = As<Animator>(&c)) liveAnimators_.push_back(a);
   if (auto* cam = As<Camera>(&c)) liveCameras_.push_back(cam);
@@ -275,6 +281,7 @@ void Engine::RunDestroys() {
   auto dropLive = [this](Component* c) {
     if (c->created_) c->OnDestroyed();
     std::replace(live_.begin(), live_.end(), c, static_cast<Component*>(nullptr));
+    for (auto* list : {&frameSteps_, &lateSteps_, &guiSteps_}) std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
     if (auto* col = As<Collider>(c)) std::replace(liveColliders_.begin(), liveColliders_.end(), col, static_cast<Collider*>(nullptr));
     if (auto* a = As<Animator>(c)) std::replace(liveAnimators_.begin(), liveAnimators_.end(), a, static_cast<Animator*>(nullptr));
     if (auto* cam = As<Camera>(c)) std::replace(liveCameras_.begin(), liveCameras_.end(), cam, static_cast<Camera*>(nullptr));
@@ -304,6 +311,7 @@ void Engine::RunDestroys() {
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& p) { return p->destroyPending_; }),
                  objects_.end());
   live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+  for (auto* list : {&frameSteps_, &lateSteps_, &guiSteps_}) list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
   liveColliders_.erase(std::remove(liveColliders_.begin(), liveColliders_.end(), nullptr), liveColliders_.end());
   liveAnimators_.erase(std::remove(liveAnimators_.begin(), liveAnimators_.end(), nullptr), liveAnimators_.end());
   liveCameras_.erase(std::remove(liveCameras_.begin(), liveCameras_.end(), nullptr), liveCameras_.end());
@@ -328,6 +336,32 @@ void Engine::RunPendingStarts() {
                       pendingStart_.end());
 }
 
+// One step of every live component in the list, in order; components made
+// during the pass join it at the end and take the step in the same pass.
+void Engine::RunSteps(std::vector<Component*>& list, int step) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c || !c->started_ || c->destroyPending_ || !c->IsActiveAndEnabled()) continue;
+    switch (step) {
+      case Component::kEmptyFrame: c->OnFrame(); break;
+      case Component::kEmptyLateFrame: c->OnLateFrame(); break;
+      default: c->OnGui(gui_);
+    }
+  }
+}
+
+// Components found to keep a step empty leave that step's list (nothing is
+// freed before the frame's destruction, so every entry is still alive).
+void Engine::DropEmptySteps() {
+  const auto drop = [](std::vector<Component*>& list, uint8_t step) {
+    list.erase(std::remove_if(list.begin(), list.end(), [step](Component* c) { return c && (c->emptySteps_ & step); }),
+               list.end());
+  };
+  drop(frameSteps_, Component::kEmptyFrame);
+  drop(lateSteps_, Component::kEmptyLateFrame);
+  drop(guiSteps_, Component::kEmptyGui);
+}
+
 void Engine::Frame(float dt) {
   g_current = this;
   inFrame_ = true;
@@ -344,10 +378,7 @@ void Engine::Frame(float dt) {
   ProcessTaps();
   StepPhysics();
 
-  for (size_t i = 0; i < live_.size(); ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnFrame();
-  }
+  RunSteps(frameSteps_, Component::kEmptyFrame);
 
   routines_.Update(time_.time);
   tweens_.Update(time_.deltaTime);
@@ -364,14 +395,9 @@ void Engine::Frame(float dt) {
       if (c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnIkPass();
   }
 
-  for (size_t i = 0; i < live_.size(); ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnLateFrame();
-  }
-  for (size_t i = 0; i < live_.size(); ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnGui(gui_);
-  }
+  RunSteps(lateSteps_, Component::kEmptyLateFrame);
+  RunSteps(guiSteps_, Component::kEmptyGui);
+  DropEmptySteps();
 
   input_.EndFrame();
   RunDestroys();

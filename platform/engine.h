@@ -154,6 +154,8 @@ class Engine {
   void CreateLive(SceneObject& root);   // OnCreate for the active part of a subtree
   void RegisterLive(Component& c);
   void RunPendingStarts();
+  void RunSteps(std::vector<Component*>& list, int step);
+  void DropEmptySteps();
   void ProcessTaps();
   void DeliverTap(Vec2 p);
   SceneObject* ColliderHit(Vec2 p);  // the nearest collider a tap's ray meets
@@ -202,6 +204,9 @@ class Engine {
   std::vector<Collider*> liveColliders_;
   std::vector<Animator*> liveAnimators_;
   std::vector<Camera*> liveCameras_;
+  // The live components, in the order of live_, whose frame, late and GUI
+  // steps may do something (see Component::OnFrame).
+  std::vector<Component*> frameSteps_, lateSteps_, guiSteps_;
   std::vector<Component*> pendingStart_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<SceneObject*> destroyScratch_;

@@ -82,15 +82,16 @@ TEST_F(RunLimits, AFloodOfWarningsKeepsTheFirstThousandAndCountsTheRest) {
 }
 
 TEST_F(RunLimits, ALongRunKeepsOnlyTheLatestSounds) {
-  // The fastest rope for half an hour: thousands of plays.
+  // The fastest rope for 25 minutes (at ten frames a second, cheap under
+  // the sanitizer): more plays than are kept.
   ASSERT_EQ(Store("set upg2Level int 40").exitCode, 0);
-  json d = Play(1800.0, "", "--fps 30");
+  json d = Play(1500.0, "", "--fps 10");
   ASSERT_TRUE(d.is_object());
   const uint64_t played = d["soundsPlayed"].get<uint64_t>();
   EXPECT_GT(played, platform::RecordingAudio::kKeptPlays) << "the run must play more than is kept";
   ASSERT_EQ(d["sounds"].size(), platform::RecordingAudio::kKeptPlays);
   EXPECT_GT(d["sounds"][0]["time"].get<double>(), 60.0) << "the oldest plays went first";
-  EXPECT_GT(d["sounds"].back()["time"].get<double>(), 1790.0) << "the latest are kept";
+  EXPECT_GT(d["sounds"].back()["time"].get<double>(), 1490.0) << "the latest are kept";
 }
 
 TEST(RunRecords, SoundsAndLogLinesAreKeptLatestFirstAndCountedAll) {
