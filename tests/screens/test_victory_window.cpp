@@ -44,6 +44,7 @@ TEST(VictoryWindow, AClickCollectsTheRewardAndTheNextLevelStarts) {
   pid_t game = fork();
   ASSERT_GE(game, 0);
   if (game == 0) {
+    skipline::testing::ForgiveDriverLeaks();
     execl(SKIPLINE_BINARY, SKIPLINE_BINARY, "--data-dir", data.c_str(), "--size", "540x960", "--seconds", "7",
           "--dump", out.c_str(), static_cast<char*>(nullptr));
     _exit(127);
