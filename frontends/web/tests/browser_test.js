@@ -251,6 +251,44 @@ async function main() {
     check(log2.errors.length === 0, 'no console errors after reopening', log2.errors.slice(0, 3).join(' | '));
     await again.close({ runBeforeUnload: false });
 
+    // --- installed: the service worker's copy plays without a network ---
+    const sw = await ctx.newPage();
+    await openGame(sw, url);
+    const cached = await sw.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      for (let i = 0; i < 100; ++i) {
+        const names = await caches.keys();
+        const c = names.length ? await caches.open(names[0]) : null;
+        if (c && (await c.keys()).length >= 6) return (await c.keys()).map((r) => new URL(r.url).pathname);
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return [];
+    });
+    check(cached.includes('/index.wasm') && cached.includes('/index.js'), 'the service worker caches the whole build', cached.join(' '));
+    const manifest = await sw.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    check(manifest.display === 'fullscreen' && manifest.orientation === 'portrait' && manifest.icons.length > 0,
+      'the manifest asks for full screen, portrait, with an icon');
+    await ctx.setOffline(true);
+    await sw.reload();
+    await sw.waitForFunction(() => window.skiplineFirstFrameAt, null, { timeout: 60000 });
+    check((await inGame(sw)).upgrades.length === 3, 'without a network the page loads from its offline copy and plays');
+    await ctx.setOffline(false);
+    await sw.close({ runBeforeUnload: false });
+
+    // --- a browser without WebGL 2 gets a clear message ---
+    const nogl = await ctx.newPage();
+    await nogl.addInitScript(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+      };
+    });
+    await nogl.goto(url);
+    await nogl.waitForFunction(() => window.skiplineFailed, null, { timeout: 20000 }).catch(() => {});
+    const said = await nogl.evaluate(() => [window.skiplineFailed || '', !document.getElementById('message').hidden]);
+    check(said[0].includes('WebGL 2') && said[1], 'without WebGL 2 the page says so', said[0]);
+    await nogl.close({ runBeforeUnload: false });
+
     // --- a damaged store is kept aside and the game starts ---
     await putStore(ctx, url, '{"format": 1, "kv": {"totalCoin": {"ty');
     const dmg = await ctx.newPage();
