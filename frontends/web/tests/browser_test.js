@@ -356,6 +356,52 @@ async function main() {
     check(said[0].includes('WebGL 2') && said[1], 'without WebGL 2 the page says so', said[0]);
     await nogl.close({ runBeforeUnload: false });
 
+    // --- the runner steers with a finger's drag and the mouse's; the page
+    // neither scrolls nor selects text meanwhile ---
+    const run = await ctx.newPage();
+    const log5 = watch(run);
+    await openGame(run, url + '?scene=runner&seed=7');
+    await waitFor(run, (d) => d.runner && d.runner.position[2] > 0, 15000, 'the runner');
+    const cdp5 = await ctx.newCDPSession(run);
+    const touch = (type, x) => cdp5.send('Input.dispatchTouchEvent',
+      { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y: 700, id: 1 }] });
+    const x0 = (await dump(run)).runner.localX;
+    await touch('touchStart', 150);
+    for (let x = 150; x <= 420; x += 30) {
+      await touch('touchMove', x);
+      await run.waitForTimeout(40);
+    }
+    await touch('touchEnd');
+    const x1 = (await dump(run)).runner.localX;
+    await run.mouse.move(420, 700);
+    await run.mouse.down();
+    for (let x = 420; x >= 60; x -= 30) {
+      await run.mouse.move(x, 700);
+      await run.waitForTimeout(40);
+    }
+    await run.mouse.up();
+    const x2 = (await dump(run)).runner.localX;
+    check(x1 > x0 && x2 < x1, 'a drag steers the runner: a finger to the right, the mouse to the left',
+      `localX ${x0} -> ${x1} -> ${x2}`);
+    const still5 = await run.evaluate(() => [window.scrollX, window.scrollY, String(document.getSelection())]);
+    check(still5[0] === 0 && still5[1] === 0 && still5[2] === '', 'the page neither scrolls nor selects text',
+      `scroll ${still5[0]},${still5[1]}, selection "${still5[2]}"`);
+    // A landscape window at a pixel ratio of 2: a portrait band in the middle,
+    // its pixels twice its size on screen.
+    await cdp5.send('Emulation.setDeviceMetricsOverride', { width: 960, height: 540, deviceScaleFactor: 2, mobile: false });
+    await run.waitForTimeout(500);
+    const band = await run.evaluate(() => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      return { w: c.width, h: c.height, left: r.left, cssW: r.width, cssH: r.height };
+    });
+    check(Math.abs(band.cssW - 540 * 9 / 16) < 1 && band.cssH === 540 && Math.abs(band.left - (960 - band.cssW) / 2) < 1 &&
+      Math.abs(band.w - band.cssW * 2) <= 1 && band.h === 1080,
+      'a landscape window shows a portrait band at the device\'s pixel ratio',
+      `canvas ${band.w}x${band.h} pixels, ${band.cssW}x${band.cssH} at ${band.left}`);
+    await cdp5.send('Emulation.clearDeviceMetricsOverride');
+    check(log5.errors.length === 0, 'no console errors in the runner', log5.errors.slice(0, 3).join(' | '));
+    await run.close({ runBeforeUnload: false });
+
     // --- a damaged store is kept aside and the game starts ---
     await putStore(ctx, url, '{"format": 1, "kv": {"totalCoin": {"ty');
     const dmg = await ctx.newPage();
