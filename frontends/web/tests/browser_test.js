@@ -220,6 +220,20 @@ async function main() {
 
     const page = await ctx.newPage();
     const log = watch(page);
+    // Every sound the page starts in Web Audio, with its loudest sample.
+    await page.addInitScript(() => {
+      window.skiplineHeard = [];
+      const start = AudioBufferSourceNode.prototype.start;
+      AudioBufferSourceNode.prototype.start = function (...a) {
+        let peak = 0;
+        if (this.buffer) {
+          const ch = this.buffer.getChannelData(0);
+          for (let i = 0; i < ch.length; ++i) peak = Math.max(peak, Math.abs(ch[i]));
+        }
+        window.skiplineHeard.push({ seconds: this.buffer ? this.buffer.duration : 0, peak });
+        return start.apply(this, a);
+      };
+    });
 
     // --- the page loads and draws ---
     await openGame(page, url + '?seed=7');
@@ -249,6 +263,12 @@ async function main() {
     const c0 = coins(await dump(page));
     const c1 = coins(await waitFor(page, (d) => coins(d) > c0, 15000, 'a payment').catch(() => dump(page)));
     check(c1 > c0, 'coins rise while the rope turns', `${c0} -> ${c1}`);
+    await page.waitForTimeout(300);
+    const heard = await page.evaluate(() => window.skiplineHeard);
+    const played = (await dump(page)).soundsPlayed;
+    check(played > 0 && heard.length > 0 && heard.some((h) => h.peak > 0.05 && h.seconds > 0.02),
+      'the game\'s sounds play through Web Audio, not silent', `${played} played by the game, ${heard.length} started in Web Audio, ` +
+      `loudest peak ${Math.max(0, ...heard.map((h) => h.peak)).toFixed(2)}`);
 
     // --- a development key, then a tap on a raised shop card buys ---
     await page.keyboard.press('x');
