@@ -6,7 +6,6 @@
 #include <random>
 
 #include "tests/program.h"
-#include "tests/window_lock.h"
 
 namespace skipline::testing {
 namespace {
@@ -190,13 +189,16 @@ TEST_F(Replay, AWindowedSessionWithPurchasesAndMergesPlaysBackHeadless) {
   // a shared display takes the focus, and the game pauses in the background.
   const bool ownDisplay = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
   if (!ownDisplay && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no xvfb-run";
-  ForgiveDriverLeaks();
   Store("totalCoin float 100000");
   const std::string rec = dir / "window.rec";
   const std::string display = ownDisplay ? "-a -s \"-screen 0 1280x1024x24\" " : "";
   const ProgramResult r = RunProgram("--autoplay --no-vsync --seconds 8 --record " + rec + " --dump " +
                                      (dir / "recorded.json") + Data(),
-                                     ownDisplay ? "timeout 300 xvfb-run " + display : "timeout 300 ");
+                                     // The GL driver is unloaded before the sanitizer's leak check and leaves
+                                     // allocations it cannot name: the windowed game goes without the
+                                     // check; its playback below is checked.
+                                     "timeout 300 env ASAN_OPTIONS=detect_leaks=0 " +
+                                         (ownDisplay ? "xvfb-run " + display : std::string()));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const json recorded = ReadJsonFile(dir / "recorded.json");
   ASSERT_TRUE(recorded.is_object());

@@ -20,7 +20,10 @@ using nlohmann::json;
 constexpr const char* kPlayer = R"sh(#!/bin/bash
 set -u
 B=$1; D=$2; OUT=$3
-"$B" --seconds 60 --record "$OUT/window.rec" --dump "$OUT/end.json" --data-dir "$D" > "$OUT/game.log" 2>&1 &
+# The GL driver is unloaded before the sanitizer's leak check and leaves
+# allocations it cannot name: the windowed game goes without the check (the
+# playback is checked).
+ASAN_OPTIONS=detect_leaks=0 "$B" --seconds 60 --record "$OUT/window.rec" --dump "$OUT/end.json" --data-dir "$D" > "$OUT/game.log" 2>&1 &
 pid=$!
 WID=$(timeout 60 xdotool search --sync --onlyvisible --pid $pid | head -1)
 if [ -z "$WID" ]; then echo "no window" >> "$OUT/game.log"; wait $pid; exit 1; fi
@@ -50,7 +53,6 @@ TEST(ReplayWindow, AMinuteOfClicksInAWindowPlaysBackHeadlessToTheSameState) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
   WindowLock display;  // one game window on the display at a time
-  ForgiveDriverLeaks();
   TempDir dir;
   const std::string data = dir / "data";
   ASSERT_EQ(RunProgram("store set totalCoin float 5000 --data-dir " + data).exitCode, 0);
