@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${SKIPLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}  # SKIPLINE_JOBS=N: at most N at once
 # A virtual display lets the real-window test run too (it skips itself without one).
 display=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then display=(xvfb-run -a -s "-screen 0 1280x1024x24"); fi

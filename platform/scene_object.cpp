@@ -62,6 +62,12 @@ int SceneObject::SiblingIndex() const {
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
+void SceneObject::SetAsLastSibling() {
+  auto& list = parent_ ? parent_->children_ : engine_->roots_;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it != list.end()) std::rotate(it, it + 1, list.end());
+}
+
 void SceneObject::RemoveChild(SceneObject* child) {
   children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
 }

@@ -56,6 +56,8 @@ class SceneObject final : public Object {
   SceneObject* Child(int index) const;
   const std::vector<SceneObject*>& children() const { return children_; }
   int SiblingIndex() const;
+  // Moves the object after its siblings: UI is drawn (and hit) in child order.
+  void SetAsLastSibling();
 
   // Local transform relative to the parent.
   Vec3 localPosition;

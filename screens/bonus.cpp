@@ -19,6 +19,11 @@ void Bonus::OnCreate() {
     if (platform::SceneObject* label = parent->Child(3)) text = label->GetComponent<platform::Text>();
   // Computed as the needle starts, so that a press before it first changes
   // zone pays the multiple it points at, which its button shows.
+  ReadLevelScore();
+}
+
+void Bonus::ReadLevelScore() {
+  levelScore = LevelManager::FindTotalScore();
   SetCoin();
 }
 
@@ -40,7 +45,7 @@ void Bonus::IndexDown() {
 }
 
 void Bonus::SetCoin() {
-  const int64_t coins = int64_t{LevelManager::FindTotalScore()} * state;
+  const int64_t coins = int64_t{levelScore} * state;
   multiplyCoin = static_cast<int>(std::clamp<int64_t>(coins, INT32_MIN, INT32_MAX));
   if (text) text->text = std::to_string(multiplyCoin);
 }

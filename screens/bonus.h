@@ -17,6 +17,10 @@ class Bonus : public platform::ComponentOf<Bonus> {
   platform::Ref<platform::Text> text;  // child 3 of the needle's parent
   int state = 2;                       // the multiplier of the zone where the needle starts
   int multiplyCoin = 0;
+  // The reward of the level being won, read when the screen opens: the
+  // needle swings on after a plain collect has advanced the level, and its
+  // closed button keeps showing multiples of the reward that was won.
+  int levelScore = 0;
 
   // Also finds the animator and the text, and computes the reward: the
   // needle is created in the frame the screen shows, so its button never
@@ -29,7 +33,9 @@ class Bonus : public platform::ComponentOf<Bonus> {
 
   void IndexUp();
   void IndexDown();
-  // multiplyCoin = level score × state, shown on the text.
+  // The screen opened (again) for the level now stored.
+  void ReadLevelScore();
+  // multiplyCoin = levelScore × state, shown on the text.
   void SetCoin();
   // Freezes the needle where it stands.
   void AnimPause();

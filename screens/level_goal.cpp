@@ -14,6 +14,10 @@ namespace skipline {
 
 LevelGoal* LevelGoal::instance = nullptr;
 
+namespace {
+constexpr const StoreKey& kProgress = StoreKeys::Row(kLevelProgressKey);
+}  // namespace
+
 int LevelGoal::Goal() const {
   const int64_t goal = int64_t{goalBase} + int64_t{goalPerLevel} * std::max<int64_t>(GameManager::Level(), 1);
   return static_cast<int>(std::clamp<int64_t>(goal, 1, INT32_MAX));
@@ -22,7 +26,7 @@ int LevelGoal::Goal() const {
 int LevelGoal::Passes() {
   // The store's own check reads a negative or mistyped value safely; above
   // the goal is this level's matter.
-  const int stored = GameManager::StoredInt(kLevelProgressKey);
+  const int stored = GameManager::ReadInt(kProgress);
   const int fixed = std::clamp(stored, 0, Goal());
   if (fixed != stored && !warned_) {
     warned_ = true;
@@ -45,7 +49,7 @@ void LevelGoal::RopePassed() {
   // Passes after the goal, or while the reward is being paid, count for nothing.
   if (announced_ || (VictoryPanel::instance && VictoryPanel::instance->Paying())) return;
   const int passes = std::min(Passes() + 1, Goal());
-  engine().store().SetInt(kLevelProgressKey, passes);
+  GameManager::WriteInt(kProgress, passes);
   ShowBar(passes);
   if (passes >= Goal() && LevelManager::instance) {
     announced_ = true;
@@ -53,7 +57,7 @@ void LevelGoal::RopePassed() {
   }
 }
 
-void LevelGoal::ResetProgress() { platform::Engine::Current().store().SetInt(kLevelProgressKey, 0); }
+void LevelGoal::ResetProgress() { GameManager::WriteInt(kProgress, 0); }
 
 void LevelGoal::ShowBar(int passes) {
   if (bar) bar->fillAmount = float(passes) / float(Goal());

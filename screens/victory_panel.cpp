@@ -59,11 +59,17 @@ platform::Routine VictoryPanel::OpenPanelWithDelay(float delay2) {
   SceneObject* content = Content(object());
   if (!content) co_return;
   content->SetActive(true);
+  // A needle made at an earlier opening reads the level's reward again.
+  if (Bonus::instance) Bonus::instance->ReadLevelScore();
   if (platform::Text* caption = CollectCaption())
     caption->text = "COLLECT " + std::to_string(LevelManager::FindTotalScore());
   // The coin counter comes forward over the dimmed game, so that the coins
   // are seen landing on it.
-  if (CashPanel::instance && object().parent()) CashPanel::instance->object().SetParent(object().parent(), false);
+  if (CashPanel::instance && object().parent()) {
+    SceneObject& counter = CashPanel::instance->object();
+    counter.SetParent(object().parent(), false);
+    counter.SetAsLastSibling();
+  }
   if (SceneObject* pop = content->Child(1)) {
     Ref<SceneObject> popRef(pop);
     engine().tweens().Scale(*pop, 12.0f, 0.2f).OnComplete([popRef] {

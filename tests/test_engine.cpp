@@ -311,6 +311,46 @@ TEST_F(TapTest, UiTakesTapsBeforeCollidersAndAClosedButtonSwallowsThem) {
   EXPECT_EQ(Count("ball:tap"), 1);
 }
 
+// Two buttons on one spot: the one drawn last (the later sibling) is on top
+// and takes the tap, and moving an object after its siblings brings it on top.
+TEST_F(TapTest, TheLastSiblingIsOnTopAndSetAsLastSiblingBringsAnObjectThere) {
+  SceneObject* canvas = engine.FindObject("canvas");
+  SceneObject& over = engine.CreateObject("over", canvas);
+  auto& rt = over.AddComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = {0.5f, 0.0f};
+  rt.anchoredPosition = {0, 200};
+  rt.sizeDelta = {400, 200};
+  over.AddComponent<Image>();
+  over.AddComponent<Button>().onClick = [] { g_events.push_back("over"); };
+  SceneObject& other = engine.CreateObject("other", canvas);
+  Frames(1);
+  const Vec2 spot{540, 1920 - 200};
+  engine.input().Tap(spot);
+  Frames(1);
+  EXPECT_EQ(Count("over"), 1);
+  EXPECT_EQ(Count("click"), 0);
+
+  SceneObject& first = button->object();
+  first.SetAsLastSibling();
+  ASSERT_EQ(canvas->ChildCount(), 3);
+  EXPECT_EQ(canvas->Child(0), &over) << "the others keep their order";
+  EXPECT_EQ(canvas->Child(1), &other);
+  EXPECT_EQ(canvas->Child(2), &first);
+  engine.input().Tap(spot);
+  Frames(1);
+  EXPECT_EQ(Count("click"), 1);
+  EXPECT_EQ(Count("over"), 1);
+  first.SetAsLastSibling();  // already last: nothing moves
+  EXPECT_EQ(first.SiblingIndex(), 2);
+  EXPECT_EQ(other.SiblingIndex(), 1);
+
+  // A root moves after the other roots.
+  SceneObject& cam = *engine.FindObject("cam");
+  cam.SetAsLastSibling();
+  EXPECT_EQ(cam.SiblingIndex(), int(engine.Roots().size()) - 1);
+  EXPECT_EQ(canvas->SiblingIndex(), int(engine.Roots().size()) - 2);
+}
+
 TEST_F(TapTest, WorldToScreenAndBackAgree) {
   Vec2 p = engine.WorldToScreen({0, 0, 10});
   EXPECT_NEAR(p.x, 540, 0.5f);

@@ -30,16 +30,4 @@ class WindowLock {
   int fd_ = -1;
 };
 
-// Called in the child that becomes a windowed game, before it starts. The GL
-// driver keeps a few allocations for the life of the process and is unloaded
-// before the sanitizer's leak check, which can then neither name nor pass
-// over them; the game's own code is leak-checked by the headless and
-// in-process tests.
-inline void ForgiveDriverLeaks() {
-  const char* options = std::getenv("ASAN_OPTIONS");
-  std::string o = options ? options : "";
-  o += o.empty() ? "detect_leaks=0" : ":detect_leaks=0";
-  ::setenv("ASAN_OPTIONS", o.c_str(), 1);
-}
-
 }  // namespace skipline::testing

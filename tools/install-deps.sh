@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libstb-dev zlib1g-dev fonts-dejavu-core
-  xvfb xauth
+  # a virtual display and a mouse from outside the program for the window tests
+  xvfb xauth xdotool
   # the browser build and its tests: emscripten, chromium (never a browser
   # fetched by a test tool), brotli for the size benchmark
   emscripten chromium brotli

@@ -22,8 +22,10 @@ find_package(OpenAL REQUIRED)
 set(SKIPLINE_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
     CACHE FILEPATH "TrueType font the glyph atlas is baked from")
 set(SKIPLINE_FONT_PIXELS 40 CACHE STRING "Em size in pixels of the baked glyph atlas")
-add_executable(skipline_font_bake ${CMAKE_CURRENT_LIST_DIR}/tools/font_bake.cpp)
+add_executable(skipline_font_bake ${CMAKE_CURRENT_LIST_DIR}/tools/font_bake.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/renderer/atlas_codec.cpp)
 target_link_libraries(skipline_font_bake PRIVATE PkgConfig::STB)
+target_include_directories(skipline_font_bake PRIVATE ${CMAKE_SOURCE_DIR})
 skipline_warnings(skipline_font_bake)
 set(SKIPLINE_FONT_ATLAS ${CMAKE_BINARY_DIR}/generated/frontends/desktop/font_atlas.cpp)
 add_custom_command(

@@ -39,17 +39,29 @@ function serve(root, port = 0, host = '127.0.0.1') {
       res.writeHead(403).end('outside the site');
       return;
     }
-    fs.readFile(file, (err, data) => {
-      if (err) {
+    fs.stat(file, (statErr, st) => {
+      if (statErr || !st.isFile()) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      res.writeHead(200, {
-        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-        'Content-Length': data.length,
+      // Always asked again, answered "not modified" when the build has not
+      // changed it (the service worker's copy then costs no second download).
+      const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}"`;
+      const headers = { 'Cache-Control': 'no-cache', ETag: etag };
+      if (req.headers['if-none-match'] === etag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      fs.readFile(file, (err, data) => {
+        if (err) {
+          res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+          return;
+        }
+        headers['Content-Type'] = TYPES[path.extname(file)] || 'application/octet-stream';
+        headers['Content-Length'] = data.length;
+        res.writeHead(200, headers);
+        res.end(req.method === 'HEAD' ? undefined : data);
       });
-      res.end(req.method === 'HEAD' ? undefined : data);
     });
   });
   return new Promise((resolve, reject) => {

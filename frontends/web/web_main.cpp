@@ -45,6 +45,13 @@ EM_JS(double, page_seed, (), {
   var m = /[?&]seed=([0-9]+)/.exec(window.location.search);
   return m ? Number(m[1]) : -1;
 });
+// Game frames a second from the page's address (?step=60): every animation
+// frame then moves the game on by exactly that step, as a headless run does,
+// for pictures of a given frame; 0: none (the game follows the clock).
+EM_JS(int, page_step, (), {
+  var m = /[?&]step=([0-9]+)/.exec(window.location.search);
+  return m ? Math.min(1000, Number(m[1])) : 0;
+});
 // The scene the loader opens, from the page's address (?scene=runner); empty: the rope game.
 EM_JS(char*, page_scene, (), {
   var m = /[?&]scene=([a-z]+)/.exec(window.location.search);
@@ -89,6 +96,7 @@ struct Page {
   int width = 0, height = 0;  // the canvas' pixels
   double cssWidth = 1, cssHeight = 1;
   double lastFrame = 0;       // ms
+  int step = 0;               // game frames a second when fixed (?step=); 0: the clock's time
   bool hidden = false;
   bool audioUnlocked = false;
   bool firstFrameShown = false;
@@ -123,7 +131,8 @@ void Frame(void* data) {
     return;
   }
   FitCanvas(p);
-  const float dt = std::clamp(float((now - p.lastFrame) / 1000.0), 0.0f, 0.1f);
+  const float dt = p.step > 0 ? 1.0f / float(p.step)
+                               : std::clamp(float((now - p.lastFrame) / 1000.0), 0.0f, platform::Engine::kLongestStep);
   p.lastFrame = now;
   platform::Engine& e = *p.engine;
   e.screen() = {p.width, p.height};
@@ -310,6 +319,7 @@ bool Start(Page& p) {
   services.store = std::move(store);
   services.audio = skipline::MakeOpenAlOutput(messages);
   for (const std::string& m : messages) std::cerr << "skipline: " << m << std::endl;
+  p.step = page_step();
   const double seed = page_seed();
   services.seed = seed >= 0 ? uint64_t(seed) : uint64_t(emscripten_get_now() * 1000.0) ^ uint64_t(std::time(nullptr));
   services.screen = {p.width, p.height};

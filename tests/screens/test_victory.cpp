@@ -40,6 +40,7 @@ TEST_F(Victory, AFreshGameWinsLevelOneAtItsThirtiethPassAndPlaysLevelTwo) {
   const double before = NonJumperCoins();
   const int loads = Loads();
   ASSERT_TRUE(Press("collect"));
+  const double pressed = engine.time().time;
   EXPECT_NEAR(NonJumperCoins() - before, 60.0, 0.01);
   EXPECT_EQ(CoinsInFlight(), 30);
   EXPECT_EQ(GameManager::Level(), 2);
@@ -48,9 +49,20 @@ TEST_F(Victory, AFreshGameWinsLevelOneAtItsThirtiethPassAndPlaysLevelTwo) {
   ASSERT_TRUE(Press("collect.bonus"));
   EXPECT_NEAR(NonJumperCoins() - before, 60.0, 0.01);
 
-  RunUntil(engine.time().time + 1.9);
+  // The needle swings on over the closed buttons, which still show
+  // multiples of the reward won, not of the level now stored.
+  const int state = needle().state;
+  bool swung = false;
+  for (int f = 0; f < 60; ++f) {
+    Frames(1);
+    swung = swung || needle().state != state;
+    EXPECT_EQ(needle().multiplyCoin, 60 * needle().state) << "frame " << f;
+  }
+  EXPECT_TRUE(swung);
+
+  RunUntil(pressed + 1.95);
   EXPECT_EQ(Loads(), loads) << "the reload comes 2 s after the press";
-  RunUntil(engine.time().time + 0.15);
+  RunUntil(pressed + 2.05);
   EXPECT_EQ(Loads(), loads + 1);
   Frames(1);
   auto* label = engine.FindObject("TopBar")->Child(2)->GetComponent<platform::Text>();
@@ -152,7 +164,16 @@ TEST_F(Victory, ASecondOpeningRunsTheWholeOpeningAgain) {
   BootGame();
   Frames(2);
   OpenWithV();
+  // The coin counter is drawn over the dimmed game: after everything of the
+  // screens' canvas, also after a pop-up made there since the last opening.
+  platform::SceneObject& counter = CashPanel::instance->object();
+  platform::SceneObject* screens = victory().object().parent();
+  auto counterOnTop = [&] {
+    return counter.parent() == screens && counter.SiblingIndex() == screens->ChildCount() - 1;
+  };
+  EXPECT_TRUE(counterOnTop());
   Frames(40);
+  engine.CreateObject("LaterPopUp", screens);
   platform::SceneObject* banner = engine.FindObject("VictoryBanner");
   EXPECT_FLOAT_EQ(banner->localScale.x, 10.0f);
   float probe = 0.0f;
@@ -170,6 +191,7 @@ TEST_F(Victory, ASecondOpeningRunsTheWholeOpeningAgain) {
   }
   EXPECT_GT(peak, 11.5f);
   EXPECT_FLOAT_EQ(banner->localScale.x, 10.0f);
+  EXPECT_TRUE(counterOnTop());
   EXPECT_EQ(victory().scoreText->text, "60");
 }
 

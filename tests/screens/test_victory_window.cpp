@@ -1,90 +1,103 @@
-// A real window: a player's mouse click collects the reward and the next
-// level starts. Runs only with a display and xdotool (under xvfb-run, say).
+// A real window under a (virtual) display: a player's mouse click, sent
+// through the X server, collects the reward and the next level starts.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <iostream>
 #include <string>
 #include <thread>
 
+#include "core/game_manager.h"
+#include "frontends/desktop/offscreen/offscreen.h"
+#include "frontends/desktop/services_desktop.h"
+#include "frontends/desktop/window/window.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "rope/jumper.h"
+#include "scenes/scenes.h"
+#include "screens/victory_panel.h"
 #include "../window_lock.h"
 
-namespace fs = std::filesystem;
-
+namespace skipline {
 namespace {
 
-std::string Capture(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
+// While the victory screen takes a press, asks xdotool (on a thread of its
+// own, so the game runs on meanwhile) to click the plain collect in the
+// window; a click that did not land (the window not shown yet) is sent
+// again. Once the next level has run a moment, the game quits.
+struct ClickTheCollect : platform::ComponentOf<ClickTheCollect> {
+  std::thread* clicker = nullptr;
+  std::atomic<bool>* clicking = nullptr;
+  int clicks = 0;
+  int levelTwoFrames = 0;
+  void OnFrame() override {
+    VictoryPanel* v = VictoryPanel::instance;
+    if (engine().SceneLoadCount() >= 3 && ++levelTwoFrames > 30) engine().RequestQuit();
+    if (!v || !v->Shown() || v->Paying() || clicking->load()) return;
+    auto p = TargetCenter(engine(), "collect");
+    if (!p) return;
+    if (clicker->joinable()) clicker->join();
+    const std::string cmd = "xdotool search --sync --onlyvisible --name '^Skipline victory click$' mousemove --window %1 " +
+                            std::to_string(int(p->x)) + " " + std::to_string(int(p->y)) + " click 1 >/dev/null 2>&1";
+    clicking->store(true);
+    ++clicks;
+    std::atomic<bool>* flag = clicking;
+    *clicker = std::thread([cmd, flag] {
+      (void)std::system(cmd.c_str());
+      // A click takes a frame or two to arrive: the next try waits a little.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      flag->store(false);
+    });
   }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
+};
 
 TEST(VictoryWindow, AClickCollectsTheRewardAndTheNextLevelStarts) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run to include this one)";
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-  skipline::testing::WindowLock display;
-  char tmpl[] = "/tmp/skipline-victory-window-XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
-  const std::string data = dir.string(), out = (dir / "dump.json").string();
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  testing::WindowLock display;  // the window alone on the display, so that it keeps the focus
+  std::string error;
+  auto keepDriver = OffscreenRenderer::Create(16, 16, error);  // see DesktopWindow.RunsTheGameInAWindow…
+  platform::EngineServices s;
+  s.seed = 5;
+  platform::Engine engine(std::move(s));
+  engine.echoWarnings = false;
+  RegisterDesktopAssets(engine, std::cerr);
+  RegisterGameScenes(engine);
   // Level 1's goal reached but not collected: the screen opens 0.9 s into play.
-  const std::string prime = std::string(SKIPLINE_BINARY) + " store set levelProgress int 30 --data-dir " + data;
-  ASSERT_EQ(std::system((prime + " > /dev/null").c_str()), 0);
-  pid_t game = fork();
-  ASSERT_GE(game, 0);
-  if (game == 0) {
-    skipline::testing::ForgiveDriverLeaks();
-    execl(SKIPLINE_BINARY, SKIPLINE_BINARY, "--data-dir", data.c_str(), "--size", "540x960", "--seconds", "7",
-          "--dump", out.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string window;
-  for (int i = 0; i < 100 && window.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    window = Capture("xdotool search --pid " + std::to_string(game) + " 2>/dev/null | tail -1");
-  }
-  // "COLLECT 60" sits 252 px above the bottom of a 540 × 960 window. The
-  // player clicks it every 0.4 s until the game ends: on a busy machine game
-  // time runs behind the clock, and a click before the screen shows (or
-  // after the next level has started there) lands on the play field.
-  bool clicked = false;
-  int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 75 && !ended; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ended = waitpid(game, &status, WNOHANG) == game;
-    if (!ended && !window.empty() && i >= 3)
-      clicked = std::system(("xdotool mousemove --window " + window + " 270 707 click 1 2>/dev/null").c_str()) == 0 ||
-                clicked;
-  }
-  if (!ended) {
-    kill(game, SIGKILL);
-    waitpid(game, &status, 0);
-  }
-  ASSERT_TRUE(ended) << "the game did not end within 30 s";
-  ASSERT_FALSE(window.empty()) << "the window never showed";
-  ASSERT_TRUE(clicked);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::ifstream f(out);
-  ASSERT_TRUE(f.good()) << "no dump";
-  nlohmann::json d = nlohmann::json::parse(f);
-  EXPECT_EQ(d["level"], 2);
-  EXPECT_EQ(d["topBar"], "Lv. 2");
-  EXPECT_GE(double(d["store"]["totalCoin"]["value"]), 60.0);
-  EXPECT_EQ(d["scene"]["loads"], 3) << "loader, level 1, level 2";
-  EXPECT_EQ(d["victory"]["shown"], false);
-  fs::remove_all(dir);
+  engine.store().SetInt(kLevelProgressKey, 30);
+  engine.LoadScene(kLoaderScene);
+  std::thread clicker;
+  std::atomic<bool> clicking{false};
+  platform::SceneObject& watch = engine.CreateObject("ClickTheCollect");
+  auto& click = watch.AddComponent<ClickTheCollect>();
+  click.clicker = &clicker;
+  click.clicking = &clicking;
+  engine.KeepAcrossLoads(watch);
+  const double paidBefore = Jumper::coinsPaid;
+  WindowOptions o;
+  o.width = 540;
+  o.height = 960;
+  o.seconds = 20.0;  // the game quits itself once level 2 runs
+  o.vsync = false;
+  o.samples = 0;
+  o.title = "Skipline victory click";  // the click finds this window, not another test's
+  const int status = RunWindowed(engine, o);
+  if (clicker.joinable()) clicker.join();
+  ASSERT_EQ(status, 0);
+  EXPECT_GE(click.clicks, 1);
+  EXPECT_EQ(engine.SceneLoadCount(), 3) << "loader, level 1, level 2";
+  EXPECT_EQ(GameManager::Level(), 2);
+  EXPECT_EQ(engine.store().GetInt(kLevelProgressKey), 0);
+  EXPECT_NEAR(double(GameManager::TotalCoin()) - (Jumper::coinsPaid - paidBefore), 60.0, 0.01)
+      << "one plain collect of level 1";
+  platform::SceneObject* topBar = engine.FindObject("TopBar");
+  ASSERT_TRUE(topBar && topBar->Child(2));
+  EXPECT_EQ(topBar->Child(2)->GetComponent<platform::Text>()->text, "Lv. 2");
+  ASSERT_TRUE(VictoryPanel::instance);
+  EXPECT_FALSE(VictoryPanel::instance->Shown());
 }
 
 }  // namespace
+}  // namespace skipline

@@ -2,6 +2,7 @@
 // The game's one typeface as a signed-distance glyph atlas, baked into the
 // program when it is built (tools/font_bake.cpp writes font_atlas.cpp from
 // DejaVu Sans Bold), so no font file is ever opened while the game runs.
+// The atlas is stored packed (atlas_codec.h) and unpacked on first use.
 //
 // Every length here is in atlas pixels at the bake size: a text drawn at em
 // size S scales them by S / bakeSize. Glyph bitmaps are distance fields: a

@@ -15,7 +15,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
 const { serve } = require('../serve.js');
-const { decodePng, meanColour } = require('./png.js');
+const { decodePng, encodePng, meanColour } = require('./png.js');
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -118,6 +118,44 @@ function pictureDistance(a, b) {
   return n ? sum / n : 255;
 }
 
+// The share of pixels whose colour differs by more than `limit` in a channel,
+// and a picture of where: those pixels white, the rest the difference made brighter.
+function pixelDifference(a, b, limit) {
+  const w = Math.min(a.width, b.width), h = Math.min(a.height, b.height);
+  const picture = { width: w, height: h, pixels: Buffer.alloc(w * h * 4) };
+  let off = 0;
+  for (let y = 0; y < h; ++y)
+    for (let x = 0; x < w; ++x) {
+      const i = (y * a.width + x) * 4, j = (y * b.width + x) * 4, o = (y * w + x) * 4;
+      let d = 0;
+      for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(a.pixels[i + c] - b.pixels[j + c]));
+      if (d > limit) ++off;
+      picture.pixels.fill(d > limit ? 255 : Math.min(255, d * 3), o, o + 3);
+      picture.pixels[o + 3] = 255;
+    }
+  return { share: off / (w * h), picture };
+}
+
+// Stops the page's game between two frames (its next animation frame is held
+// back) and returns the state that the picture on screen shows.
+async function holdFrames(page) {
+  await page.evaluate(() => {
+    window.skiplineHeld = { raf: window.requestAnimationFrame, callbacks: [] };
+    window.requestAnimationFrame = (f) => { window.skiplineHeld.callbacks.push(f); return 0; };
+  });
+  await page.waitForFunction(() => window.skiplineHeld.callbacks.length > 0, null, { timeout: 5000 });
+  return dump(page);
+}
+
+async function releaseFrames(page) {
+  await page.evaluate(() => {
+    const h = window.skiplineHeld;
+    window.requestAnimationFrame = h.raf;
+    for (const f of h.callbacks) h.raf.call(window, f);
+    delete window.skiplineHeld;
+  });
+}
+
 function pictureChecks(img, label) {
   const sky = meanColour(img, 0, 0, img.width, Math.round(img.height * 0.08));
   check(sky[2] > 170 && sky[2] > sky[0] + 30, `${label}: sky above`, `top band rgb ${sky.map(Math.round)}`);
@@ -145,8 +183,57 @@ async function main() {
     hasTouch: true,
   });
   try {
-    const page = ctx.pages()[0] || (await ctx.newPage());
+    // --- the page's picture is the desktop's: a game moved on by fixed steps
+    // (?step=60, as a headless run) holds still at a frame, then the desktop
+    // draws the same frame of the same seed at the same size ---
+    const still = ctx.pages()[0] || (await ctx.newPage());
+    const stillLog = watch(still);
+    await openGame(still, url + '?seed=7&step=60');
+    await still.waitForFunction(() => JSON.parse(Module.ccall('skipline_dump', 'string')).frame >= 150, null, { timeout: 30000 });
+    const held = await holdFrames(still);
+    const shotPath = path.join(outDir, 'page-540x960.png');
+    await still.screenshot({ path: shotPath });
+    await releaseFrames(still);
+    const shot = decodePng(fs.readFileSync(shotPath));
+    pictureChecks(shot, 'page screenshot');
+    if (desktop) {
+      const deskPath = path.join(outDir, 'desktop-540x960.png');
+      const deskDump = path.join(outDir, 'desktop-540x960.json');
+      execFileSync(desktop, ['--screenshot', deskPath, '--dump', deskDump, '--size', `${W}x${H}`,
+        '--seconds', String(held.frame / 60), '--seed', '7', '--data-dir', tempDir('skipline-desk-')], { stdio: 'pipe' });
+      const desk = decodePng(fs.readFileSync(deskPath));
+      pictureChecks(desk, 'desktop screenshot');
+      // The desktop's run ends with its "game finished" event; the page's goes on.
+      const same = (d) => JSON.stringify({ ...d, analytics: d.analytics.filter((e) => e.event !== 'game_finished') });
+      const deskState = JSON.parse(fs.readFileSync(deskDump, 'utf8'));
+      check(same(held) === same(deskState), 'the page\'s game at a frame is the desktop\'s at that frame',
+        `frame ${held.frame}, rope at ${held.rope.zRotation} and ${deskState.rope.zRotation} degrees`);
+      const dist = pictureDistance(shot, desk);
+      const diff = pixelDifference(shot, desk, 32);
+      fs.writeFileSync(path.join(outDir, 'difference-540x960.png'), encodePng(diff.picture));
+      check(dist < 1 && diff.share < 0.001, 'the page shows the same picture as the desktop screenshot',
+        `mean block difference ${dist.toFixed(2)} of 255, ${(diff.share * 100).toFixed(3)} % of the pixels off by more than 32`);
+    }
+    check(stillLog.errors.length === 0, 'no console errors on the still page', stillLog.errors.slice(0, 3).join(' | '));
+    await still.close({ runBeforeUnload: false });
+    await putStore(ctx, url, null);  // the rest starts from an empty store
+
+    const page = await ctx.newPage();
     const log = watch(page);
+    // Every sound the page starts in Web Audio, with its loudest sample.
+    await page.addInitScript(() => {
+      window.skiplineHeard = [];
+      const start = AudioBufferSourceNode.prototype.start;
+      AudioBufferSourceNode.prototype.start = function (...a) {
+        let peak = 0;
+        if (this.buffer) {
+          const ch = this.buffer.getChannelData(0);
+          for (let i = 0; i < ch.length; ++i) peak = Math.max(peak, Math.abs(ch[i]));
+        }
+        window.skiplineHeard.push({ seconds: this.buffer ? this.buffer.duration : 0, peak });
+        return start.apply(this, a);
+      };
+    });
 
     // --- the page loads and draws ---
     await openGame(page, url + '?seed=7');
@@ -171,24 +258,17 @@ async function main() {
     check(await page.evaluate(() => Module._skipline_audio_running() === 1), 'the audio context runs after the first tap');
 
     await page.waitForTimeout(1200);
-    const shotPath = path.join(outDir, 'page-540x960.png');
-    await page.screenshot({ path: shotPath });
-    const shot = decodePng(fs.readFileSync(shotPath));
-    pictureChecks(shot, 'page screenshot');
-    if (desktop) {
-      const deskPath = path.join(outDir, 'desktop-540x960.png');
-      const dataDir = tempDir('skipline-desk-');
-      execFileSync(desktop, ['--screenshot', deskPath, '--size', `${W}x${H}`, '--seconds', '2', '--seed', '7', '--data-dir', dataDir], { stdio: 'pipe' });
-      const desk = decodePng(fs.readFileSync(deskPath));
-      pictureChecks(desk, 'desktop screenshot');
-      const dist = pictureDistance(shot, desk);
-      check(dist < 12, 'the page shows the same game as the desktop screenshot', `mean block difference ${dist.toFixed(1)} of 255`);
-    }
 
     // --- coins rise ---
     const c0 = coins(await dump(page));
     const c1 = coins(await waitFor(page, (d) => coins(d) > c0, 15000, 'a payment').catch(() => dump(page)));
     check(c1 > c0, 'coins rise while the rope turns', `${c0} -> ${c1}`);
+    await page.waitForTimeout(300);
+    const heard = await page.evaluate(() => window.skiplineHeard);
+    const played = (await dump(page)).soundsPlayed;
+    check(played > 0 && heard.length > 0 && heard.some((h) => h.peak > 0.05 && h.seconds > 0.02),
+      'the game\'s sounds play through Web Audio, not silent', `${played} played by the game, ${heard.length} started in Web Audio, ` +
+      `loudest peak ${Math.max(0, ...heard.map((h) => h.peak)).toFixed(2)}`);
 
     // --- a development key, then a tap on a raised shop card buys ---
     await page.keyboard.press('x');
@@ -230,26 +310,117 @@ async function main() {
       `${levels(r0)} / ${coins(r0)} -> ${levels(r1)} / ${coins(r1)}`);
     check(log.errors.length === 0, 'no console errors while playing', log.errors.slice(0, 3).join(' | '));
 
-    // --- a page closed in the middle of play keeps the last frame ---
-    await page.waitForTimeout(1500);
-    const last = await dump(page);
-    await page.close({ runBeforeUnload: false });
+    // --- a page that dies in the middle of play keeps its last frame: the tab's
+    // process is killed right after a frame that paid (no pagehide, no
+    // unload: only what each frame wrote is there) ---
+    const paidAt = coins(await dump(page));
+    await waitFor(page, (d) => coins(d) !== paidAt, 15000, 'a payment');
+    const last = await holdFrames(page);
+    const cdp = await ctx.newCDPSession(page);
+    const crashed = page.waitForEvent('crash', { timeout: 10000 });
+    cdp.send('Page.crash').catch(() => {});
+    await crashed;
+    await page.close().catch(() => {});
     const again = await ctx.newPage();
     const log2 = watch(again);
     await again.addInitScript((k) => { window.storeAtOpen = localStorage.getItem(k); }, STORE);
     await openGame(again, url);
-    const saved = JSON.parse(await again.evaluate(() => window.storeAtOpen));
-    const kv = saved.kv;
-    const sameKeys = Object.keys(last.store).every((k) => k === 'totalCoin' ||
-      (kv[k] && (kv[k].type === 0 ? kv[k].ival === last.store[k].value : Math.abs(kv[k].fval - last.store[k].value) < 1e-4)));
-    const savedCoins = kv.totalCoin ? kv.totalCoin.fval : 0;
-    check(sameKeys && savedCoins >= coins(last) - 0.05 && savedCoins - coins(last) < 50,
-      'a page closed mid-play opens with the coins and levels of its last frame',
-      `coins read before the close ${coins(last)}, stored ${savedCoins}`);
+    const kv = JSON.parse(await again.evaluate(() => window.storeAtOpen)).kv;
+    const stored = (k) => (!kv[k] ? undefined : kv[k].type === 0 ? kv[k].ival : Math.fround(kv[k].fval));
+    const wrong = Object.keys(last.store).filter((k) =>
+      stored(k) !== (last.store[k].type === 'int' ? last.store[k].value : Math.fround(last.store[k].value)));
+    check(wrong.length === 0 && Object.keys(kv).length === Object.keys(last.store).length,
+      'a page killed mid-play opens with the coins and levels of its last frame',
+      wrong.length ? `differ: ${wrong.map((k) => `${k} ${stored(k)} vs ${last.store[k].value}`).join(', ')}`
+                   : `frame ${last.frame}: ${coins(last)} coins, ${Object.keys(kv).length} keys as they were`);
     const reopened = await inGame(again);
     check(levels(reopened) === levels(last), 'the reopened game shows those levels', levels(reopened));
     check(log2.errors.length === 0, 'no console errors after reopening', log2.errors.slice(0, 3).join(' | '));
     await again.close({ runBeforeUnload: false });
+
+    // --- installed: the service worker's copy plays without a network ---
+    const sw = await ctx.newPage();
+    await openGame(sw, url);
+    const cached = await sw.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      for (let i = 0; i < 100; ++i) {
+        const names = await caches.keys();
+        const c = names.length ? await caches.open(names[0]) : null;
+        if (c && (await c.keys()).length >= 6) return (await c.keys()).map((r) => new URL(r.url).pathname);
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return [];
+    });
+    check(cached.includes('/index.wasm') && cached.includes('/index.js'), 'the service worker caches the whole build', cached.join(' '));
+    const manifest = await sw.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    check(manifest.display === 'fullscreen' && manifest.orientation === 'portrait' && manifest.icons.length > 0,
+      'the manifest asks for full screen, portrait, with an icon');
+    await ctx.setOffline(true);
+    await sw.reload();
+    await sw.waitForFunction(() => window.skiplineFirstFrameAt, null, { timeout: 60000 });
+    check((await inGame(sw)).upgrades.length === 3, 'without a network the page loads from its offline copy and plays');
+    await ctx.setOffline(false);
+    await sw.close({ runBeforeUnload: false });
+
+    // --- a browser without WebGL 2 gets a clear message ---
+    const nogl = await ctx.newPage();
+    await nogl.addInitScript(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+      };
+    });
+    await nogl.goto(url);
+    await nogl.waitForFunction(() => window.skiplineFailed, null, { timeout: 20000 }).catch(() => {});
+    const said = await nogl.evaluate(() => [window.skiplineFailed || '', !document.getElementById('message').hidden]);
+    check(said[0].includes('WebGL 2') && said[1], 'without WebGL 2 the page says so', said[0]);
+    await nogl.close({ runBeforeUnload: false });
+
+    // --- the runner steers with a finger's drag and the mouse's; the page
+    // neither scrolls nor selects text meanwhile ---
+    const run = await ctx.newPage();
+    const log5 = watch(run);
+    await openGame(run, url + '?scene=runner&seed=7');
+    await waitFor(run, (d) => d.runner && d.runner.position[2] > 0, 15000, 'the runner');
+    const cdp5 = await ctx.newCDPSession(run);
+    const touch = (type, x) => cdp5.send('Input.dispatchTouchEvent',
+      { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y: 700, id: 1 }] });
+    const x0 = (await dump(run)).runner.localX;
+    await touch('touchStart', 150);
+    for (let x = 150; x <= 420; x += 30) {
+      await touch('touchMove', x);
+      await run.waitForTimeout(40);
+    }
+    await touch('touchEnd');
+    const x1 = (await dump(run)).runner.localX;
+    await run.mouse.move(420, 700);
+    await run.mouse.down();
+    for (let x = 420; x >= 60; x -= 30) {
+      await run.mouse.move(x, 700);
+      await run.waitForTimeout(40);
+    }
+    await run.mouse.up();
+    const x2 = (await dump(run)).runner.localX;
+    check(x1 > x0 && x2 < x1, 'a drag steers the runner: a finger to the right, the mouse to the left',
+      `localX ${x0} -> ${x1} -> ${x2}`);
+    const still5 = await run.evaluate(() => [window.scrollX, window.scrollY, String(document.getSelection())]);
+    check(still5[0] === 0 && still5[1] === 0 && still5[2] === '', 'the page neither scrolls nor selects text',
+      `scroll ${still5[0]},${still5[1]}, selection "${still5[2]}"`);
+    // A landscape window at a pixel ratio of 2: a portrait band in the middle,
+    // its pixels twice its size on screen.
+    await cdp5.send('Emulation.setDeviceMetricsOverride', { width: 960, height: 540, deviceScaleFactor: 2, mobile: false });
+    await run.waitForTimeout(500);
+    const band = await run.evaluate(() => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      return { w: c.width, h: c.height, left: r.left, cssW: r.width, cssH: r.height };
+    });
+    check(Math.abs(band.cssW - 540 * 9 / 16) < 1 && band.cssH === 540 && Math.abs(band.left - (960 - band.cssW) / 2) < 1 &&
+      Math.abs(band.w - band.cssW * 2) <= 1 && band.h === 1080,
+      'a landscape window shows a portrait band at the device\'s pixel ratio',
+      `canvas ${band.w}x${band.h} pixels, ${band.cssW}x${band.cssH} at ${band.left}`);
+    await cdp5.send('Emulation.clearDeviceMetricsOverride');
+    check(log5.errors.length === 0, 'no console errors in the runner', log5.errors.slice(0, 3).join(' | '));
+    await run.close({ runBeforeUnload: false });
 
     // --- a damaged store is kept aside and the game starts ---
     await putStore(ctx, url, '{"format": 1, "kv": {"totalCoin": {"ty');

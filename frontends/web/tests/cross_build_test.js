@@ -42,9 +42,10 @@ function run(name, flags, scriptText) {
       notes.push(`${d[i][0]} differs`);
     }
   }
-  const end = JSON.parse(d[d.length - 1][1]);
+  const end = JSON.parse(d.find(([f]) => f === 'end.json')[1]);  // the dump at the run's end
   const summary = `${d.length} dump(s), ${end.roster.length} jumpers, ` +
-    `levels ${end.upgrades.map((u) => u.levelLabel).join(' ')}, ${end.payments.count} payments, ${end.sounds.length} sounds`;
+    `levels ${end.upgrades.map((u) => u.levelLabel).join(' ')}, ${end.payments.count} payments, ` +
+    `balloons ${JSON.stringify(end.balloonsCaught)}, ${end.sounds.length} sounds`;
   console.log(`${ok ? 'ok  ' : 'FAIL'}  ${name}: the desktop and node dumps are equal byte for byte  (${notes.join(', ') || summary})`);
   if (!ok) {
     ++failures;
@@ -55,8 +56,13 @@ function run(name, flags, scriptText) {
 }
 
 const scripted = run('scripted', ['--seed', '7', '--size', '1080x1920'], fs.readFileSync(path.join(__dirname, 'cross_build.txt'), 'utf8'));
-if (!(scripted.upgrades.every((u) => u.levelLabel !== 'LEVEL1') && scripted.roster.length > 1)) {
-  console.log('FAIL  scripted: the script bought nothing or merged nothing; it no longer tests much');
+// Six jumpers bought and two merges leave a short row of high levels; two balloons caught.
+const caught = Object.values(scripted.balloonsCaught).reduce((a, b) => a + b, 0);
+if (!(scripted.upgrades.every((u) => u.levelLabel !== 'LEVEL1') && scripted.roster.length > 1 &&
+      scripted.roster.length < 6 && caught >= 2)) {
+  console.log('FAIL  scripted: the script bought, merged or caught less than it should ' +
+    `(levels ${scripted.upgrades.map((u) => u.levelLabel).join(' ')}, ${scripted.roster.length} jumpers, ${caught} balloons); ` +
+    'it no longer tests much');
   ++failures;
 }
 run('autoplay', ['--seed', '11', '--seconds', '240', '--autoplay', '--size', '540x960']);
