@@ -355,6 +355,9 @@ async function main() {
     const manifest = await sw.evaluate(async () => (await fetch('manifest.webmanifest')).json());
     check(manifest.display === 'fullscreen' && manifest.orientation === 'portrait' && manifest.icons.length > 0,
       'the manifest asks for full screen, portrait, with an icon');
+    const install = await (await ctx.newCDPSession(sw)).send('Page.getInstallabilityErrors');
+    check(install.installabilityErrors.length === 0, 'chromium finds the page installable',
+      install.installabilityErrors.map((e) => e.errorId).join(', '));
     await ctx.setOffline(true);
     await sw.reload();
     await sw.waitForFunction(() => window.skiplineFirstFrameAt, null, { timeout: 60000 });
