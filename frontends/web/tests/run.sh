@@ -17,4 +17,4 @@ fi
 out="$web/test-output"
 mkdir -p "$out"
 node "$here/cross_build_test.js" --desktop "$host/skipline" --node "$web/node/skipline_node.js" --out "$out/cross-build"
-node "$here/browser_test.js" --site "$web/site" --desktop "$host/skipline" --out "$out"
+node "$here/browser_test.js" --site "$web/site" --single "$web/single/skipline.html" --desktop "$host/skipline" --out "$out"
