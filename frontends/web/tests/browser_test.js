@@ -240,7 +240,7 @@ async function main() {
     // --- the page loads and draws ---
     await openGame(page, url + '?seed=7');
     const first = await dump(page);
-    check(first.scene !== undefined, 'the game runs in the page', `scene ${first.scene}, state ${first.gamestate}`);
+    check(first.scene !== undefined, 'the game runs in the page', `scene ${first.scene.name}, state ${first.gamestate}`);
     const loader = await page.evaluate(() => document.getElementById('loading').hidden);
     check(loader, 'the loading indicator is gone after the first frame');
     const canvas = await page.evaluate(() => {
