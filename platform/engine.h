@@ -72,6 +72,11 @@ class Engine {
   int SceneLoadCount() const { return sceneGeneration_; }
 
   // --- the frame ---
+  // The longest step the game takes at once. A window cuts a longer frame
+  // (a stall) to it; a headless run plays a longer frame (--fps below 10) as
+  // several steps of at most this length, so that the rope, the jumps and
+  // their re-arming keep the time they keep at ten frames a second and more.
+  static constexpr float kLongestStep = 0.1f;
   void Frame(float dt);
   // Application quit: every live component's quit hook, then the store's commit.
   void Quit();

@@ -35,20 +35,17 @@ void SettingsPanel::ShowPicture(SceneObject* sw, int value) {
   if (auto* image = sw->GetComponent<platform::Image>()) image->sprite = picture->path;
 }
 
-namespace {
-constexpr const char* kVibrationKey = "vibration";
-constexpr const char* kSoundKey = "soundLevel";
-}  // namespace
-
-// The switches read the stored number as it is: only 1 shows on, and any
-// other value (5, say) shows off and flips to 1.
+// The switches read their values through the accessors, so a stored value
+// the switch cannot show (a 5 or a -1 from a hand-edited store) is told once
+// and shown as the value the game uses: a 5 plays at full volume and shows
+// on, a -1 is silent and shows off. A flip stores 0 or 1.
 void SettingsPanel::SetStartButtons() {
-  ShowPicture(b_vib.Get(), GameManager::StoredNumber(kVibrationKey));
-  ShowPicture(b_sound.Get(), GameManager::StoredNumber(kSoundKey));
+  ShowPicture(b_vib.Get(), GameManager::Vibration());
+  ShowPicture(b_sound.Get(), GameManager::Sound());
 }
 
-void SettingsPanel::Flip(SceneObject* sw, const char* key, void (*set)(int32_t)) {
-  const int next = GameManager::StoredNumber(key) == 1 ? 0 : 1;
+void SettingsPanel::Flip(SceneObject* sw, int32_t (*get)(), void (*set)(int32_t)) {
+  const int next = get() == 1 ? 0 : 1;
   set(next);
   ShowPicture(sw, next);
 }
@@ -62,10 +59,10 @@ void SettingsPanel::ExitButtonHandleEvent() {
 }
 
 void SettingsPanel::VibrationButtonHandleEvent() {
-  Flip(b_vib.Get(), kVibrationKey, GameManager::SetVibration);
+  Flip(b_vib.Get(), GameManager::Vibration, GameManager::SetVibration);
 }
 
-void SettingsPanel::SoundButtonHandleEvent() { Flip(b_sound.Get(), kSoundKey, GameManager::SetSound); }
+void SettingsPanel::SoundButtonHandleEvent() { Flip(b_sound.Get(), GameManager::Sound, GameManager::SetSound); }
 
 std::string SettingsPanel::Shows(const SceneObject* sw) {
   const auto* image = sw ? sw->GetComponent<platform::Image>() : nullptr;

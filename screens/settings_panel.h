@@ -47,8 +47,8 @@ class SettingsPanel : public platform::ComponentOf<SettingsPanel> {
  private:
   // Sets the switch's picture from a stored value: on only for 1.
   void ShowPicture(platform::SceneObject* sw, int value);
-  // Reads the stored value, stores its flip and shows it.
-  void Flip(platform::SceneObject* sw, const char* key, void (*set)(int32_t));
+  // Reads the value through its accessor, stores its flip and shows it.
+  void Flip(platform::SceneObject* sw, int32_t (*get)(), void (*set)(int32_t));
 
   platform::Ref<platform::SceneObject> p_settings;
   platform::Ref<platform::SceneObject> b_vib;

@@ -19,8 +19,10 @@ struct GameRun {
   std::string output;  // stdout and stderr together
 };
 
-inline GameRun RunSkipline(const std::string& args) {
-  const std::string cmd = std::string(SKIPLINE_BINARY) + " " + args + " 2>&1";
+// `wrapper` goes before the program ("timeout 10 ": a run that would not end
+// fails instead of hanging the suite).
+inline GameRun RunSkipline(const std::string& args, const std::string& wrapper = "") {
+  const std::string cmd = wrapper + std::string(SKIPLINE_BINARY) + " " + args + " 2>&1";
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -20,7 +20,8 @@ class RunLimits : public DataFolder {};
 TEST_F(RunLimits, RunLengthsThatWouldNeverEndAreRefused) {
   for (const char* seconds : {"nan", "-nan", "inf", "1e20", "1000001", "-3"}) {
     for (const char* mode : {"--headless", "--headless --screenshot x.png"}) {
-      GameRun r = RunSkipline(std::string(mode) + " " + Data() + " --seconds " + seconds);
+      // A run that is taken would not end: the time limit stops it (exit 124).
+      GameRun r = RunSkipline(std::string(mode) + " " + Data() + " --seconds " + seconds, "timeout 20 ");
       EXPECT_EQ(r.exitCode, 2) << seconds << " " << mode << ": " << r.output;
       EXPECT_NE(r.output.find("--seconds must be a number of game seconds from 0 to 1000000, not " +
                               std::string(seconds)),

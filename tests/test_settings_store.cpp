@@ -195,6 +195,22 @@ TYPED_TEST(SettingsStoreTest, FloatsComeBackBitForBit) {
     EXPECT_EQ(Bits(again.GetFloat("f" + std::to_string(i), 7.0f)), Bits(values[i])) << "after reopening: " << i;
 }
 
+TYPED_TEST(SettingsStoreTest, ASignedZeroOverTheOtherZeroIsWritten) {
+  // -0 and 0 compare equal as numbers; a store that skips a write of an
+  // "equal" value would keep the old sign.
+  for (float first : {0.0f, -0.0f}) {
+    const float second = -first;
+    SettingsStore& s = this->backend.Get();
+    ASSERT_TRUE(s.SetFloat("zero", first));
+    ASSERT_TRUE(s.Commit());
+    ASSERT_TRUE(s.SetFloat("zero", second));
+    EXPECT_EQ(Bits(s.GetFloat("zero", 7.0f)), Bits(second)) << "at once";
+    ASSERT_TRUE(s.Commit());
+    SettingsStore& again = this->backend.Reopen();
+    EXPECT_EQ(Bits(again.GetFloat("zero", 7.0f)), Bits(second)) << "after reopening, " << first << " then " << second;
+  }
+}
+
 TYPED_TEST(SettingsStoreTest, AKeyHasOneTypeAndTheOtherReadsAsFallback) {
   SettingsStore& s = this->backend.Get();
   ASSERT_TRUE(s.SetInt("level", 5));

@@ -4,6 +4,7 @@
 // its number; and prices, levels and coins that stop at their largest value.
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -51,6 +52,39 @@ TEST(StoreKeyTable, FindsPlainAndBuiltSlotKeysAndNothingElse) {
   for (const char* notOurs : {"slot_8", "slot_03", "slot_", "slot__level", "slot_1_levels", "Level", "", "slot_-1"})
     EXPECT_EQ(StoreKeys::Find(notOurs), nullptr) << notOurs;
   EXPECT_EQ(StoreKeys::Name(*StoreKeys::Find("slot_0_level"), 5), "slot_5_level");
+}
+
+// What each accessor gives for a missing key, as the game's design lists it
+// (not as the table says: the table is what is checked), and that the read
+// writes nothing. "previousLevel" is written as 0 by a first run but reads 1
+// when missing.
+TEST_F(GameTest, AMissingKeyReadsItsAccessorsFallbackAndStaysMissing) {
+  const std::pair<const char*, std::function<float()>> cases[] = {
+      {"level", [] { return float(GameManager::Level()); }},
+      {"vibration", [] { return float(GameManager::Vibration()); }},
+      {"soundLevel", [] { return float(GameManager::Sound()); }},
+      {"randomLevel", [] { return float(GameManager::RandomLevel()); }},
+      {"previousLevel", [] { return float(GameManager::PreviousLevel()); }},
+      {"totalCoin", [] { return GameManager::TotalCoin(); }},
+      {"upg1Level", [] { return float(GameManager::Upg1Level()); }},
+      {"upg2Level", [] { return float(GameManager::Upg2Level()); }},
+      {"upg3Level", [] { return float(GameManager::Upg3Level()); }},
+      {"upg1Cost", [] { return float(GameManager::Upg1Cost()); }},
+      {"upg2Cost", [] { return float(GameManager::Upg2Cost()); }},
+      {"upg3Cost", [] { return float(GameManager::Upg3Cost()); }},
+      {"slot_5", [] { return float(GameManager::GetSlot(5)); }},
+      {"slot_5_level", [] { return float(GameManager::GetSlotLevelValue(5)); }},
+  };
+  const float expected[] = {1, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0};
+  Boot();
+  Frames(2);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const char* key = cases[i].first;
+    store().DeleteKey(key);
+    EXPECT_EQ(cases[i].second(), expected[i]) << key;
+    EXPECT_FALSE(store().HasKey(key)) << key << ": a read writes nothing";
+  }
+  for (const std::string& w : engine.Warnings()) ADD_FAILURE() << "a missing key is not a problem: " << w;
 }
 
 TEST(Saturating, AddStopsAtBothEndsOfAnInt) {

@@ -84,27 +84,31 @@ TEST_F(SharedFolder, ASecondGameOnAFolderInUseSaysSoAndSavesNothing) {
   ASSERT_EQ(Store("set totalCoin float 50").exitCode, 0);
   // The first game plays on for a long while (it is stopped below).
   const pid_t first = Start("--headless " + Data() + " --seconds 100000", dir / "first.log");
-  // Wait until it holds the folder.
-  bool held = false;
-  for (int i = 0; i < 200 && !held; ++i) {
-    held = Store("set probe int 1").exitCode == 1;
-    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Wait until its creation step has reached the file.
+  bool started = false;
+  for (int i = 0; i < 300 && !started; ++i) {
+    started = Store("list").output.find("jumperlistCount") != std::string::npos;
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_TRUE(held) << "the store command refuses edits while a game runs";
+  ASSERT_TRUE(started) << Read(dir / "first.log");
   GameRun refused = Store("set totalCoin float 1e6");
-  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.exitCode, 1) << "the store command refuses edits while a game runs";
   EXPECT_NE(refused.output.find("in use by a running game"), std::string::npos) << refused.output;
 
-  json second = Play(5.0, "0.1 key X\n");  // X pays coins: a change the second game must not save
+  // X pays coins and Y adds a place to the stored row: changes the second
+  // game must not save, the second one to a key the first game never writes.
+  json second = Play(5.0, "1.0 key X\n1.0 key Y\n");
   ASSERT_TRUE(second.is_object()) << last.output;
   EXPECT_NE(last.output.find("in use by another running Skipline"), std::string::npos) << last.output;
   EXPECT_FALSE(second["storeHealthy"].get<bool>());
-  EXPECT_EQ(second["store"]["totalCoin"]["value"].get<double>() >= 50.0, true) << "saved progress is shown";
+  EXPECT_GE(second["store"]["totalCoin"]["value"].get<double>(), 1e5) << "saved progress is shown, X paid";
+  ASSERT_EQ(second["store"]["jumperlistCount"]["value"], 2) << "the second game did change the row";
 
   kill(first, SIGTERM);
   EXPECT_EQ(Wait(first), 0) << Read(dir / "first.log");
   GameRun coins = Store("get totalCoin");
   EXPECT_LT(std::stod(coins.output), 1e5) << "nothing of the refused edit, nothing of the second game's 100000";
+  EXPECT_EQ(Store("get jumperlistCount").output, "1\n") << "the second game's row is not mixed in";
   // Once the first game has quit, the folder is free again.
   EXPECT_EQ(Store("set probe int 2").exitCode, 0);
 }

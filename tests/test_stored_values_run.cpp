@@ -67,6 +67,12 @@ TEST_F(StoredValuesRun, AFloatCountBuildsARowOfItsNumber) {
   EXPECT_TRUE(Mentions(d["warnings"], "\"jumperlistCount\" is a float (3), not an int")) << d["warnings"];
   EXPECT_EQ(d["store"]["jumperlistCount"]["type"], "float") << "left as it was until the game writes it";
   EXPECT_EQ(d["store"]["jumperlistCount"]["reads"], 3);
+  // The camera frames the row of three as it does for a count stored as an int.
+  Set("jumperlistCount", "int", "3");
+  json asInt = Play(1.0);
+  ASSERT_TRUE(asInt.is_object());
+  EXPECT_EQ(d["camera"], asInt["camera"]);
+  EXPECT_EQ(d["roster"], asInt["roster"]);
 }
 
 TEST_F(StoredValuesRun, ANaNCoinTotalShowsZeroAndTheShopOpensOnceCoinsAreEarned) {
@@ -95,6 +101,54 @@ TEST_F(StoredValuesRun, AnOutOfRangeSoundLevelIsToldAndPlaysAtFullVolume) {
         << words << ": " << r.output;
   }
 }
+
+// A stored value the key table does not cover, through the program: told
+// once by name, shown as the nearest value the scene can show, and kept in
+// the store as the player left it (the run ends before the game writes it).
+struct OddValue {
+  const char* key;
+  const char* type;  // "int", "float", or "inf" for an infinite float the store command refuses
+  const char* value;
+  double reads;        // the dump's "reads"
+  const char* shown;   // a JSON pointer into the dump: what the scene shows
+  json shownValue;
+};
+class OddValues : public StoredValuesRun, public ::testing::WithParamInterface<OddValue> {};
+
+TEST_P(OddValues, AreToldOnceShownSafelyAndLeftStored) {
+  const OddValue c = GetParam();
+  if (std::string(c.type) == "inf") Prime([&](platform::SqliteStore& s) { s.SetFloat(c.key, HUGE_VALF); });
+  else Set(c.key, c.type, c.value);
+  json d = Play(1.0);
+  ASSERT_TRUE(d.is_object()) << last.output;
+  const json& entry = d["store"][c.key];
+  EXPECT_EQ(entry["reads"].get<float>(), float(c.reads)) << c.key << " " << entry;
+  if (std::string(c.type) == "inf") {
+    EXPECT_EQ(entry["text"], "inf") << entry;
+  } else {
+    EXPECT_EQ(entry["type"], c.type) << entry;
+    EXPECT_EQ(entry["value"].get<double>(), std::stod(c.value)) << "the player's value stays stored: " << entry;
+  }
+  EXPECT_EQ(d[json::json_pointer(c.shown)], c.shownValue) << c.key << " shows " << c.shown;
+  int naming = 0;
+  for (const auto& w : d["warnings"]) naming += w.get<std::string>().find("\"" + std::string(c.key) + "\"") != std::string::npos;
+  EXPECT_EQ(naming, 1) << d["warnings"];
+  size_t told = 0;
+  for (size_t at = 0; (at = last.output.find("stored \"" + std::string(c.key) + "\"", at)) != std::string::npos; ++at) ++told;
+  EXPECT_EQ(told, 1u) << "once on the terminal: " << last.output.substr(0, 2000);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddValues,
+    ::testing::Values(OddValue{"soundLevel", "int", "-1", 0, "/settings/sound", "off"},
+                      OddValue{"vibration", "int", "7", 1, "/settings/vibration", "on"},
+                      OddValue{"totalCoin", "float", "-3", 0, "/coinText", "0"},
+                      OddValue{"totalCoin", "inf", "", FLT_MAX, "/upgrades/0/open", true},
+                      OddValue{"upg1Level", "int", "0", 1, "/upgrades/0/levelLabel", "LEVEL1"},
+                      OddValue{"upg2Cost", "int", "-7", 1, "/upgrades/1/priceLabel", "$1"},
+                      OddValue{"upg3Cost", "float", "40", 40, "/upgrades/2/priceLabel", "$40"},
+                      OddValue{"level", "int", "0", 1, "/topBar", "Lv. 1"},
+                      OddValue{"slot_0_level", "float", "3.75", 3, "/roster/0/level", 3}),
+    [](const ::testing::TestParamInfo<OddValue>& p) { return "case" + std::to_string(p.index); });
 
 // A purchase with stored prices and levels at the edges: nothing wraps, and
 // coins never rise.

@@ -148,6 +148,8 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   const float dt = 1.0f / float(o.fps);
+  const int steps = dt > platform::Engine::kLongestStep ? static_cast<int>(std::ceil(dt / platform::Engine::kLongestStep)) : 1;
+  const float step = dt / static_cast<float>(steps);
   const int64_t frames = o.seconds < 0 ? -1 : std::llround(o.seconds * o.fps);
   size_t next = 0;
   ScriptedPointer pointer;
@@ -177,8 +179,13 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
     pointer.Step(engine.input(), t);
     if (o.autoplay) AutoplayStep(engine);
-    if (o.beforeFrame) o.beforeFrame(engine, dt);
-    engine.Frame(dt);
+    // A frame longer than the game's longest step runs as equal steps, its
+    // input before the first (a recording keeps each step as a frame).
+    for (int s = 0; s < steps; ++s) {
+      if (s > 0 && engine.QuitRequested()) break;
+      if (o.beforeFrame) o.beforeFrame(engine, step);
+      engine.Frame(step);
+    }
     bool quit = false;
     for (const ScriptAction* a : after) {
       if (a->verb == ScriptAction::Verb::Dump && !WriteDump(engine, a->argument, err)) status = 1;

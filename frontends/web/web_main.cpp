@@ -131,7 +131,8 @@ void Frame(void* data) {
     return;
   }
   FitCanvas(p);
-  const float dt = p.step > 0 ? 1.0f / float(p.step) : std::clamp(float((now - p.lastFrame) / 1000.0), 0.0f, 0.1f);
+  const float dt = p.step > 0 ? 1.0f / float(p.step)
+                               : std::clamp(float((now - p.lastFrame) / 1000.0), 0.0f, platform::Engine::kLongestStep);
   p.lastFrame = now;
   platform::Engine& e = *p.engine;
   e.screen() = {p.width, p.height};

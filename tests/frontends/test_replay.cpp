@@ -78,6 +78,22 @@ TEST_F(Replay, AHeadlessRunWithRandomInputPlaysBackToTheSameState) {
   }
 }
 
+TEST_F(Replay, ALowFrameRateRunPlaysBackStepForStep) {
+  // At 2 fps every frame is played as five steps of 0.1 s; the recording
+  // keeps the steps, and taps land in the first step of their frame.
+  const std::string script = Write("s.txt", RandomScript(5, 30.0));
+  const std::string rec = dir / "slow.rec";
+  const ProgramResult r = RunProgram("--headless --autoplay --fps 2 --seconds 30 --script " + script + " --record " + rec +
+                                     " --dump " + (dir / "recorded.json") + Data());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json recorded = ReadJsonFile(dir / "recorded.json");
+  EXPECT_EQ(recorded["frame"], 300) << "60 frames of five steps";
+  EXPECT_GT(recorded["jumpEvents"].get<int>(), 10);
+  const json replayed = Replayed(rec);
+  EXPECT_EQ(Differences(recorded, replayed), "");
+  EXPECT_EQ(recorded, replayed);
+}
+
 TEST_F(Replay, TheRunnerSceneWithDragsAndHeldKeysPlaysBackToo) {
   const std::string script = Write("s.txt", RandomScript(7, 12.0));
   const std::string rec = dir / "runner.rec";
@@ -178,7 +194,11 @@ TEST_F(Replay, AWindowedSessionWithPurchasesAndMergesPlaysBackHeadless) {
   const std::string display = ownDisplay ? "-a -s \"-screen 0 1280x1024x24\" " : "";
   const ProgramResult r = RunProgram("--autoplay --no-vsync --seconds 8 --record " + rec + " --dump " +
                                      (dir / "recorded.json") + Data(),
-                                     ownDisplay ? "timeout 300 xvfb-run " + display : "timeout 300 ");
+                                     // The GL driver is unloaded before the sanitizer's leak check and leaves
+                                     // allocations it cannot name: the windowed game goes without the
+                                     // check; its playback below is checked.
+                                     "timeout 300 env ASAN_OPTIONS=detect_leaks=0 " +
+                                         (ownDisplay ? "xvfb-run " + display : std::string()));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const json recorded = ReadJsonFile(dir / "recorded.json");
   ASSERT_TRUE(recorded.is_object());

@@ -1,6 +1,7 @@
 // A slow machine or a low --fps turns the rope a long way between frames;
 // every pass of the rope must still count, at any frame rate the program
-// accepts.
+// accepts: as many jumps, payments and passes towards the level's goal as at
+// sixty frames a second.
 #include <gtest/gtest.h>
 
 #include "tests/program.h"
@@ -8,44 +9,52 @@
 namespace skipline::testing {
 namespace {
 
-int JumpEventsInAMinute(int speedLevel, int fps) {
+struct Minute {
+  int jumpEvents = -1;
+  int payments = -1;
+  int passes = -1;  // towards the level's goal
+};
+
+Minute PlayAMinute(int speedLevel, int fps) {
   TempDir dir;
   const std::string data = " --data-dir " + dir.path().string();
   EXPECT_EQ(RunProgram("store set upg2Level int " + std::to_string(speedLevel) + data).exitCode, 0);
+  // A goal the minute cannot reach, so that every pass stays counted in it.
+  EXPECT_EQ(RunProgram("store set level int 20" + data).exitCode, 0);
   const ProgramResult r = RunProgram("--headless --seed 3 --seconds 60 --fps " + std::to_string(fps) + data +
                                      " --dump " + (dir / "d.json"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json d = ReadJsonFile(dir / "d.json");
-  EXPECT_EQ(d["payments"]["count"].get<int>() + 1 >= d["jumpEvents"].get<int>(), true) << "every jump pays";
-  return d.value("jumpEvents", -1);
+  Minute m;
+  if (!d.is_object()) return m;
+  m.jumpEvents = d.value("jumpEvents", -1);
+  m.payments = d["payments"].value("count", -1);
+  m.passes = d["levelGoal"].value("passes", -1);
+  return m;
 }
 
 struct LowRate {
   int speedLevel;
-  int fps;
-  int atLeast;  // passes in 60 s; the rope turns 25 (level 1), 46 (10) or 89 (40) times
+  int turns;  // rope passes in the minute at 60 fps: 25 at level 1, 46 at 10, 89 at 40
 };
 
 class LowFrameRate : public ::testing::TestWithParam<LowRate> {};
 
-TEST_P(LowFrameRate, CountsThePassesItTurnsThrough) {
+TEST_P(LowFrameRate, CountsEveryPassItTurnsThrough) {
   const LowRate c = GetParam();
-  EXPECT_GE(JumpEventsInAMinute(c.speedLevel, c.fps), c.atLeast) << "level " << c.speedLevel << " at " << c.fps << " fps";
+  const Minute reference = PlayAMinute(c.speedLevel, 60);
+  ASSERT_EQ(reference.jumpEvents, c.turns) << "level " << c.speedLevel << " at 60 fps";
+  for (int fps : {1, 2, 3, 5, 9}) {
+    const Minute m = PlayAMinute(c.speedLevel, fps);
+    // The last pass of the minute may fall in the frame that ends it.
+    EXPECT_GE(m.jumpEvents, c.turns - 1) << "level " << c.speedLevel << " at " << fps << " fps";
+    EXPECT_LE(m.jumpEvents, c.turns) << "level " << c.speedLevel << " at " << fps << " fps";
+    EXPECT_EQ(m.passes, m.jumpEvents) << "every jump counts towards the goal, at " << fps << " fps";
+    EXPECT_GE(m.payments, m.jumpEvents - 1) << "every jump pays (the last one may be on its way), at " << fps << " fps";
+  }
 }
 
-// At one or two frames a second a jump, its landing and the re-arming take
-// whole frames, which bounds the passes; from three frames a second on
-// hardly a pass is lost.
-INSTANTIATE_TEST_SUITE_P(Rates, LowFrameRate,
-                         ::testing::Values(LowRate{1, 1, 22}, LowRate{1, 2, 23}, LowRate{1, 5, 24}, LowRate{1, 9, 24},
-                                           LowRate{10, 1, 23}, LowRate{10, 2, 43}, LowRate{10, 4, 44},
-                                           LowRate{10, 7, 44}, LowRate{40, 1, 26}, LowRate{40, 2, 55},
-                                           LowRate{40, 3, 85}, LowRate{40, 6, 86}, LowRate{40, 13, 86}));
-
-TEST(LowFrameRateReference, SixtyFramesASecondSeeEveryTurn) {
-  EXPECT_GE(JumpEventsInAMinute(1, 60), 25);
-  EXPECT_GE(JumpEventsInAMinute(40, 60), 88);
-}
+INSTANTIATE_TEST_SUITE_P(Speeds, LowFrameRate, ::testing::Values(LowRate{1, 25}, LowRate{10, 46}, LowRate{40, 89}));
 
 }  // namespace
 }  // namespace skipline::testing

@@ -75,6 +75,24 @@ TEST(WebStore, KeepsEveryValueAcrossOpensBitForBit) {
   EXPECT_EQ(again->GetFloat("level", 2.5f), 2.5f);
 }
 
+TEST(WebStore, ASignedZeroOverTheOtherZeroIsWritten) {
+  // -0 and 0 compare equal as numbers; a store that skipped the write of an
+  // "equal" value would keep the old sign.
+  for (float first : {0.0f, -0.0f}) {
+    const float second = -first;
+    FakeStorage storage;
+    std::vector<std::string> messages;
+    auto store = storage.Open(messages);
+    store->SetFloat("zero", first);
+    ASSERT_TRUE(store->Commit());
+    store->SetFloat("zero", second);
+    EXPECT_EQ(Bits(store->GetFloat("zero", 7.0f)), Bits(second)) << "at once";
+    ASSERT_TRUE(store->Commit());
+    EXPECT_EQ(storage.writes, 2) << "a change, written";
+    EXPECT_EQ(Bits(storage.Open(messages)->GetFloat("zero", 7.0f)), Bits(second)) << first << " then " << second;
+  }
+}
+
 TEST(WebStore, WritesOnlyWhenSomethingChangedAndAllAtOnce) {
   FakeStorage storage;
   std::vector<std::string> messages;

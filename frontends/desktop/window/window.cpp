@@ -256,7 +256,7 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
       const Clock::time_point start = Clock::now();
       float dt = std::chrono::duration<float>(start - last).count();
       last = start;
-      dt = std::clamp(dt, 0.0f, 0.1f);  // a stall (a dragged window) is not a jump in the game
+      dt = std::clamp(dt, 0.0f, platform::Engine::kLongestStep);  // a stall (a dragged window) is not a jump in the game
 
       int fw = 0, fh = 0;
       glfwGetFramebufferSize(window, &fw, &fh);
