@@ -44,7 +44,8 @@ TEST_P(LowFrameRate, CountsEveryPassItTurnsThrough) {
   const LowRate c = GetParam();
   const Minute reference = PlayAMinute(c.speedLevel, 60);
   ASSERT_EQ(reference.jumpEvents, c.turns) << "level " << c.speedLevel << " at 60 fps";
-  for (int fps : {1, 2, 3, 5, 9}) {
+  // Below 10 fps a frame runs as steps of at most 0.1 s; from 10 on the rope sweeps its turn.
+  for (int fps : {1, 2, 3, 5, 9, 10, 15, 24}) {
     const Minute m = PlayAMinute(c.speedLevel, fps);
     // The last pass of the minute may fall in the frame that ends it.
     EXPECT_GE(m.jumpEvents, c.turns - 1) << "level " << c.speedLevel << " at " << fps << " fps";
