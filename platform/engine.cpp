@@ -410,7 +410,10 @@ void Engine::Frame(float dt) {
 
   input_.EndFrame();
   RunDestroys();
-  if (!store_->Commit()) Warn("the progress store could not save this frame's changes; they are kept in memory");
+  // A store that already runs from memory (in use by another game, read-only,
+  // a failed write) has said why once; only a commit that fails now is news.
+  if (const bool wasHealthy = store_->Healthy(); !store_->Commit() && wasHealthy)
+    Warn("the progress store could not save this frame's changes; they are kept in memory");
   if (pendingScene_ >= 0) {
     int s = pendingScene_;
     pendingScene_ = -1;
@@ -427,7 +430,8 @@ void Engine::Quit() {
     Component* c = live_[i];
     if (c && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnQuit();
   }
-  if (!store_->Commit()) Warn("the progress store could not save the last changes at quit");
+  if (const bool wasHealthy = store_->Healthy(); !store_->Commit() && wasHealthy)
+    Warn("the progress store could not save the last changes at quit");
 }
 
 // ---------------------------------------------------------------- physics and taps

@@ -4,7 +4,8 @@
 // taps play and buy, the store survives reloads, closes and damage, a hidden
 // page stops and resumes, sound starts with the first tap.
 //
-//   node browser_test.js --site build-web/site --desktop build/skipline --out build-web/test-output
+//   node browser_test.js --site build-web/site --single build-web/single/skipline.html \
+//                        --desktop build/skipline --out build-web/test-output
 //
 // --desktop is the desktop game: its screenshot and its store handling are
 // the reference the page is held against. Exit code 0 when every check passes.
@@ -21,6 +22,7 @@ const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const site = path.resolve(args.site || 'build-web/site');
 const desktop = args.desktop ? path.resolve(args.desktop) : null;
+const single = args.single ? path.resolve(args.single) : null;
 const outDir = path.resolve(args.out || 'build-web/test-output');
 fs.mkdirSync(outDir, { recursive: true });
 const STORE = 'skipline.settings';
@@ -238,7 +240,7 @@ async function main() {
     // --- the page loads and draws ---
     await openGame(page, url + '?seed=7');
     const first = await dump(page);
-    check(first.scene !== undefined, 'the game runs in the page', `scene ${first.scene}, state ${first.gamestate}`);
+    check(first.scene !== undefined, 'the game runs in the page', `scene ${first.scene.name}, state ${first.gamestate}`);
     const loader = await page.evaluate(() => document.getElementById('loading').hidden);
     check(loader, 'the loading indicator is gone after the first frame');
     const canvas = await page.evaluate(() => {
@@ -355,6 +357,9 @@ async function main() {
     const manifest = await sw.evaluate(async () => (await fetch('manifest.webmanifest')).json());
     check(manifest.display === 'fullscreen' && manifest.orientation === 'portrait' && manifest.icons.length > 0,
       'the manifest asks for full screen, portrait, with an icon');
+    const install = await (await ctx.newCDPSession(sw)).send('Page.getInstallabilityErrors');
+    check(install.installabilityErrors.length === 0, 'chromium finds the page installable',
+      install.installabilityErrors.map((e) => e.errorId).join(', '));
     await ctx.setOffline(true);
     await sw.reload();
     await sw.waitForFunction(() => window.skiplineFirstFrameAt, null, { timeout: 60000 });
@@ -421,6 +426,21 @@ async function main() {
     await cdp5.send('Emulation.clearDeviceMetricsOverride');
     check(log5.errors.length === 0, 'no console errors in the runner', log5.errors.slice(0, 3).join(' | '));
     await run.close({ runBeforeUnload: false });
+
+    // --- the single-file build plays opened straight from the disk ---
+    if (single) {
+      const one = await ctx.newPage();
+      const log6 = watch(one);
+      const fetched = [];
+      one.on('request', (r) => fetched.push(r.url()));
+      await openGame(one, 'file://' + single + '?seed=7');
+      const d6 = await inGame(one);
+      check(d6.upgrades.length === 3 && fetched.every((u) => u.startsWith('file://') || u.startsWith('data:')) &&
+        fetched.filter((u) => u.startsWith('file://')).length === 1 && log6.errors.length === 0,
+        'the single file plays from the disk, fetching nothing else',
+        `${fetched.length} request(s), ${log6.errors.length} console error(s)`);
+      await one.close({ runBeforeUnload: false });
+    }
 
     // --- a damaged store is kept aside and the game starts ---
     await putStore(ctx, url, '{"format": 1, "kv": {"totalCoin": {"ty');

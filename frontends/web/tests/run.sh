@@ -8,13 +8,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 host=${1:-$root/build}
 web=${2:-$root/build-web}
+out="$web/test-output"
+mkdir -p "$out"
+node "$here/cross_build_test.js" --desktop "$host/skipline" --node "$web/node/skipline_node.js" --out "$out/cross-build"
 # playwright-core as the lock file pins it; it drives the system's chromium
 # and never downloads a browser of its own.
 if ! node -e "const d = '$here'; process.exit(require(d + '/node_modules/playwright-core/package.json').version ===
       require(d + '/package.json').dependencies['playwright-core'] ? 0 : 1)" 2>/dev/null; then
-  (cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  if ! (cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error); then
+    echo "browser tests: npm could not install playwright-core from the npm registry (no network, or a TLS" >&2
+    echo "certificate npm does not trust: see npm's message above); the browser tests did not run" >&2
+    exit 1
+  fi
 fi
-out="$web/test-output"
-mkdir -p "$out"
-node "$here/cross_build_test.js" --desktop "$host/skipline" --node "$web/node/skipline_node.js" --out "$out/cross-build"
-node "$here/browser_test.js" --site "$web/site" --desktop "$host/skipline" --out "$out"
+node "$here/browser_test.js" --site "$web/site" --single "$web/single/skipline.html" --desktop "$host/skipline" --out "$out"
