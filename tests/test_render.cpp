@@ -399,6 +399,24 @@ TEST_P(RenderTest, AWorldCanvasStandsInTheWorldFacingTheCamera) {
   EXPECT_TRUE(Near(AtWorld({0, -0.2f, 0}), {0, 0, 0, 1}, 3)) << "nothing below the tag";
 }
 
+// Every GL draw of a frame is counted: the shadow map, the sky, the world
+// and the interface each add theirs, and nothing else draws.
+TEST_P(RenderTest, EveryDrawOfAFrameIsCounted) {
+  AddCamera({0.2f, 0.3f, 0.5f, 1});
+  AddMesh(MeshShape::Box, {0, 0, 0}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1});
+  AddElement(AddCanvas(), {0, 0}, {200, 100}).AddComponent<Image>().color = {1, 1, 1, 1};
+  Draw();
+  const skipline::gfx::RenderStats& stats = gfx_->renderer().stats();
+  EXPECT_EQ(stats.shadowDraws, 1);
+  EXPECT_EQ(stats.meshDraws, 1);
+  EXPECT_EQ(stats.uiQuads, 1);
+  EXPECT_EQ(stats.glDraws, 4) << "the shadow map, the box, the sky and the interface";
+  gfx_->renderer().options.skyGradient = false;
+  gfx_->renderer().options.shadows = false;
+  Draw();
+  EXPECT_EQ(gfx_->renderer().stats().glDraws, 2) << "the box and the interface";
+}
+
 // The shadow map is drawn only when something that casts has moved: a still
 // frame keeps the last map, and either way the picture is the one a fresh
 // renderer draws of the same scene.
