@@ -72,6 +72,7 @@ void DrawGame(benchmark::State& state) {
   floorMs.reserve(4096);
   size_t drawAllocs = 0;
   int triangles = s.gfx->renderer().stats().triangles;
+  int kept = 0;
   for (auto _ : state) {
     engine.Frame(1.0f / 60.0f);  // the game's own step is neither timed nor counted
     const size_t before = platform_bench::AllocationCount();
@@ -80,6 +81,7 @@ void DrawGame(benchmark::State& state) {
     s.gfx->Finish();
     double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     drawAllocs += platform_bench::AllocationCount() - before;
+    kept += s.gfx->renderer().stats().shadowKept ? 1 : 0;
     state.SetIterationTime(sec);
     ms.push_back(sec * 1000.0);
     // The floor of this frame's triangles right after it, untimed by the
@@ -95,6 +97,7 @@ void DrawGame(benchmark::State& state) {
   const double floorMedian = floorMs[floorMs.size() / 2];
   const auto& stats = s.gfx->renderer().stats();
   state.counters["draws"] = stats.glDraws;
+  state.counters["shadow_kept"] = double(kept) / double(ms.size());  // frames that kept the last shadow map
   state.counters["triangles"] = stats.triangles;
   state.counters["allocs_per_frame"] = double(drawAllocs) / double(ms.size());
   Report(state, ms);

@@ -151,7 +151,7 @@ StoreKeys::Reading StoreKeys::Read(const platform::SettingsStore& store, const S
     v = std::clamp(row.fallback, row.min, row.max);
     r.problem = r.problem.empty() ? quoted + "is not a number" : r.problem + " and not a number";
   } else if (v < row.min || v > row.max) {
-    const double fixed = std::clamp(v, row.min, row.max);
+    const double fixed = std::isnan(row.outside) ? std::clamp(v, row.min, row.max) : row.outside;
     r.problem = (r.problem.empty() ? quoted + NumberText(row, v) : r.problem + "; its value") + " is outside " +
                 NumberText(row, row.min) + " to " + NumberText(row, row.max);
     v = fixed;

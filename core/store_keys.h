@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +28,13 @@ struct StoreKey {
   // What an accessor gives for a missing key (nothing is written).
   double fallback;
   // The values the scene can show. A stored value outside is told once and
-  // read as the nearest end; the stored value stays until the game writes.
+  // read as the nearest end (or as `outside` where a row sets it); the stored
+  // value stays until the game writes.
   double min;
   double max;
   std::string_view meaning;
+  // What a value outside the range reads as; NaN: the nearest end.
+  double outside = std::numeric_limits<double>::quiet_NaN();
 
   bool PerSlot() const { return name.find('#') != std::string_view::npos; }
   bool IsInt() const { return type == platform::StoredType::Int; }
@@ -68,7 +72,8 @@ class StoreKeys {
   // A missing key gives the fallback. A value of the other numeric type is
   // read as its number (a float towards zero for an int key). A value outside
   // the row's range, or not a number, reads as the nearest end of the range
-  // (the fallback for NaN), with a problem naming the key and the value.
+  // (or the row's `outside`; the fallback for NaN), with a problem naming the
+  // key and the value.
   static Reading Read(const platform::SettingsStore& store, const StoreKey& row, int slot = 0);
   // The row's number as text: ints in full, floats as the shortest decimal.
   static std::string NumberText(const StoreKey& row, double value);
@@ -86,6 +91,11 @@ class StoreKeys {
                                   double min, double max, std::string_view meaning) {
     return {name, platform::StoredType::Float, created, creationDefault, fallback, min, max, meaning};
   }
+  // A switch of the settings: 1 on, 0 off, and only 1 is on, so any other
+  // stored number reads as off (what the switch shows is what the game does).
+  static constexpr StoreKey Switch(std::string_view name, double fallback, std::string_view meaning) {
+    return {name, platform::StoredType::Int, true, 1, fallback, 0, 1, meaning, 0};
+  }
 };
 
 // The table. The order is the order in which a first run writes its
@@ -94,8 +104,8 @@ inline constexpr StoreKey kStoreKeys[] = {
     // clang-format off
     //             name               created default fallback min            max
     StoreKeys::Int("level",           true,  1, 1, 1,                   StoreKeys::kIntMax, "the level number shown in the top bar"),
-    StoreKeys::Int("vibration",       true,  1, 1, 0,                   1,                  "vibration switch, 1 on, 0 off"),
-    StoreKeys::Int("soundLevel",      true,  1, 0, 0,                   1,                  "sound switch and volume of every sound, 1 on, 0 off"),
+    StoreKeys::Switch("vibration",             1,                                           "vibration switch, 1 on, 0 off"),
+    StoreKeys::Switch("soundLevel",            0,                                           "sound switch and volume of every sound, 1 on, 0 off"),
     StoreKeys::Int("brickIndex",      true,  0, 0, StoreKeys::kIntMin,  StoreKeys::kIntMax, "no other use"),
     StoreKeys::Int("randomLevel",     true,  0, 0, 0,                   StoreKeys::kIntMax, "level bookkeeping of the victory screen"),
     // A first run writes 0; a read of the missing key gives 1.

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/block_pool.h"
 #include "platform/object.h"
 
 namespace platform {
@@ -51,6 +52,10 @@ class Component : public Object {
   Component(const Component& other) : Object(other), enabled(other.enabled) {}
   Component& operator=(const Component&) = delete;
   ~Component() override = default;
+  // Components live in the block pool: made and destroyed in play, they
+  // take no heap allocation once the pool has grown.
+  static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { BlockPool::Free(block, size); }
 
   SceneObject& object() const { return *owner_; }
   Engine& engine() const;

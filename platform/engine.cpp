@@ -154,6 +154,7 @@ SceneObject& Engine::CloneRecursive(const SceneObject& src, SceneObject* parent,
   o.localRotation = src.localRotation;
   o.localScale = src.localScale;
   map.push_back({src.id(), o.id()});
+  o.components_.reserve(src.components_.size());
   for (const auto& c : src.components_) {
     if (c->destroyPending_) continue;
     std::unique_ptr<Component> copy = c->CloneComponent();
@@ -188,8 +189,11 @@ void VisitAll(SceneObject& o, RefVisitor& v) {
 }
 }  // namespace
 
+// The id pairs of the copy are kept in one list of the engine's: it is done
+// with before the copy's creation steps, the only place a copy can start another.
 SceneObject& Engine::Clone(const SceneObject& original, SceneObject* parent) {
-  std::vector<std::pair<ObjectId, ObjectId>> map;
+  std::vector<std::pair<ObjectId, ObjectId>>& map = cloneMap_;
+  map.clear();
   SceneObject& o = CloneRecursive(original, parent, map);
   o.sceneGeneration_ = sceneGeneration_;
   RemapRefs remap(map);
@@ -199,7 +203,8 @@ SceneObject& Engine::Clone(const SceneObject& original, SceneObject* parent) {
 }
 
 SceneObject& Engine::Clone(const SceneObject& original, SceneObject* parent, Vec3 position, Quat rotation) {
-  std::vector<std::pair<ObjectId, ObjectId>> map;
+  std::vector<std::pair<ObjectId, ObjectId>>& map = cloneMap_;
+  map.clear();
   SceneObject& o = CloneRecursive(original, parent, map);
   o.SetPosition(position);
   o.SetRotation(rotation);
@@ -237,9 +242,13 @@ Camera* Engine::MainCamera() const {
 void Engine::CreateLive(SceneObject& root) {
   if (!root.ActiveInHierarchy()) return;
   for (size_t i = 0; i < root.components_.size(); ++i) RegisterLive(*root.components_[i]);
-  // Copy: a creation step may add children.
-  std::vector<SceneObject*> kids = root.children_;
-  for (SceneObject* c : kids) CreateLive(*c);
+  // The children as they are now (a creation step may add some), on a stack
+  // the nested calls share: each pushes its own above and takes them off.
+  const size_t base = liveStack_.size();
+  liveStack_.insert(liveStack_.end(), root.children_.begin(), root.children_.end());
+  const size_t end = liveStack_.size();
+  for (size_t i = base; i < end; ++i) CreateLive(*liveStack_[i]);
+  liveStack_.resize(base);
 }
 
 void Engine::Activated(SceneObject& o) {
@@ -401,7 +410,10 @@ void Engine::Frame(float dt) {
 
   input_.EndFrame();
   RunDestroys();
-  if (!store_->Commit()) Warn("the progress store could not save this frame's changes; they are kept in memory");
+  // A store that already runs from memory (in use by another game, read-only,
+  // a failed write) has said why once; only a commit that fails now is news.
+  if (const bool wasHealthy = store_->Healthy(); !store_->Commit() && wasHealthy)
+    Warn("the progress store could not save this frame's changes; they are kept in memory");
   if (pendingScene_ >= 0) {
     int s = pendingScene_;
     pendingScene_ = -1;
@@ -418,7 +430,8 @@ void Engine::Quit() {
     Component* c = live_[i];
     if (c && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnQuit();
   }
-  if (!store_->Commit()) Warn("the progress store could not save the last changes at quit");
+  if (const bool wasHealthy = store_->Healthy(); !store_->Commit() && wasHealthy)
+    Warn("the progress store could not save the last changes at quit");
 }
 
 // ---------------------------------------------------------------- physics and taps

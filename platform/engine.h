@@ -221,6 +221,8 @@ class Engine {
   std::vector<Animator*> animatorScratch_;
   std::vector<Canvas*> canvasScratch_;
   std::vector<Vec2> tapScratch_;
+  std::vector<std::pair<ObjectId, ObjectId>> cloneMap_;  // original and copy ids of the clone being made
+  std::vector<SceneObject*> liveStack_;                  // children waiting for CreateLive
 };
 
 }  // namespace platform

@@ -27,6 +27,10 @@ class SceneObject final : public Object {
   ~SceneObject() override;
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
+  // Objects and their component lists live in the block pool, as components do.
+  static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { BlockPool::Free(block, size); }
+  using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
 
   Engine& engine() const { return *engine_; }
   const std::string& name() const { return name_; }
@@ -100,7 +104,7 @@ class SceneObject final : public Object {
     GetComponentsInChildren(all, includeInactive);
     return all.empty() ? nullptr : all.front();
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   // Finds a descendant by name, depth first (scene building and tests).
   SceneObject* FindDescendant(std::string_view name) const;
@@ -122,7 +126,7 @@ class SceneObject final : public Object {
   int sceneGeneration_ = 0;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 }  // namespace platform

@@ -399,6 +399,56 @@ TEST_P(RenderTest, AWorldCanvasStandsInTheWorldFacingTheCamera) {
   EXPECT_TRUE(Near(AtWorld({0, -0.2f, 0}), {0, 0, 0, 1}, 3)) << "nothing below the tag";
 }
 
+// The shadow map is drawn only when something that casts has moved: a still
+// frame keeps the last map, and either way the picture is the one a fresh
+// renderer draws of the same scene.
+TEST_P(RenderTest, AStillSceneKeepsItsShadowMapAndAMovedCasterRedrawsIt) {
+  AddCamera({0.2f, 0.3f, 0.5f, 1});
+  gfx_->renderer().options.skyGradient = false;
+  AddMesh(MeshShape::Box, {0, 0, 3}, {20, 20, 0.2f}, {0.9f, 0.9f, 0.9f, 1});  // a wall the shadow falls on
+  SceneObject& caster = AddMesh(MeshShape::Box, {-1, 1.5f, 0}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1}).object();
+  std::string error;
+  auto fresh = skipline::OffscreenRenderer::Create(GetParam().width, GetParam().height, error);
+  ASSERT_TRUE(fresh) << error;
+  fresh->renderer().options.skyGradient = false;
+  const auto freshPicture = [&] {
+    std::vector<uint8_t> p;
+    fresh->Render(engine);
+    EXPECT_TRUE(fresh->ReadPixels(p));
+    EXPECT_FALSE(fresh->renderer().stats().shadowKept);
+    return p;
+  };
+  // A new renderer (fresh) draws the map each time: it has never seen the scene.
+  const auto renewFresh = [&] {
+    fresh = skipline::OffscreenRenderer::Create(GetParam().width, GetParam().height, error);
+    ASSERT_TRUE(fresh) << error;
+    fresh->renderer().options.skyGradient = false;
+  };
+
+  Draw();
+  EXPECT_FALSE(gfx_->renderer().stats().shadowKept);
+  EXPECT_GT(gfx_->renderer().stats().shadowDraws, 0);
+  const std::vector<uint8_t> first = pixels_;
+  Draw();
+  EXPECT_TRUE(gfx_->renderer().stats().shadowKept) << "nothing moved";
+  EXPECT_EQ(gfx_->renderer().stats().shadowDraws, 0);
+  EXPECT_TRUE(pixels_ == first);
+  EXPECT_TRUE(pixels_ == freshPicture());
+
+  caster.localPosition = {1, 1.5f, 0};
+  Draw();
+  EXPECT_FALSE(gfx_->renderer().stats().shadowKept) << "the caster moved";
+  EXPECT_GT(gfx_->renderer().stats().shadowDraws, 0);
+  renewFresh();
+  EXPECT_TRUE(pixels_ == freshPicture()) << "the shadow follows the caster";
+  // And a turn alone, the caster standing where it was, redraws it too.
+  caster.SetLocalEulerAngles({0, 0, 30});
+  Draw();
+  EXPECT_FALSE(gfx_->renderer().stats().shadowKept);
+  renewFresh();
+  EXPECT_TRUE(pixels_ == freshPicture());
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, RenderTest, ::testing::Values(Size{540, 960}, Size{1080, 1920}),
                          [](const ::testing::TestParamInfo<Size>& size) {
                            return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);

@@ -32,6 +32,17 @@ TEST_F(RunLimits, RunLengthsThatWouldNeverEndAreRefused) {
   EXPECT_EQ(RunSkipline("--headless " + Data() + " --seconds 0.5").exitCode, 0);
 }
 
+TEST_F(RunLimits, ACameraPlacementThatIsNotAFiniteNumberIsRefused) {
+  for (const char* place : {"nan 1 2 3 4 5", "0 10 -20 0 0 inf", "0 1e30 0 0 0 0"}) {
+    GameRun r = RunSkipline("--screenshot x.png --seconds 0.1 " + Data() + " --shot-camera " + place);
+    EXPECT_EQ(r.exitCode, 2) << place << ": " << r.output;
+    EXPECT_NE(r.output.find("--shot-camera takes six numbers (X Y Z TX TY TZ) within +-1000000, not " +
+                            std::string(place)),
+              std::string::npos)
+        << r.output;
+  }
+}
+
 TEST_F(RunLimits, AHugeScriptLineIsRefusedAndEchoedShort) {
   const std::string huge(10 * 1024 * 1024, 'x');
   for (const std::string& line : {"0.5 " + huge + "\n", "0.5 key " + huge + "\n", huge}) {

@@ -142,8 +142,8 @@ TEST_P(StoredValue, ReadsAsTheTableSaysAndStaysStored) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredValue,
-    ::testing::Values(Stored{"soundLevel", false, 5, 1, true}, Stored{"soundLevel", false, -1, 0, true},
-                      Stored{"soundLevel", false, 0, 0, false}, Stored{"vibration", false, 7, 1, true},
+    ::testing::Values(Stored{"soundLevel", false, 5, 0, true}, Stored{"soundLevel", false, -1, 0, true},
+                      Stored{"soundLevel", false, 0, 0, false}, Stored{"vibration", false, 7, 0, true},
                       Stored{"level", false, 0, 1, true}, Stored{"level", false, -4, 1, true},
                       Stored{"level", false, kIntMax, kIntMax, false}, Stored{"previousLevel", false, 0, 0, false},
                       Stored{"totalCoin", false, 500, 500, true}, Stored{"totalCoin", true, 12.5, 12.5, false},
@@ -174,12 +174,12 @@ TEST_F(GameTest, ANaNCoinTotalShowsZeroAndTheFirstPaymentHealsIt) {
   EXPECT_TRUE(std::isfinite(coins) && coins > 0.0f) << coins;
 }
 
-TEST_F(GameTest, AnOutOfRangeSoundLevelPlaysAtFullVolumeAtMost) {
+TEST_F(GameTest, AnOutOfRangeSoundLevelIsSilent) {
   store().SetInt("soundLevel", 5);
   Boot();
   RunUntil(3.0);
   ASSERT_FALSE(engine.audioRecord().plays.empty());
-  for (const auto& p : engine.audioRecord().plays) EXPECT_LE(p.volume, 1.0f) << p.clip;
+  for (const auto& p : engine.audioRecord().plays) EXPECT_EQ(p.volume, 0.0f) << p.clip;
   EXPECT_EQ(store().GetInt("soundLevel"), 5);
 }
 

@@ -100,6 +100,7 @@ TEST_F(SharedFolder, ASecondGameOnAFolderInUseSaysSoAndSavesNothing) {
   json second = Play(5.0, "1.0 key X\n1.0 key Y\n");
   ASSERT_TRUE(second.is_object()) << last.output;
   EXPECT_NE(last.output.find("in use by another running Skipline"), std::string::npos) << last.output;
+  EXPECT_EQ(last.output.find("could not save"), std::string::npos) << "said once, not again at every change: " << last.output;
   EXPECT_FALSE(second["storeHealthy"].get<bool>());
   EXPECT_GE(second["store"]["totalCoin"]["value"].get<double>(), 1e5) << "saved progress is shown, X paid";
   ASSERT_EQ(second["store"]["jumperlistCount"]["value"], 2) << "the second game did change the row";

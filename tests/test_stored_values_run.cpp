@@ -85,19 +85,21 @@ TEST_F(StoredValuesRun, ANaNCoinTotalShowsZeroAndTheShopOpensOnceCoinsAreEarned)
   EXPECT_TRUE(Mentions(d["warnings"], "\"totalCoin\" is not a number"));
 }
 
-TEST_F(StoredValuesRun, AnOutOfRangeSoundLevelIsToldAndPlaysAtFullVolume) {
+// Only 1 is on: a switch that shows off is silent.
+TEST_F(StoredValuesRun, AnOutOfRangeSoundLevelIsToldAndIsSilentAsItsSwitchShows) {
   Set("soundLevel", "int", "5");
   json d = Play(3.0);
   ASSERT_TRUE(d.is_object());
   ASSERT_FALSE(d["sounds"].empty());
-  for (const auto& s : d["sounds"]) EXPECT_EQ(s["volume"], 1.0) << s;
+  for (const auto& s : d["sounds"]) EXPECT_EQ(s["volume"], 0.0) << s;
+  EXPECT_EQ(d["settings"]["sound"], "off");
   EXPECT_TRUE(Mentions(d["warnings"], "\"soundLevel\" 5 is outside 0 to 1"));
   EXPECT_EQ(d["store"]["soundLevel"]["value"], 5) << "the stored value is the player's";
-  EXPECT_EQ(d["store"]["soundLevel"]["reads"], 1);
+  EXPECT_EQ(d["store"]["soundLevel"]["reads"], 0);
   for (const char* words : {"list", "get soundLevel"}) {
     GameRun r = Store(words);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.output.find("note: stored \"soundLevel\" 5 is outside 0 to 1; the game uses 1"), std::string::npos)
+    EXPECT_NE(r.output.find("note: stored \"soundLevel\" 5 is outside 0 to 1; the game uses 0"), std::string::npos)
         << words << ": " << r.output;
   }
 }
@@ -140,7 +142,7 @@ TEST_P(OddValues, AreToldOnceShownSafelyAndLeftStored) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OddValues,
     ::testing::Values(OddValue{"soundLevel", "int", "-1", 0, "/settings/sound", "off"},
-                      OddValue{"vibration", "int", "7", 1, "/settings/vibration", "on"},
+                      OddValue{"vibration", "int", "7", 0, "/settings/vibration", "off"},
                       OddValue{"totalCoin", "float", "-3", 0, "/coinText", "0"},
                       OddValue{"totalCoin", "inf", "", FLT_MAX, "/upgrades/0/open", true},
                       OddValue{"upg1Level", "int", "0", 1, "/upgrades/0/levelLabel", "LEVEL1"},

@@ -53,7 +53,7 @@ target_link_libraries(skipline_openal PUBLIC skipline_platform PRIVATE OpenAL::O
 skipline_warnings(skipline_openal)
 
 function(skipline_link_desktop)
-  foreach(t skipline skipline_tests skipline_bench)
+  foreach(t skipline skipline_tests skipline_steady_tests skipline_bench)
     if(TARGET ${t})
       target_link_libraries(${t} PRIVATE skipline_desktop_gfx skipline_openal)
     endif()

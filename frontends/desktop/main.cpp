@@ -72,6 +72,14 @@ int main(int argc, char** argv) {
     std::cerr << "skipline: --scene must be game or runner, not \"" << scene << "\"\n";
     return 2;
   }
+  for (float v : shotCamera)
+    if (!std::isfinite(v) || std::fabs(v) > 1e6f) {
+      std::cerr << "skipline: --shot-camera takes six numbers (X Y Z TX TY TZ) within +-1000000, not";
+      for (const std::string& given : app.get_option("--shot-camera")->as<std::vector<std::string>>())
+        std::cerr << " " << given;
+      std::cerr << "\n";
+      return 2;
+    }
   auto* sizeOpt = app.get_option("--size");
   const bool sizeGiven = sizeOpt->count() > 0;
   if (!skipline::ParseSize(size, o.width, o.height)) {

@@ -9,12 +9,10 @@
 
 #include "boosts/award_holder.h"
 #include "boosts/boost_baloon_controller.h"
-#include "frontends/desktop/offscreen/offscreen.h"
-#include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/window/window.h"
 #include "platform/engine.h"
 #include "scenes/scenes.h"
-#include "../window_lock.h"
+#include "tests/window_game.h"
 
 namespace skipline {
 namespace {
@@ -35,17 +33,9 @@ struct ClickTheBalloon : platform::ComponentOf<ClickTheBalloon> {
 };
 
 TEST(BoostWindow, AMouseClickOnAFlyingBalloonBurstsIt) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run to include this one)";
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-  testing::WindowLock display;  // the window alone on the display, so that it keeps the focus
-  std::string error;
-  auto keepDriver = OffscreenRenderer::Create(16, 16, error);  // see DesktopWindow.RunsTheGameInAWindow…
-  platform::EngineServices s;
-  s.seed = 5;
-  platform::Engine engine(std::move(s));
-  engine.echoWarnings = false;
-  RegisterDesktopAssets(engine, std::cerr);
-  RegisterGameScenes(engine);
+  if (const std::string why = testing::XInputUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  testing::WindowGame game;
+  platform::Engine& engine = game.engine;
   engine.LoadScene(kGameScene);
   std::thread clicker;
   platform::SceneObject& watch = engine.CreateObject("ClickTheBalloon");

@@ -8,14 +8,12 @@
 #include <thread>
 
 #include "core/level_manager.h"
-#include "frontends/desktop/offscreen/offscreen.h"
-#include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/window/window.h"
 #include "platform/engine.h"
 #include "scene_utilities/move_horizontal.h"
 #include "scene_utilities/player.h"
 #include "scenes/scenes.h"
-#include "tests/window_lock.h"
+#include "tests/window_game.h"
 
 namespace skipline {
 namespace {
@@ -35,17 +33,9 @@ struct DragTheRunner : platform::ComponentOf<DragTheRunner> {
 };
 
 TEST(RunnerWindow, AMouseDragSteersTheRunner) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run to include this one)";
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-  testing::WindowLock display;  // one game window on the display at a time
-  std::string error;
-  auto keepDriver = OffscreenRenderer::Create(16, 16, error);  // see DesktopWindow.RunsTheGameInAWindow…
-  platform::EngineServices s;
-  s.seed = 5;
-  platform::Engine engine(std::move(s));
-  engine.echoWarnings = false;
-  RegisterDesktopAssets(engine, std::cerr);
-  RegisterGameScenes(engine, kRunnerScene);
+  if (const std::string why = testing::XInputUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  testing::WindowGame game(kRunnerScene);
+  platform::Engine& engine = game.engine;
   engine.LoadScene(kRunnerScene);
   std::thread dragger;
   engine.CreateObject("DragTheRunner").AddComponent<DragTheRunner>().dragger = &dragger;

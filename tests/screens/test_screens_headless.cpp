@@ -161,8 +161,8 @@ TEST_F(ScreensHeadless, KeyLFailsAndTheReplayPlaysTheSameLevel) {
   EXPECT_EQ(replayed["lose"]["shown"], false);
 }
 
-// A stored 5 is told, plays at full volume and so shows on, and the next flip
-// stores 0; opening and closing stores nothing; the version is what
+// A stored 5 is told, shows off (only 1 is on), and the next flip stores 1;
+// opening and closing stores nothing; the version is what
 // --version prints.
 TEST_F(ScreensHeadless, SettingsShowTheStoreAndTheVersion) {
   ASSERT_EQ(system((std::string(SKIPLINE_BINARY) + " store set soundLevel int 5 --data-dir " + dir.string()).c_str()), 0);
@@ -172,7 +172,7 @@ TEST_F(ScreensHeadless, SettingsShowTheStoreAndTheVersion) {
   s << "1.5 press settings\n1.6 press settings.sound\n1.7 press settings.vibration\n1.75 dump " << Dump("flipped") << "\n";
   Play(s.str(), 1.8);
   json start = Read("start");
-  EXPECT_EQ(start["settings"]["sound"], "on");
+  EXPECT_EQ(start["settings"]["sound"], "off");
   EXPECT_EQ(start["settings"]["vibration"], "on");
   EXPECT_EQ(start["store"]["soundLevel"]["value"], 5) << "the player's value stays until a flip";
   EXPECT_EQ(start["settings"]["open"], false);
@@ -182,9 +182,9 @@ TEST_F(ScreensHeadless, SettingsShowTheStoreAndTheVersion) {
   EXPECT_EQ(closed["store"]["soundLevel"], start["store"]["soundLevel"]);
   EXPECT_EQ(closed["store"]["vibration"], start["store"]["vibration"]);
   json flipped = Read("flipped");
-  EXPECT_EQ(flipped["store"]["soundLevel"]["value"], 0);
+  EXPECT_EQ(flipped["store"]["soundLevel"]["value"], 1);
   EXPECT_EQ(flipped["store"]["vibration"]["value"], 0);
-  EXPECT_EQ(flipped["settings"]["sound"], "off");
+  EXPECT_EQ(flipped["settings"]["sound"], "on");
   EXPECT_EQ(flipped["settings"]["vibration"], "off");
 
   int code = -1;

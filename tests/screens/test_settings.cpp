@@ -30,9 +30,9 @@ TEST_F(Settings, AFirstRunShowsBothSwitchesOnAndTheVersion) {
   EXPECT_FALSE(panel().Open());
 }
 
-// A switch shows the value the game uses: a stored value beyond 0 or 1 is the
-// nearest of the two (a 5 plays at full volume and shows on, a -1 is silent
-// and shows off); a flip of off stores 1, of on stores 0.
+// A switch shows the value the game uses: only 1 is on, any other stored
+// value is off (a 5 or a -1 is silent and shows off); a flip of off stores 1,
+// of on stores 0.
 TEST_F(Settings, EachSwitchShowsAndFlipsItsStoredValue) {
   struct Case {
     const char* key;
@@ -41,9 +41,9 @@ TEST_F(Settings, EachSwitchShowsAndFlipsItsStoredValue) {
     const char* shows;
     int afterFlip;
   };
-  const Case cases[] = {{"soundLevel", "settings.sound", 5, "on", 0},      {"soundLevel", "settings.sound", -1, "off", 1},
+  const Case cases[] = {{"soundLevel", "settings.sound", 5, "off", 1},      {"soundLevel", "settings.sound", -1, "off", 1},
                         {"soundLevel", "settings.sound", 0, "off", 1},     {"soundLevel", "settings.sound", 1, "on", 0},
-                        {"vibration", "settings.vibration", 5, "on", 0},   {"vibration", "settings.vibration", -1, "off", 1},
+                        {"vibration", "settings.vibration", 5, "off", 1},   {"vibration", "settings.vibration", -1, "off", 1},
                         {"vibration", "settings.vibration", 0, "off", 1},  {"vibration", "settings.vibration", 1, "on", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));

@@ -10,15 +10,13 @@
 #include <thread>
 
 #include "core/game_manager.h"
-#include "frontends/desktop/offscreen/offscreen.h"
-#include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/window/window.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "scenes/scenes.h"
 #include "screens/victory_panel.h"
-#include "../window_lock.h"
+#include "tests/window_game.h"
 
 namespace skipline {
 namespace {
@@ -54,17 +52,9 @@ struct ClickTheCollect : platform::ComponentOf<ClickTheCollect> {
 };
 
 TEST(VictoryWindow, AClickCollectsTheRewardAndTheNextLevelStarts) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run to include this one)";
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-  testing::WindowLock display;  // the window alone on the display, so that it keeps the focus
-  std::string error;
-  auto keepDriver = OffscreenRenderer::Create(16, 16, error);  // see DesktopWindow.RunsTheGameInAWindow…
-  platform::EngineServices s;
-  s.seed = 5;
-  platform::Engine engine(std::move(s));
-  engine.echoWarnings = false;
-  RegisterDesktopAssets(engine, std::cerr);
-  RegisterGameScenes(engine);
+  if (const std::string why = testing::XInputUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  testing::WindowGame game;
+  platform::Engine& engine = game.engine;
   // Level 1's goal reached but not collected: the screen opens 0.9 s into play.
   engine.store().SetInt(kLevelProgressKey, 30);
   engine.LoadScene(kLoaderScene);

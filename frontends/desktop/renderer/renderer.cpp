@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <set>
 #include <unordered_map>
 
@@ -257,6 +259,9 @@ struct Renderer::Impl {
   GLuint fontTex = 0, iconTex = 0;
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
+  // The casters' shapes, matrices and rope points the map was last drawn
+  // from (drawnShadowKey), and this frame's (shadowKey).
+  std::vector<float> shadowKey, drawnShadowKey;
 
   const BakedFont* font = nullptr;
   IconAtlas icons;
@@ -375,6 +380,8 @@ bool Renderer::Impl::Init(std::string& error) {
   see.reserve(1024);
   solidRopes.reserve(16);
   oneRope.reserve(1);
+  shadowKey.reserve(2048 * 17);
+  drawnShadowKey.reserve(2048 * 17);
   struct Prog {
     GLuint* handle;
     const ShaderSource* source;
@@ -631,19 +638,32 @@ void Renderer::Impl::ShadowPass(GLint target) {
       hi[k] = std::max(hi[k], q[k]);
     }
   };
+  // What the map is drawn from, this frame: when it matches the last
+  // frame's, the map already shows it and is kept as it is.
+  shadowKey.clear();
+  shadowKey.push_back(float(shadowSize));
   for (const Solid& s : solids) {
     if (!s.casts) continue;
     const MeshGpu& g = meshes[int(s.shape)][0];
+    shadowKey.push_back(float(int(s.shape)));
+    shadowKey.insert(shadowKey.end(), std::begin(s.world.m), std::end(s.world.m));
     for (int k = 0; k < 8; ++k)
       grow(s.world.TransformPoint({(k & 1) ? g.boundsMax.x : g.boundsMin.x, (k & 2) ? g.boundsMax.y : g.boundsMin.y,
                                    (k & 4) ? g.boundsMax.z : g.boundsMin.z}));
   }
   for (const Rope& rope : ropes) {
     if (rope.color.a < 0.999f) continue;
-    for (Vec3 p : *rope.points)
+    shadowKey.push_back(rope.width);
+    shadowKey.push_back(float(rope.points->size()));
+    for (Vec3 p : *rope.points) {
+      shadowKey.insert(shadowKey.end(), {p.x, p.y, p.z});
       if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) grow(p);
+    }
   }
-  if (points == 0) return;  // nothing casts a shadow
+  if (points == 0) {  // nothing casts a shadow
+    drawnShadowKey.clear();
+    return;
+  }
   // A margin, a square footprint (texels stay square) snapped to whole
   // texels, so the shadows do not crawl as the casters move.
   const int size = shadowSize;
@@ -660,6 +680,15 @@ void Renderer::Impl::ShadowPass(GLint target) {
   if (!(hi.z - lo.z > 1e-3f)) return;
   lightViewProj = LightMatrix(r, u, f, lo, hi);
   shadowTexelWorld = texel;
+  // Compared bit for bit (memcmp): the same inputs give the same map, and a
+  // NaN in a matrix still compares equal to itself.
+  if (shadowKey.size() == drawnShadowKey.size() &&
+      std::memcmp(shadowKey.data(), drawnShadowKey.data(), shadowKey.size() * sizeof(float)) == 0) {
+    shadowsOn = true;
+    stats.shadowKept = true;
+    return;
+  }
+  drawnShadowKey.swap(shadowKey);
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, size, size);
@@ -1191,6 +1220,7 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
       }
       glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
       d.shadowSize = want;
+      d.drawnShadowKey.clear();  // a new, empty map
     }
     if (options.shadows) d.ShadowPass(target);
     else d.shadowsOn = false;

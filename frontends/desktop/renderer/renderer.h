@@ -2,7 +2,8 @@
 // The game's renderer on OpenGL ES 3.0 (WebGL 2 runs it unchanged): it reads
 // the engine's live scene each frame and draws, in order,
 //   the sky (the main camera's background, paler towards the horizon),
-//   the sun's shadow map of every solid shape, rope and body,
+//   the sun's shadow map of every solid shape, rope and body (kept from the
+//   frame before when none of them moved),
 //   lit meshes and skinned bodies (one sun, sky and ground ambient, fog),
 //   line renderers as round-looking ropes of their real width,
 //   see-through meshes and ropes (material "_Opacity" or colour alpha < 1), far to near,
@@ -34,6 +35,7 @@ struct RenderOptions {
 struct RenderStats {
   int meshDraws = 0;    // lit shapes drawn, body parts included
   int shadowDraws = 0;
+  bool shadowKept = false;  // nothing that casts changed: last frame's shadow map was used as it was
   int lines = 0;
   int puffs = 0;
   int worldTexts = 0;
