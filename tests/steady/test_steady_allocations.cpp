@@ -80,7 +80,7 @@ TEST(SteadyDrawing, DrawnFramesAllocateNothingOnceTheListsHaveGrown) {
   const size_t before = platform_bench::AllocationCount();
   frames(120);
   EXPECT_EQ(platform_bench::AllocationCount() - before, 0u) << "heap allocations in 120 drawn frames";
-  EXPECT_GT(gfx->renderer().stats().glDraws, 100);
+  EXPECT_GT(gfx->renderer().stats().meshDraws, 100) << "the scene was drawn";
 }
 
 }  // namespace

@@ -164,6 +164,14 @@ struct PuffVertex {
   float color[4];
 };
 
+// One drawn copy of a shape: what the lit and shadow shaders read per
+// instance (attribute locations 2 to 9).
+struct Instance {
+  float model[16];
+  float normal[9];
+  float color[4];
+};
+
 struct MeshGpu {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
@@ -179,6 +187,10 @@ struct Solid {
   Color color;  // alpha is the final opacity
   bool casts;
   float radius;  // of a sphere round it, world units
+  // Set as the frame is drawn: which mesh and winding it draws with (solids
+  // of one batch share a draw), and its place in the frame's instances.
+  int batch = 0;
+  int instance = 0;
 };
 
 struct Rope {
@@ -233,11 +245,11 @@ struct Renderer::Impl {
   bool ready = false;
   GLuint lit = 0, shadow = 0, sky = 0, puff = 0, ui = 0;
   struct {
-    GLint model, normalMat, viewProj, lightViewProj, normalOffset, color, sunDir, sunColor, skyAmbient, groundAmbient,
-        cameraPos, fogColor, fogRange, shadowMap, shadowOn, shadowTexel;
+    GLint viewProj, lightViewProj, normalOffset, sunDir, sunColor, skyAmbient, groundAmbient, cameraPos, fogColor,
+        fogRange, shadowMap, shadowOn, shadowTexel;
   } litU{};
   struct {
-    GLint model, lightViewProj;
+    GLint lightViewProj;
   } shadowU{};
   struct {
     GLint right, up, forward, zenith, horizon;
@@ -251,6 +263,8 @@ struct Renderer::Impl {
 
   MeshGpu meshes[kMeshShapeCount][kMeshDetails];
   GLuint emptyVao = 0;
+  GLuint litInstanceVbo = 0, shadowInstanceVbo = 0;
+  size_t litInstanceRoom = 0, shadowInstanceRoom = 0;  // instances their storage holds
   GLuint ropeVao = 0, ropeVbo = 0, ropeIbo = 0;
   GLuint puffVao = 0, puffVbo = 0, puffIbo = 0;
   size_t puffIboQuads = 0;
@@ -273,6 +287,8 @@ struct Renderer::Impl {
 
   // This frame's lists.
   std::vector<Solid> solids;
+  std::vector<Instance> instances;
+  std::vector<Solid*> order;  // solids by batch, for the shadow map and the solid pass
   std::vector<Rope> ropes;
   std::vector<const platform::ParticleSystem*> systems;
   std::vector<Puff> puffs;
@@ -286,7 +302,7 @@ struct Renderer::Impl {
   std::vector<Vec3> ropeScratch, ropeControl;
   struct SeeThrough {
     float depth;
-    const Solid* solid;
+    Solid* solid;
     const Rope* rope;
   };
   std::vector<SeeThrough> see;
@@ -328,7 +344,16 @@ struct Renderer::Impl {
     return {z.r + (1.0f - z.r) * 0.45f, z.g + (1.0f - z.g) * 0.45f, z.b + (1.0f - z.b) * 0.45f, 1.0f};
   }
   void BeginLit();
-  void DrawSolid(const Solid& s);
+  // Fills the lit pass' instances: the solid ones by batch (solid[k].batch
+  // set), then the see-through ones in drawing order; uploads them.
+  void PrepareLit();
+  // Draws `count` solids of one batch whose instances follow each other from `first`.
+  void DrawBatch(int batch, int first, int count);
+  void PointInstances(GLuint buffer, int first);
+  // Puts this frame's instances in `buffer`, whose storage only grows: a
+  // store of a new size each frame would cost the GL an allocation.
+  void UploadInstances(GLuint buffer, size_t& room);
+  void DrawOpaque();
   bool BuildRibbon(const std::vector<Vec3>& points, float width, Vec3 eye, bool eyeIsDirection);
   void DrawRopes(const std::vector<const Rope*>& list, bool forShadow);
   void DrawPuffs();
@@ -354,6 +379,11 @@ struct Renderer::Impl {
     ++stats.glDraws;
     stats.triangles += indices / 3;
   }
+  void DrawInstanced(GLsizei indices, GLenum type, int copies) {
+    glDrawElementsInstanced(GL_TRIANGLES, indices, type, nullptr, copies);
+    ++stats.glDraws;
+    stats.triangles += indices / 3 * copies;
+  }
   void DrawTriangles(GLsizei vertices) {
     glDrawArrays(GL_TRIANGLES, 0, vertices);
     ++stats.glDraws;
@@ -365,6 +395,8 @@ bool Renderer::Impl::Init(std::string& error) {
   // The frame's lists start at sizes a busy scene fills, so that drawing
   // does not grow them frame after frame (growth past these stays possible).
   solids.reserve(2048);
+  instances.reserve(2048);
+  order.reserve(2048);
   ropes.reserve(16);
   systems.reserve(256);
   puffs.reserve(16384);
@@ -393,11 +425,14 @@ bool Renderer::Impl::Init(std::string& error) {
     if (!*p.handle) return false;
   }
   const auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
-  litU = {loc(lit, "uModel"),       loc(lit, "uNormalMat"),   loc(lit, "uViewProj"),     loc(lit, "uLightViewProj"),
-          loc(lit, "uShadowNormalOffset"), loc(lit, "uColor"), loc(lit, "uSunDir"),     loc(lit, "uSunColor"),
-          loc(lit, "uSkyAmbient"),  loc(lit, "uGroundAmbient"), loc(lit, "uCameraPos"), loc(lit, "uFogColor"),
-          loc(lit, "uFogRange"),    loc(lit, "uShadowMap"),   loc(lit, "uShadowOn"),     loc(lit, "uShadowTexel")};
-  shadowU = {loc(shadow, "uModel"), loc(shadow, "uLightViewProj")};
+  litU = {loc(lit, "uViewProj"),      loc(lit, "uLightViewProj"), loc(lit, "uShadowNormalOffset"),
+          loc(lit, "uSunDir"),        loc(lit, "uSunColor"),      loc(lit, "uSkyAmbient"),
+          loc(lit, "uGroundAmbient"), loc(lit, "uCameraPos"),     loc(lit, "uFogColor"),
+          loc(lit, "uFogRange"),      loc(lit, "uShadowMap"),     loc(lit, "uShadowOn"),
+          loc(lit, "uShadowTexel")};
+  shadowU = {loc(shadow, "uLightViewProj")};
+  glGenBuffers(1, &litInstanceVbo);
+  glGenBuffers(1, &shadowInstanceVbo);
   skyU = {loc(sky, "uRight"), loc(sky, "uUp"), loc(sky, "uForward"), loc(sky, "uZenith"), loc(sky, "uHorizon")};
   puffU = {loc(puff, "uViewProj"), loc(puff, "uCamRight"), loc(puff, "uCamUp")};
   uiU = {loc(ui, "uTransform"), loc(ui, "uFont"), loc(ui, "uIcons")};
@@ -423,6 +458,11 @@ bool Renderer::Impl::Init(std::string& error) {
       glEnableVertexAttribArray(1);
       glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                             reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+      // The per-copy attributes: where they point is set before each draw.
+      for (GLuint a = 2; a <= 9; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+      }
       g.count = GLsizei(d.indices.size());
       g.twoSided = d.twoSided;
       g.boundsMin = d.boundsMin;
@@ -517,8 +557,8 @@ void Renderer::Impl::Free() {
     }
   const GLuint vaos[] = {emptyVao, ropeVao, puffVao, uiVao};
   glDeleteVertexArrays(4, vaos);
-  const GLuint bufs[] = {ropeVbo, ropeIbo, puffVbo, puffIbo, uiVbo, uiIbo};
-  glDeleteBuffers(6, bufs);
+  const GLuint bufs[] = {ropeVbo, ropeIbo, puffVbo, puffIbo, uiVbo, uiIbo, litInstanceVbo, shadowInstanceVbo};
+  glDeleteBuffers(8, bufs);
   const GLuint texs[] = {fontTex, iconTex, shadowTex};
   glDeleteTextures(3, texs);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
@@ -702,23 +742,35 @@ void Renderer::Impl::ShadowPass(GLint target) {
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(shadow);
   glUniformMatrix4fv(shadowU.lightViewProj, 1, GL_FALSE, lightViewProj.m);
-  for (const Solid& s : solids) {
-    if (!s.casts) continue;
-    // The coarsest shapes: a soft shadow hides their facets.
-    const MeshGpu& g = meshes[int(s.shape)][0];
-    glUniformMatrix4fv(shadowU.model, 1, GL_FALSE, s.world.m);
+  // Every caster of one shape in one draw, at the coarsest detail (a soft
+  // shadow hides the facets). The map keeps the nearest depth whatever the
+  // order, so it comes out as if each were drawn on its own.
+  order.clear();
+  for (Solid& s : solids)
+    if (s.casts) order.push_back(&s);
+  // By shape, then in the list's order (std::stable_sort would allocate).
+  std::sort(order.begin(), order.end(),
+            [](const Solid* a, const Solid* b) { return a->shape != b->shape ? a->shape < b->shape : a < b; });
+  instances.clear();
+  for (const Solid* s : order) {
+    Instance& in = instances.emplace_back();
+    std::memcpy(in.model, s->world.m, sizeof in.model);
+  }
+  UploadInstances(shadowInstanceVbo, shadowInstanceRoom);
+  for (size_t i = 0; i < order.size();) {
+    size_t j = i + 1;
+    while (j < order.size() && order[j]->shape == order[i]->shape) ++j;
+    const MeshGpu& g = meshes[int(order[i]->shape)][0];
     glBindVertexArray(g.vao);
-    DrawIndexed(g.count, GL_UNSIGNED_SHORT);
-    ++stats.shadowDraws;
+    PointInstances(shadowInstanceVbo, int(i));
+    DrawInstanced(g.count, GL_UNSIGNED_SHORT, int(j - i));
+    stats.shadowDraws += int(j - i);
+    i = j;
   }
   solidRopes.clear();
   for (const Rope& rope : ropes)
     if (rope.color.a >= 0.999f) solidRopes.push_back(&rope);
-  if (!solidRopes.empty()) {
-    Mat4 identity;
-    glUniformMatrix4fv(shadowU.model, 1, GL_FALSE, identity.m);
-    DrawRopes(solidRopes, true);
-  }
+  if (!solidRopes.empty()) DrawRopes(solidRopes, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
   shadowsOn = true;
@@ -763,25 +815,80 @@ void Renderer::Impl::BeginLit() {
   glBindTexture(GL_TEXTURE_2D, shadowTex);
 }
 
-void Renderer::Impl::DrawSolid(const Solid& s) {
-  // Detail by the size it shows at: its radius in pixels.
-  float depth = std::max(Dot(s.world.Translation() - camPos, camForward), 1e-3f);
-  float pixels = s.radius / (depth * tanHalfFov) * float(height) * 0.5f;
-  const MeshGpu& g = meshes[int(s.shape)][DetailFor(pixels)];
-  float nm[9];
-  NormalMatrix(s.world, nm);
-  glUniformMatrix4fv(litU.model, 1, GL_FALSE, s.world.m);
-  glUniformMatrix3fv(litU.normalMat, 1, GL_FALSE, nm);
-  glUniform4f(litU.color, s.color.r, s.color.g, s.color.b, s.color.a);
+// A batch is a shape, a level of detail and a winding: kMeshDetails × 2 of
+// them a shape.
+constexpr int kBatchesPerShape = kMeshDetails * 2;
+
+void Renderer::Impl::PointInstances(GLuint buffer, int first) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const GLsizei stride = sizeof(Instance);
+  const size_t base = size_t(first) * sizeof(Instance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 3 * sizeof(float)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+}
+
+void Renderer::Impl::PrepareLit() {
+  order.clear();
+  for (Solid& s : solids) {
+    // Detail by the size it shows at: its radius in pixels.
+    float depth = std::max(Dot(s.world.Translation() - camPos, camForward), 1e-3f);
+    float pixels = s.radius / (depth * tanHalfFov) * float(height) * 0.5f;
+    // A mirrored object turns its faces inside out: the other winding.
+    s.batch = int(s.shape) * kBatchesPerShape + DetailFor(pixels) * 2 + (Determinant3(s.world) < 0.0f ? 1 : 0);
+    if (s.color.a >= 0.999f) order.push_back(&s);
+  }
+  std::sort(order.begin(), order.end(),
+            [](const Solid* a, const Solid* b) { return a->batch != b->batch ? a->batch < b->batch : a < b; });
+  for (const SeeThrough& c : see)
+    if (c.solid) order.push_back(c.solid);
+  instances.clear();
+  for (Solid* s : order) {
+    s->instance = int(instances.size());
+    Instance& in = instances.emplace_back();
+    std::memcpy(in.model, s->world.m, sizeof in.model);
+    NormalMatrix(s->world, in.normal);
+    SetColor(in.color, s->color);
+  }
+  UploadInstances(litInstanceVbo, litInstanceRoom);
+}
+
+void Renderer::Impl::UploadInstances(GLuint buffer, size_t& room) {
+  if (instances.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (instances.size() > room) {
+    room = std::max<size_t>(instances.size(), std::max<size_t>(room * 2, 256));
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(room * sizeof(Instance)), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data());
+}
+
+void Renderer::Impl::DrawBatch(int batch, int first, int count) {
+  const MeshGpu& g = meshes[batch / kBatchesPerShape][batch % kBatchesPerShape / 2];
   // The winding decides gl_FrontFacing even for two-sided shapes, whose
-  // back faces light with the normal turned round. A mirrored object turns
-  // its faces inside out.
-  glFrontFace(Determinant3(s.world) < 0.0f ? GL_CCW : GL_CW);
+  // back faces light with the normal turned round.
+  glFrontFace(batch % 2 ? GL_CCW : GL_CW);
   if (g.twoSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
   glBindVertexArray(g.vao);
-  DrawIndexed(g.count, GL_UNSIGNED_SHORT);
-  ++stats.meshDraws;
+  PointInstances(litInstanceVbo, first);
+  DrawInstanced(g.count, GL_UNSIGNED_SHORT, count);
+  stats.meshDraws += count;
+}
+
+void Renderer::Impl::DrawOpaque() {
+  // The solid ones lead the instances, by batch: one draw a batch.
+  size_t i = 0;
+  while (i < order.size() && order[i]->color.a >= 0.999f) {
+    size_t j = i + 1;
+    while (j < order.size() && order[j]->color.a >= 0.999f && order[j]->batch == order[i]->batch) ++j;
+    DrawBatch(order[i]->batch, order[i]->instance, int(j - i));
+    i = j;
+  }
 }
 
 // A rope as a ribbon three vertices across (edge, middle, edge) turned to the
@@ -859,12 +966,14 @@ void Renderer::Impl::DrawRopes(const std::vector<const Rope*>& list, bool forSha
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ropeVerts.size() * sizeof(LitVertex)), ropeVerts.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ropeIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ropeIdx.size() * sizeof(uint32_t)), ropeIdx.data(), GL_STREAM_DRAW);
+    // A rope's vertices are in the world already: the per-copy attributes
+    // (not fed from a buffer here) hold the identity and its colour.
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttrib4f(2 + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f, c == 3 ? 1.0f : 0.0f);
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttrib4f(6 + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f, 1.0f);
+    glVertexAttrib4f(9, rope->color.r, rope->color.g, rope->color.b, rope->color.a);
     if (!forShadow) {
-      Mat4 identity;
-      float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-      glUniformMatrix4fv(litU.model, 1, GL_FALSE, identity.m);
-      glUniformMatrix3fv(litU.normalMat, 1, GL_FALSE, nm);
-      glUniform4f(litU.color, rope->color.r, rope->color.g, rope->color.b, rope->color.a);
       glFrontFace(GL_CW);
       glDisable(GL_CULL_FACE);
       ++stats.lines;
@@ -1245,10 +1354,8 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
 
     // Solid things first; see-through ones wait, sorted far to near.
     d.see.clear();
-    for (const Solid& s : d.solids) {
+    for (Solid& s : d.solids)
       if (s.color.a < 0.999f) d.see.push_back({Dot(s.world.Translation() - d.camPos, d.camForward), &s, nullptr});
-      else d.DrawSolid(s);
-    }
     d.solidRopes.clear();
     for (const Rope& r : d.ropes) {
       if (r.color.a < 0.999f) {
@@ -1258,6 +1365,9 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
         d.solidRopes.push_back(&r);
       }
     }
+    std::sort(d.see.begin(), d.see.end(), [](const Impl::SeeThrough& a, const Impl::SeeThrough& b) { return a.depth > b.depth; });
+    d.PrepareLit();
+    d.DrawOpaque();
     d.DrawRopes(d.solidRopes, false);
 
     // The sky only where nothing solid stands (it lies on the far plane):
@@ -1267,7 +1377,6 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
       d.DrawSky(tanY * float(width) / float(height), tanY);
     }
 
-    std::sort(d.see.begin(), d.see.end(), [](const Impl::SeeThrough& a, const Impl::SeeThrough& b) { return a.depth > b.depth; });
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -1275,12 +1384,20 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
       d.BeginLit();
       glUniform2f(d.litU.fogRange, fogStart, fogEnd);
     }
-    for (const Impl::SeeThrough& c : d.see) {
-      if (c.solid) d.DrawSolid(*c.solid);
-      else {
+    // Far to near; neighbours of one batch share a draw, whose copies are
+    // drawn in their order.
+    for (size_t i = 0; i < d.see.size();) {
+      const Impl::SeeThrough& c = d.see[i];
+      if (!c.solid) {
         d.oneRope.assign(1, c.rope);
         d.DrawRopes(d.oneRope, false);
+        ++i;
+        continue;
       }
+      size_t j = i + 1;
+      while (j < d.see.size() && d.see[j].solid && d.see[j].solid->batch == c.solid->batch) ++j;
+      d.DrawBatch(c.solid->batch, c.solid->instance, int(j - i));
+      i = j;
     }
     d.DrawPuffs();
     d.DrawLabels();

@@ -15,17 +15,22 @@ const ShaderSource kLitShader = {
 precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+// Per drawn copy (one instanced draw draws every copy of a shape): its
+// world matrix, normal matrix and colour.
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMat;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;  // world units along the normal, against shadow acne
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vShadow;
+flat out vec4 vColor;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vec3 n = uNormalMat * aNormal;
+  vec4 w = aModel * vec4(aPos, 1.0);
+  vec3 n = aNormalMat * aNormal;
+  vColor = aColor;
   float len = length(n);
   n = len > 1e-6 ? n / len : vec3(0.0, 1.0, 0.0);
   vWorld = w.xyz;
@@ -40,7 +45,7 @@ precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vShadow;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform vec3 uSunDir;        // the way the light travels
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -85,10 +90,10 @@ void main() {
   float shine = s32 * s16 * 0.22 * sh * step(0.0, ndl);
   float r1 = 1.0 - max(dot(n, v), 0.0);
   float rim = r1 * r1 * r1 * 0.22;
-  vec3 c = uColor.rgb * (hemi + uSunColor * diffuse * sh) + vec3(shine) + rim * uSkyAmbient * uColor.rgb;
+  vec3 c = vColor.rgb * (hemi + uSunColor * diffuse * sh) + vec3(shine) + rim * uSkyAmbient * vColor.rgb;
   float dist = length(uCameraPos - vWorld);
   float fog = uFogRange.y > uFogRange.x ? smoothstep(uFogRange.x, uFogRange.y, dist) : 0.0;
-  fragColor = vec4(mix(c, uFogColor, fog), uColor.a);
+  fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
 }
 )"};
 
@@ -97,9 +102,9 @@ const ShaderSource kShadowShader = {
     R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;  // per drawn copy
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * (uModel * vec4(aPos, 1.0)); }
+void main() { gl_Position = uLightViewProj * (aModel * vec4(aPos, 1.0)); }
 )",
     R"(#version 300 es
 precision mediump float;
