@@ -63,12 +63,14 @@ float Shadow() {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
   p.z = min(p.z, 1.0);
-  // Four taps of the filtered compare: a soft edge a few texels wide.
+  // Four taps of the filtered compare: a soft edge a few texels wide. The
+  // map has one level, so the level is given: a software rasteriser then
+  // skips working one out for every tap.
   vec2 o = uShadowTexel * 0.75;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
+  float s = textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z), 0.0);
+  s += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z), 0.0);
+  s += textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z), 0.0);
+  s += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z), 0.0);
   return s * 0.25;
 }
 
@@ -220,7 +222,7 @@ void main() {
   if (mode == 1) {
     // Text: x edge, y extra softness, z outline edge (0: none); vFill the
     // outline colour. Field units throughout.
-    float f = texture(uFont, vUv).r;
+    float f = textureLod(uFont, vUv, 0.0).r;  // the atlas has one level
     float w = max(fwidth(f) * 0.7, 1e-4) + vShape.y;
     float fill = smoothstep(vShape.x - w, vShape.x + w, f);
     float alpha = fill * vColor.a;
