@@ -5,7 +5,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kGranule = 32;
-constexpr std::size_t kClasses = 33;  // class k holds blocks of k × 32 bytes; 0 is unused
+constexpr std::size_t kClasses = 65;  // class k holds blocks of k × 32 bytes; 0 is unused
 
 struct FreeNode {
   FreeNode* next;

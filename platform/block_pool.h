@@ -1,6 +1,6 @@
 #pragma once
-// Memory for scene objects, components and their component lists: blocks in
-// 32-byte size classes up to 1 KiB, each freed block kept for the next of
+// Memory for scene objects, components, their component lists and routine
+// frames: blocks in 32-byte size classes up to 2 KiB, each freed block kept for the next of
 // its class, so objects made and destroyed frame after frame (money texts,
 // coin sprays, bursts) take no heap allocation once the pool has grown to
 // the most that lived at once. Larger blocks go to the heap directly.

@@ -1,54 +1,18 @@
 // Timed routines: the scheduler and the pooled coroutine frames.
 #include "platform/routine.h"
 
-#include <new>
+#include "platform/block_pool.h"
 
 namespace platform {
 
 double Routines::now = 0.0;
 
-namespace {
+// Coroutine frames come from the engine's block pool: a routine started
+// frame after frame (a payment's wait, a money text's drift) reuses a frame
+// of its size instead of taking one from the heap.
+void* Routine::promise_type::operator new(std::size_t size) { return BlockPool::Allocate(size); }
 
-// Frames are pooled in 64-byte size classes up to 2 KiB; larger ones go to
-// the heap directly. Freed frames are kept for the next routine of their size.
-constexpr std::size_t kGranule = 64;
-constexpr std::size_t kClasses = 32;
-
-struct FreeNode {
-  FreeNode* next;
-};
-
-FreeNode*& FreeList(std::size_t cls) {
-  static FreeNode* lists[kClasses] = {};
-  return lists[cls];
-}
-
-std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
-
-}  // namespace
-
-void* Routine::promise_type::operator new(std::size_t size) {
-  std::size_t cls = ClassOf(size);
-  if (cls >= kClasses) return ::operator new(size);
-  FreeNode*& head = FreeList(cls);
-  if (head) {
-    FreeNode* n = head;
-    head = n->next;
-    return n;
-  }
-  return ::operator new(cls * kGranule);
-}
-
-void Routine::promise_type::operator delete(void* p, std::size_t size) {
-  std::size_t cls = ClassOf(size);
-  if (cls >= kClasses) {
-    ::operator delete(p);
-    return;
-  }
-  auto* n = static_cast<FreeNode*>(p);
-  n->next = FreeList(cls);
-  FreeList(cls) = n;
-}
+void Routine::promise_type::operator delete(void* p, std::size_t size) { BlockPool::Free(p, size); }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
   if (this != &o) {

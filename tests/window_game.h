@@ -10,6 +10,7 @@
 
 #include "frontends/desktop/offscreen/offscreen.h"
 #include "frontends/desktop/services_desktop.h"
+#include "frontends/desktop/window/window.h"
 #include "platform/engine.h"
 #include "scenes/scenes.h"
 #include "tests/window_lock.h"
@@ -36,6 +37,20 @@ class WindowGame {
     engine.echoWarnings = false;
     RegisterDesktopAssets(engine, std::cerr);
     RegisterGameScenes(engine, playScene);
+  }
+
+  // Plays in a 540 x 960 window named `title` (xdotool finds it by that name,
+  // not another test's) for `seconds` of game time at most, as fast as the
+  // rasteriser goes; the window's exit status.
+  int Play(const std::string& title, double seconds) {
+    WindowOptions o;
+    o.width = 540;
+    o.height = 960;
+    o.seconds = seconds;
+    o.vsync = false;
+    o.samples = 0;
+    o.title = title;
+    return RunWindowed(engine, o);
   }
 
  private:

@@ -9,7 +9,6 @@
 
 #include "boosts/award_holder.h"
 #include "boosts/boost_baloon_controller.h"
-#include "frontends/desktop/window/window.h"
 #include "platform/engine.h"
 #include "scenes/scenes.h"
 #include "tests/window_game.h"
@@ -43,12 +42,7 @@ TEST(BoostWindow, AMouseClickOnAFlyingBalloonBurstsIt) {
   engine.KeepAcrossLoads(watch);
   int caught0 = 0;
   for (int c : BoostBaloonController::caught) caught0 += c;
-  WindowOptions o;
-  o.seconds = 9.0;
-  o.vsync = false;
-  o.samples = 0;
-  o.title = "Skipline balloon click";  // the click finds this window, not another test's
-  const int status = RunWindowed(engine, o);
+  const int status = game.Play("Skipline balloon click", 9.0);
   if (clicker.joinable()) clicker.join();
   ASSERT_EQ(status, 0);
   int caught = 0;

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "core/level_manager.h"
-#include "frontends/desktop/window/window.h"
 #include "platform/engine.h"
 #include "scene_utilities/move_horizontal.h"
 #include "scene_utilities/player.h"
@@ -39,14 +38,7 @@ TEST(RunnerWindow, AMouseDragSteersTheRunner) {
   engine.LoadScene(kRunnerScene);
   std::thread dragger;
   engine.CreateObject("DragTheRunner").AddComponent<DragTheRunner>().dragger = &dragger;
-  WindowOptions o;
-  o.width = 540;
-  o.height = 960;
-  o.seconds = 4.0;
-  o.vsync = false;
-  o.samples = 0;
-  o.title = "Skipline runner drag";  // the drag finds this window, not another test's
-  const int status = RunWindowed(engine, o);
+  const int status = game.Play("Skipline runner drag", 4.0);
   if (dragger.joinable()) dragger.join();
   ASSERT_EQ(status, 0);
   ASSERT_TRUE(Player::instance);

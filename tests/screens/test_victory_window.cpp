@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "core/game_manager.h"
-#include "frontends/desktop/window/window.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "rope/jumper.h"
@@ -66,14 +65,8 @@ TEST(VictoryWindow, AClickCollectsTheRewardAndTheNextLevelStarts) {
   click.clicking = &clicking;
   engine.KeepAcrossLoads(watch);
   const double paidBefore = Jumper::coinsPaid;
-  WindowOptions o;
-  o.width = 540;
-  o.height = 960;
-  o.seconds = 20.0;  // the game quits itself once level 2 runs
-  o.vsync = false;
-  o.samples = 0;
-  o.title = "Skipline victory click";  // the click finds this window, not another test's
-  const int status = RunWindowed(engine, o);
+  // The game quits itself once level 2 has run a moment.
+  const int status = game.Play("Skipline victory click", 20.0);
   if (clicker.joinable()) clicker.join();
   ASSERT_EQ(status, 0);
   EXPECT_GE(click.clicks, 1);
