@@ -59,7 +59,8 @@ class GameManager : public platform::ComponentOf<GameManager> {
   // Every read of a key of the store key table goes through these: a missing
   // key gives the row's fallback; a value of the other numeric type is read
   // as its number; a value outside the row's range (or NaN) is told once
-  // through Engine::Warn and read as the nearest value the scene can show.
+  // through Engine::Warn and read as the nearest value the scene can show
+  // (or as the row's `outside`: off, for the settings switches).
   // The stored value is left as it is until the game writes the key.
   static int32_t ReadInt(const StoreKey& row, int slot = 0);
   static float ReadFloat(const StoreKey& row);

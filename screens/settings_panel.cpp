@@ -37,8 +37,8 @@ void SettingsPanel::ShowPicture(SceneObject* sw, int value) {
 
 // The switches read their values through the accessors, so a stored value
 // the switch cannot show (a 5 or a -1 from a hand-edited store) is told once
-// and shown as the value the game uses: a 5 plays at full volume and shows
-// on, a -1 is silent and shows off. A flip stores 0 or 1.
+// and shown as the value the game uses: only 1 is on, so either is silent
+// and shows off. A flip stores 0 or 1.
 void SettingsPanel::SetStartButtons() {
   ShowPicture(b_vib.Get(), GameManager::Vibration());
   ShowPicture(b_sound.Get(), GameManager::Sound());

@@ -20,11 +20,25 @@ class Replay : public ::testing::Test {
     std::ofstream(dir / name) << text;
     return dir / name;
   }
+  // Runs the program with `flags`, recording to `recording`, and returns the
+  // dump it wrote at the end (null when it failed); `prefix` goes before it.
+  json Recorded(const std::string& flags, const std::string& recording, const std::string& prefix = "") {
+    const ProgramResult r =
+        RunProgram(flags + " --record " + recording + " --dump " + (dir / "recorded.json") + Data(), prefix);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return r.exitCode == 0 ? ReadJsonFile(dir / "recorded.json") : json();
+  }
   // Plays `recording` back and returns its dump.
   json Replayed(const std::string& recording) {
     const ProgramResult r = RunProgram("--replay " + recording + " --headless --dump " + (dir / "replayed.json"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return ReadJsonFile(dir / "replayed.json");
+  }
+  // `recording` plays back to the state `recorded` ended in.
+  void ExpectPlaysBackTo(const json& recorded, const std::string& recording) {
+    const json replayed = Replayed(recording);
+    EXPECT_EQ(Differences(recorded, replayed), "");
+    EXPECT_EQ(recorded, replayed);
   }
   // The parts of two dumps that differ, by name (empty when they are equal).
   static std::string Differences(const json& a, const json& b) {
@@ -66,15 +80,11 @@ TEST_F(Replay, AHeadlessRunWithRandomInputPlaysBackToTheSameState) {
   for (unsigned seed : {1u, 2u}) {
     const std::string script = Write("s.txt", RandomScript(seed, 40.0));
     const std::string rec = dir / "run.rec";
-    const ProgramResult r = RunProgram("--headless --autoplay --seconds 40 --script " + script + " --record " + rec +
-                                       " --dump " + (dir / "recorded.json") + Data());
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const json recorded = ReadJsonFile(dir / "recorded.json");
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const json recorded = Recorded("--headless --autoplay --seconds 40 --script " + script, rec);
     ASSERT_TRUE(recorded.is_object());
     EXPECT_GT(recorded["jumpEvents"].get<int>(), 5);
-    const json replayed = Replayed(rec);
-    EXPECT_EQ(Differences(recorded, replayed), "") << "seed " << seed;
-    EXPECT_EQ(recorded, replayed);
+    ExpectPlaysBackTo(recorded, rec);
   }
 }
 
@@ -83,30 +93,22 @@ TEST_F(Replay, ALowFrameRateRunPlaysBackStepForStep) {
   // keeps the steps, and taps land in the first step of their frame.
   const std::string script = Write("s.txt", RandomScript(5, 30.0));
   const std::string rec = dir / "slow.rec";
-  const ProgramResult r = RunProgram("--headless --autoplay --fps 2 --seconds 30 --script " + script + " --record " + rec +
-                                     " --dump " + (dir / "recorded.json") + Data());
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  const json recorded = ReadJsonFile(dir / "recorded.json");
+  const json recorded = Recorded("--headless --autoplay --fps 2 --seconds 30 --script " + script, rec);
+  ASSERT_TRUE(recorded.is_object());
   EXPECT_EQ(recorded["frame"], 300) << "60 frames of five steps";
   EXPECT_GT(recorded["jumpEvents"].get<int>(), 10);
-  const json replayed = Replayed(rec);
-  EXPECT_EQ(Differences(recorded, replayed), "");
-  EXPECT_EQ(recorded, replayed);
+  ExpectPlaysBackTo(recorded, rec);
 }
 
 TEST_F(Replay, TheRunnerSceneWithDragsAndHeldKeysPlaysBackToo) {
   const std::string script = Write("s.txt", RandomScript(7, 12.0));
   const std::string rec = dir / "runner.rec";
-  const ProgramResult r = RunProgram("--headless --scene runner --seconds 12 --script " + script + " --record " + rec +
-                                     " --dump " + (dir / "recorded.json") + Data());
-  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json recorded = Recorded("--headless --scene runner --seconds 12 --script " + script, rec);
+  ASSERT_TRUE(recorded.is_object());
   std::ifstream in(rec);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const char* item : {" down ", " move ", " up ", " keyup "}) EXPECT_NE(text.find(item), std::string::npos) << item;
-  const json recorded = ReadJsonFile(dir / "recorded.json");
-  const json replayed = Replayed(rec);
-  EXPECT_EQ(Differences(recorded, replayed), "");
-  EXPECT_EQ(recorded, replayed);
+  ExpectPlaysBackTo(recorded, rec);
 }
 
 TEST_F(Replay, TheStoreAtTheStartComesBackBitForBit) {
@@ -116,10 +118,8 @@ TEST_F(Replay, TheStoreAtTheStartComesBackBitForBit) {
   Store("soundLevel int 5");
   Store("odd%key float 1e-45");
   const std::string rec = dir / "run.rec";
-  ASSERT_EQ(RunProgram("--headless --seconds 2 --seed 9 --record " + rec + " --dump " + (dir / "recorded.json") + Data())
-                .exitCode,
-            0);
-  const json recorded = ReadJsonFile(dir / "recorded.json");
+  const json recorded = Recorded("--headless --seconds 2 --seed 9", rec);
+  ASSERT_TRUE(recorded.is_object());
   const json replayed = Replayed(rec);
   EXPECT_EQ(Differences(recorded, replayed), "");
   EXPECT_EQ(recorded["store"], replayed["store"]);
@@ -192,20 +192,15 @@ TEST_F(Replay, AWindowedSessionWithPurchasesAndMergesPlaysBackHeadless) {
   Store("totalCoin float 100000");
   const std::string rec = dir / "window.rec";
   const std::string display = ownDisplay ? "-a -s \"-screen 0 1280x1024x24\" " : "";
-  const ProgramResult r = RunProgram("--autoplay --no-vsync --seconds 8 --record " + rec + " --dump " +
-                                     (dir / "recorded.json") + Data(),
-                                     // The GL driver is unloaded before the sanitizer's leak check and leaves
-                                     // allocations it cannot name: the windowed game goes without the
-                                     // check; its playback below is checked.
-                                     "timeout 300 env ASAN_OPTIONS=detect_leaks=0 " +
-                                         (ownDisplay ? "xvfb-run " + display : std::string()));
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  const json recorded = ReadJsonFile(dir / "recorded.json");
+  // The GL driver is unloaded before the sanitizer's leak check and leaves
+  // allocations it cannot name: the windowed game goes without the check;
+  // its playback below is checked.
+  const json recorded = Recorded("--autoplay --no-vsync --seconds 8", rec,
+                                 "timeout 300 env ASAN_OPTIONS=detect_leaks=0 " +
+                                     (ownDisplay ? "xvfb-run " + display : std::string()));
   ASSERT_TRUE(recorded.is_object());
   EXPECT_GT(recorded["store"]["upg1Level"]["value"].get<int>(), 1) << "the autoplayer bought jumpers";
-  const json replayed = Replayed(rec);
-  EXPECT_EQ(Differences(recorded, replayed), "");
-  EXPECT_EQ(recorded, replayed);
+  ExpectPlaysBackTo(recorded, rec);
 }
 
 }  // namespace
