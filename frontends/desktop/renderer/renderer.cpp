@@ -243,11 +243,15 @@ void SetColor(float out[4], Color c) {
 
 struct Renderer::Impl {
   bool ready = false;
-  GLuint lit = 0, shadow = 0, sky = 0, puff = 0, ui = 0;
-  struct {
+  GLuint shadow = 0, sky = 0, puff = 0, ui = 0;
+  // The lit program, and its sunlit build (no shadow map) for surfaces no
+  // shadow can reach.
+  struct LitProgram {
+    GLuint handle = 0;
     GLint viewProj, lightViewProj, normalOffset, sunDir, sunColor, skyAmbient, groundAmbient, cameraPos, fogColor,
         fogRange, shadowMap, shadowOn, shadowTexel;
-  } litU{};
+  };
+  LitProgram lit{}, sunlit{};
   struct {
     GLint lightViewProj;
   } shadowU{};
@@ -266,6 +270,7 @@ struct Renderer::Impl {
   GLuint litInstanceVbo = 0, shadowInstanceVbo = 0;
   size_t litInstanceRoom = 0, shadowInstanceRoom = 0;  // instances their storage holds
   GLuint ropeVao = 0, ropeVbo = 0, ropeIbo = 0;
+  GLuint groundVao = 0, groundVbo = 0, groundIbo = 0;
   GLuint puffVao = 0, puffVbo = 0, puffIbo = 0;
   size_t puffIboQuads = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
@@ -307,6 +312,28 @@ struct Renderer::Impl {
   };
   std::vector<SeeThrough> see;
   std::vector<const Rope*> solidRopes, oneRope;
+  // Grounds: the solid planes, drawn apart so that only the part of each
+  // where a shadow can fall pays for the shadow map.
+  std::vector<const Solid*> grounds;
+  // What casts, as points in the world: a solid's eight corners, or a rope's
+  // points (a chain: each two neighbours are one piece of it).
+  struct CasterSpan {
+    uint32_t first, count;
+    bool chain;
+  };
+  std::vector<Vec3> casterPoints;
+  std::vector<CasterSpan> casterSpans;
+  float casterMargin = 0.0f;  // world units the shadows may reach past those points
+  // Where a shadow can fall on the ground being drawn, in its own units: a
+  // grid over the box round it, a cell marked where a caster's shadow may reach.
+  static constexpr int kFootprintCells = 24;
+  struct Footprint {
+    float x0, x1, z0, z1;
+    uint8_t cells[kFootprintCells][kFootprintCells];  // [z][x]
+  } footprint{};
+  std::vector<float> groundLines[2];
+  std::vector<LitVertex> groundVerts;
+  std::vector<uint16_t> groundIdx;
   TextLayout layout;
 
   // This frame's view.
@@ -318,7 +345,9 @@ struct Renderer::Impl {
   float tanHalfFov = 0.577f;
   bool textShadows = true;
   bool shadowsOn = false;
+  bool sunlitGround = true;
   float shadowTexelWorld = 0.0f;
+  float fogStart = 0.0f, fogEnd = 0.0f;
   int width = 1, height = 1;
 
   bool Init(std::string& error);
@@ -343,7 +372,14 @@ struct Renderer::Impl {
     const Color& z = background;
     return {z.r + (1.0f - z.r) * 0.45f, z.g + (1.0f - z.g) * 0.45f, z.b + (1.0f - z.b) * 0.45f, 1.0f};
   }
-  void BeginLit();
+  // Sets this frame's uniforms of both lit programs.
+  void SetLitUniforms();
+  // Fills `footprint` for a plane (its unit square, x and z in -5 … 5);
+  // false when it cannot be told (the sun along the plane).
+  bool ShadowFootprint(const Solid& plane);
+  // Whether a shadow may fall at a point of the plane, after ShadowFootprint.
+  bool MayBeShaded(float x, float z) const;
+  void DrawGrounds();
   // Fills the lit pass' instances: the solid ones by batch (solid[k].batch
   // set), then the see-through ones in drawing order; uploads them.
   void PrepareLit();
@@ -374,8 +410,8 @@ struct Renderer::Impl {
   // Fills the bound element buffer with the quad pattern for `need` quads at least.
   void EnsureQuadIndices(size_t& have, size_t need, bool wide);
   // Every draw of a frame goes through these, so the counts miss none.
-  void DrawIndexed(GLsizei indices, GLenum type) {
-    glDrawElements(GL_TRIANGLES, indices, type, nullptr);
+  void DrawIndexed(GLsizei indices, GLenum type, size_t firstByte = 0) {
+    glDrawElements(GL_TRIANGLES, indices, type, reinterpret_cast<const void*>(firstByte));
     ++stats.glDraws;
     stats.triangles += indices / 3;
   }
@@ -414,22 +450,34 @@ bool Renderer::Impl::Init(std::string& error) {
   oneRope.reserve(1);
   shadowKey.reserve(2048 * 17);
   drawnShadowKey.reserve(2048 * 17);
+  grounds.reserve(16);
+  casterPoints.reserve(2048 * 8);
+  casterSpans.reserve(2048);
+  for (std::vector<float>& lines : groundLines) lines.reserve(48);
+  groundVerts.reserve(48 * 48);
+  groundIdx.reserve(47 * 47 * 6);
   struct Prog {
     GLuint* handle;
     const ShaderSource* source;
   };
-  const Prog progs[] = {{&lit, &kLitShader}, {&shadow, &kShadowShader}, {&sky, &kSkyShader}, {&puff, &kParticleShader},
-                        {&ui, &kUiShader}};
+  const Prog progs[] = {{&lit.handle, &kLitShader}, {&shadow, &kShadowShader}, {&sky, &kSkyShader},
+                        {&puff, &kParticleShader}, {&ui, &kUiShader}};
   for (const Prog& p : progs) {
     *p.handle = BuildProgram(*p.source, error);
     if (!*p.handle) return false;
   }
+  sunlit.handle = BuildProgram(kLitShader, error, "#define SUNLIT\n");
+  if (!sunlit.handle) return false;
   const auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
-  litU = {loc(lit, "uViewProj"),      loc(lit, "uLightViewProj"), loc(lit, "uShadowNormalOffset"),
-          loc(lit, "uSunDir"),        loc(lit, "uSunColor"),      loc(lit, "uSkyAmbient"),
-          loc(lit, "uGroundAmbient"), loc(lit, "uCameraPos"),     loc(lit, "uFogColor"),
-          loc(lit, "uFogRange"),      loc(lit, "uShadowMap"),     loc(lit, "uShadowOn"),
-          loc(lit, "uShadowTexel")};
+  for (LitProgram* p : {&lit, &sunlit}) {
+    const GLuint h = p->handle;
+    *p = {h,
+          loc(h, "uViewProj"),      loc(h, "uLightViewProj"), loc(h, "uShadowNormalOffset"),
+          loc(h, "uSunDir"),        loc(h, "uSunColor"),      loc(h, "uSkyAmbient"),
+          loc(h, "uGroundAmbient"), loc(h, "uCameraPos"),     loc(h, "uFogColor"),
+          loc(h, "uFogRange"),      loc(h, "uShadowMap"),     loc(h, "uShadowOn"),
+          loc(h, "uShadowTexel")};
+  }
   shadowU = {loc(shadow, "uLightViewProj")};
   glGenBuffers(1, &litInstanceVbo);
   glGenBuffers(1, &shadowInstanceVbo);
@@ -477,6 +525,19 @@ bool Renderer::Impl::Init(std::string& error) {
   glBindVertexArray(ropeVao);
   glBindBuffer(GL_ARRAY_BUFFER, ropeVbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ropeIbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, normal)));
+
+  // Grounds: vertices in the plane's own units, the plane's matrices and
+  // colour given as constants for the draw.
+  glGenVertexArrays(1, &groundVao);
+  glGenBuffers(1, &groundVbo);
+  glGenBuffers(1, &groundIbo);
+  glBindVertexArray(groundVao);
+  glBindBuffer(GL_ARRAY_BUFFER, groundVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, groundIbo);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, pos)));
   glEnableVertexAttribArray(1);
@@ -546,7 +607,7 @@ bool Renderer::Impl::Init(std::string& error) {
 }
 
 void Renderer::Impl::Free() {
-  const GLuint progs[] = {lit, shadow, sky, puff, ui};
+  const GLuint progs[] = {lit.handle, sunlit.handle, shadow, sky, puff, ui};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
   for (auto& shape : meshes)
@@ -555,10 +616,11 @@ void Renderer::Impl::Free() {
       glDeleteBuffers(1, &g.vbo);
       glDeleteBuffers(1, &g.ibo);
     }
-  const GLuint vaos[] = {emptyVao, ropeVao, puffVao, uiVao};
-  glDeleteVertexArrays(4, vaos);
-  const GLuint bufs[] = {ropeVbo, ropeIbo, puffVbo, puffIbo, uiVbo, uiIbo, litInstanceVbo, shadowInstanceVbo};
-  glDeleteBuffers(8, bufs);
+  const GLuint vaos[] = {emptyVao, ropeVao, groundVao, puffVao, uiVao};
+  glDeleteVertexArrays(5, vaos);
+  const GLuint bufs[] = {ropeVbo,  ropeIbo,  groundVbo,      groundIbo,        puffVbo,
+                         puffIbo, uiVbo, uiIbo, litInstanceVbo, shadowInstanceVbo};
+  glDeleteBuffers(10, bufs);
   const GLuint texs[] = {fontTex, iconTex, shadowTex};
   glDeleteTextures(3, texs);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
@@ -670,8 +732,12 @@ void Renderer::Impl::ShadowPass(GLint target) {
   const Vec3 u = Cross(f, r);
   Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
   int points = 0;
+  casterPoints.clear();
+  casterSpans.clear();
+  float widest = 0.0f;
   const auto grow = [&](Vec3 p) {
     ++points;
+    casterPoints.push_back(p);
     Vec3 q{Dot(p, r), Dot(p, u), Dot(p, f)};
     for (int k = 0; k < 3; ++k) {
       lo[k] = std::min(lo[k], q[k]);
@@ -687,18 +753,22 @@ void Renderer::Impl::ShadowPass(GLint target) {
     const MeshGpu& g = meshes[int(s.shape)][0];
     shadowKey.push_back(float(int(s.shape)));
     shadowKey.insert(shadowKey.end(), std::begin(s.world.m), std::end(s.world.m));
+    casterSpans.push_back({uint32_t(casterPoints.size()), 8, false});
     for (int k = 0; k < 8; ++k)
       grow(s.world.TransformPoint({(k & 1) ? g.boundsMax.x : g.boundsMin.x, (k & 2) ? g.boundsMax.y : g.boundsMin.y,
                                    (k & 4) ? g.boundsMax.z : g.boundsMin.z}));
   }
   for (const Rope& rope : ropes) {
     if (rope.color.a < 0.999f) continue;
+    widest = std::max(widest, rope.width);
     shadowKey.push_back(rope.width);
     shadowKey.push_back(float(rope.points->size()));
+    const auto first = uint32_t(casterPoints.size());
     for (Vec3 p : *rope.points) {
       shadowKey.insert(shadowKey.end(), {p.x, p.y, p.z});
       if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) grow(p);
     }
+    if (casterPoints.size() > first) casterSpans.push_back({first, uint32_t(casterPoints.size() - first), true});
   }
   if (points == 0) {  // nothing casts a shadow
     drawnShadowKey.clear();
@@ -720,6 +790,11 @@ void Renderer::Impl::ShadowPass(GLint target) {
   if (!(hi.z - lo.z > 1e-3f)) return;
   lightViewProj = LightMatrix(r, u, f, lo, hi);
   shadowTexelWorld = texel;
+  // How far past the casters' corners and rope points a shadow can show: a
+  // rope's width (its curve runs between the points), the lit pass' lift
+  // along the normal and the four filtered taps round a texel, and the
+  // texels a caster's edge may cover.
+  casterMargin = widest + texel * 8.0f + 0.05f;
   // Compared bit for bit (memcmp): the same inputs give the same map, and a
   // NaN in a matrix still compares equal to itself.
   if (shadowKey.size() == drawnShadowKey.size() &&
@@ -796,21 +871,24 @@ void Renderer::Impl::DrawSky(float tanX, float tanY) {
   DrawTriangles(3);
 }
 
-void Renderer::Impl::BeginLit() {
-  glUseProgram(lit);
-  glUniformMatrix4fv(litU.viewProj, 1, GL_FALSE, viewProj.m);
-  glUniformMatrix4fv(litU.lightViewProj, 1, GL_FALSE, lightViewProj.m);
-  glUniform1f(litU.normalOffset, shadowTexelWorld * 1.5f);
-  glUniform3f(litU.sunDir, kSunDir.x, kSunDir.y, kSunDir.z);
-  glUniform3f(litU.sunColor, kSunColor.x, kSunColor.y, kSunColor.z);
-  glUniform3f(litU.skyAmbient, kSkyAmbient.x, kSkyAmbient.y, kSkyAmbient.z);
-  glUniform3f(litU.groundAmbient, kGroundAmbient.x, kGroundAmbient.y, kGroundAmbient.z);
-  glUniform3f(litU.cameraPos, camPos.x, camPos.y, camPos.z);
-  const Color h = Horizon();
-  glUniform3f(litU.fogColor, h.r, h.g, h.b);
-  glUniform1i(litU.shadowMap, 0);
-  glUniform1f(litU.shadowOn, shadowsOn ? 1.0f : 0.0f);
-  glUniform2f(litU.shadowTexel, 1.0f / float(std::max(shadowSize, 1)), 1.0f / float(std::max(shadowSize, 1)));
+void Renderer::Impl::SetLitUniforms() {
+  for (const LitProgram* p : {&lit, &sunlit}) {
+    glUseProgram(p->handle);
+    glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(p->lightViewProj, 1, GL_FALSE, lightViewProj.m);
+    glUniform1f(p->normalOffset, shadowTexelWorld * 1.5f);
+    glUniform3f(p->sunDir, kSunDir.x, kSunDir.y, kSunDir.z);
+    glUniform3f(p->sunColor, kSunColor.x, kSunColor.y, kSunColor.z);
+    glUniform3f(p->skyAmbient, kSkyAmbient.x, kSkyAmbient.y, kSkyAmbient.z);
+    glUniform3f(p->groundAmbient, kGroundAmbient.x, kGroundAmbient.y, kGroundAmbient.z);
+    glUniform3f(p->cameraPos, camPos.x, camPos.y, camPos.z);
+    const Color h = Horizon();
+    glUniform3f(p->fogColor, h.r, h.g, h.b);
+    glUniform2f(p->fogRange, fogStart, fogEnd);
+    glUniform1i(p->shadowMap, 0);
+    glUniform1f(p->shadowOn, shadowsOn ? 1.0f : 0.0f);
+    glUniform2f(p->shadowTexel, 1.0f / float(std::max(shadowSize, 1)), 1.0f / float(std::max(shadowSize, 1)));
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
 }
@@ -834,7 +912,12 @@ void Renderer::Impl::PointInstances(GLuint buffer, int first) {
 
 void Renderer::Impl::PrepareLit() {
   order.clear();
+  grounds.clear();
   for (Solid& s : solids) {
+    if (s.shape == MeshShape::Plane && s.color.a >= 0.999f && shadowsOn && sunlitGround) {
+      grounds.push_back(&s);
+      continue;
+    }
     // Detail by the size it shows at: its radius in pixels.
     float depth = std::max(Dot(s.world.Translation() - camPos, camForward), 1e-3f);
     float pixels = s.radius / (depth * tanHalfFov) * float(height) * 0.5f;
@@ -881,6 +964,8 @@ void Renderer::Impl::DrawBatch(int batch, int first, int count) {
 }
 
 void Renderer::Impl::DrawOpaque() {
+  // With no shadow map drawn, no pixel needs it.
+  glUseProgram(shadowsOn ? lit.handle : sunlit.handle);
   // The solid ones lead the instances, by batch: one draw a batch.
   size_t i = 0;
   while (i < order.size() && order[i]->color.a >= 0.999f) {
@@ -888,6 +973,148 @@ void Renderer::Impl::DrawOpaque() {
     while (j < order.size() && order[j]->color.a >= 0.999f && order[j]->batch == order[i]->batch) ++j;
     DrawBatch(order[i]->batch, order[i]->instance, int(j - i));
     i = j;
+  }
+}
+
+bool Renderer::Impl::ShadowFootprint(const Solid& plane) {
+  // In the plane's own units, where it is the square y = 0. A shadow falls
+  // only on points of the plane that see a caster towards the sun: for each
+  // piece of a caster, the box round its points' feet on the plane and the
+  // points the sun takes them to (the feet also cover a piece that crosses
+  // the plane), widened by the margin.
+  const Mat4 toLocal = plane.world.InverseAffine();
+  const Vec3 sun = toLocal.TransformVector(kSunDir);
+  const float sx = Length(Column(plane.world, 0)), sz = Length(Column(plane.world, 2));
+  if (!(std::fabs(sun.y) > 1e-4f) || !(sx > 1e-6f && sz > 1e-6f)) return false;
+  const float mx = casterMargin / sx, mz = casterMargin / sz;
+  struct Box {
+    float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+    void Take(float x, float z) { x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z); }
+  };
+  const auto take = [&](Box& b, Vec3 p) {
+    const Vec3 q = toLocal.TransformPoint(p);
+    b.Take(q.x, q.z);
+    const float t = -q.y / sun.y;
+    if (t > 0.0f) b.Take(q.x + sun.x * t, q.z + sun.z * t);
+  };
+  // Twice over the pieces: first the box round them all, then the cells.
+  Footprint& f = footprint;
+  Box all;
+  for (int round = 0; round < 2; ++round) {
+    const float cellX = (f.x1 - f.x0) / kFootprintCells, cellZ = (f.z1 - f.z0) / kFootprintCells;
+    for (const CasterSpan& span : casterSpans) {
+      const uint32_t pieces = span.chain && span.count > 1 ? span.count - 1 : 1;
+      for (uint32_t k = 0; k < pieces; ++k) {
+        Box b;
+        if (span.chain) {
+          take(b, casterPoints[span.first + k]);
+          if (span.count > 1) take(b, casterPoints[span.first + k + 1]);
+        } else {
+          for (uint32_t i = 0; i < span.count; ++i) take(b, casterPoints[span.first + i]);
+        }
+        if (!(b.x0 <= b.x1 && b.z0 <= b.z1)) return false;  // a point not finite
+        b.x0 -= mx, b.x1 += mx, b.z0 -= mz, b.z1 += mz;
+        if (round == 0) {
+          all.Take(b.x0, b.z0), all.Take(b.x1, b.z1);
+          continue;
+        }
+        if (b.x1 <= f.x0 || b.x0 >= f.x1 || b.z1 <= f.z0 || b.z0 >= f.z1) continue;
+        const int i0 = std::clamp(int((b.x0 - f.x0) / cellX), 0, kFootprintCells - 1);
+        const int i1 = std::clamp(int((b.x1 - f.x0) / cellX), 0, kFootprintCells - 1);
+        const int j0 = std::clamp(int((b.z0 - f.z0) / cellZ), 0, kFootprintCells - 1);
+        const int j1 = std::clamp(int((b.z1 - f.z0) / cellZ), 0, kFootprintCells - 1);
+        for (int j = j0; j <= j1; ++j)
+          for (int i = i0; i <= i1; ++i) f.cells[j][i] = 1;
+      }
+    }
+    if (round == 0) {
+      // Only the plane's square is drawn.
+      f.x0 = std::max(all.x0, -5.0f), f.x1 = std::min(all.x1, 5.0f);
+      f.z0 = std::max(all.z0, -5.0f), f.z1 = std::min(all.z1, 5.0f);
+      std::memset(f.cells, 0, sizeof f.cells);
+      if (!(f.x0 < f.x1 && f.z0 < f.z1)) {  // no shadow on it at all
+        f.x0 = f.x1 = f.z0 = f.z1 = 0.0f;
+        return true;
+      }
+    }
+  }
+  return true;
+}
+
+bool Renderer::Impl::MayBeShaded(float x, float z) const {
+  const Footprint& f = footprint;
+  if (!(x > f.x0 && x < f.x1 && z > f.z0 && z < f.z1)) return false;
+  const int i = std::min(int((x - f.x0) / ((f.x1 - f.x0) / kFootprintCells)), kFootprintCells - 1);
+  const int j = std::min(int((z - f.z0) / ((f.z1 - f.z0) / kFootprintCells)), kFootprintCells - 1);
+  return f.cells[j][i] != 0;
+}
+
+void Renderer::Impl::DrawGrounds() {
+  constexpr int kCells = 10;  // the plane mesh's grid, kept for its precision near the camera
+  constexpr float kHalf = 5.0f;
+  for (const Solid* plane : grounds) {
+    const bool known = ShadowFootprint(*plane);
+    // The plane mesh's lines, and the footprint grid's within the square.
+    const Footprint& f = footprint;
+    const float from[2] = {f.x0, f.z0}, to[2] = {f.x1, f.z1};
+    for (int k = 0; k < 2; ++k) {
+      std::vector<float>& lines = groundLines[k];
+      lines.clear();
+      for (int i = 0; i <= kCells; ++i) lines.push_back(-kHalf + 2.0f * kHalf * float(i) / kCells);
+      if (known && to[k] > from[k])
+        for (int i = 0; i <= kFootprintCells; ++i) {
+          const float c = from[k] + (to[k] - from[k]) * float(i) / kFootprintCells;
+          if (c > -kHalf && c < kHalf) lines.push_back(c);
+        }
+      std::sort(lines.begin(), lines.end());
+      lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    }
+    const std::vector<float>& xs = groundLines[0];
+    const std::vector<float>& zs = groundLines[1];
+    groundVerts.clear();
+    for (float z : zs)
+      for (float x : xs) groundVerts.push_back({{x, 0, z}, {0, 1, 0}});
+    // The cells a shadow may reach first, then the rest; each cell wound as
+    // the plane mesh winds its own.
+    groundIdx.clear();
+    size_t shadowed = 0;
+    const int row = int(xs.size());
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t j = 0; j + 1 < zs.size(); ++j)
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+          const bool shaded = !known || MayBeShaded((xs[i] + xs[i + 1]) * 0.5f, (zs[j] + zs[j + 1]) * 0.5f);
+          if (shaded != (pass == 0)) continue;
+          const auto a = static_cast<uint16_t>(int(j) * row + int(i));
+          const auto b = static_cast<uint16_t>(a + 1), c = static_cast<uint16_t>(a + row + 1),
+                     d = static_cast<uint16_t>(a + row);
+          groundIdx.insert(groundIdx.end(), {a, c, b, a, d, c});  // outwards: towards +y
+        }
+      if (pass == 0) shadowed = groundIdx.size();
+    }
+    glBindVertexArray(groundVao);
+    glBindBuffer(GL_ARRAY_BUFFER, groundVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(groundVerts.size() * sizeof(LitVertex)), groundVerts.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(groundIdx.size() * sizeof(uint16_t)), groundIdx.data(),
+                 GL_STREAM_DRAW);
+    float normal[9];
+    NormalMatrix(plane->world, normal);
+    const float* m = plane->world.m;
+    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(2 + c, m[c * 4], m[c * 4 + 1], m[c * 4 + 2], m[c * 4 + 3]);
+    for (GLuint c = 0; c < 3; ++c) glVertexAttrib4f(6 + c, normal[c * 3], normal[c * 3 + 1], normal[c * 3 + 2], 1.0f);
+    glVertexAttrib4f(9, plane->color.r, plane->color.g, plane->color.b, plane->color.a);
+    glFrontFace(Determinant3(plane->world) < 0.0f ? GL_CCW : GL_CW);
+    glDisable(GL_CULL_FACE);  // a plane shows both its sides
+    if (shadowed > 0) {
+      glUseProgram(lit.handle);
+      DrawIndexed(GLsizei(shadowed), GL_UNSIGNED_SHORT);
+    }
+    if (groundIdx.size() > shadowed) {
+      glUseProgram(sunlit.handle);
+      DrawIndexed(GLsizei(groundIdx.size() - shadowed), GL_UNSIGNED_SHORT, shadowed * sizeof(uint16_t));
+      ++stats.sunlitDraws;
+    }
+    stats.meshDraws += 1;
   }
 }
 
@@ -1348,9 +1575,10 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    d.BeginLit();
-    const float fogStart = options.fog ? d.farPlane * 0.12f : 0.0f, fogEnd = options.fog ? d.farPlane * 0.7f : 0.0f;
-    glUniform2f(d.litU.fogRange, fogStart, fogEnd);
+    d.fogStart = options.fog ? d.farPlane * 0.12f : 0.0f;
+    d.fogEnd = options.fog ? d.farPlane * 0.7f : 0.0f;
+    d.sunlitGround = options.sunlitGround;
+    d.SetLitUniforms();
 
     // Solid things first; see-through ones wait, sorted far to near.
     d.see.clear();
@@ -1369,6 +1597,9 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
     d.PrepareLit();
     d.DrawOpaque();
     d.DrawRopes(d.solidRopes, false);
+    // Last of the solid things: what stands on a ground hides it from the
+    // depth test before it is shaded.
+    d.DrawGrounds();
 
     // The sky only where nothing solid stands (it lies on the far plane):
     // a software rasteriser then shades a fraction of the screen for it.
@@ -1380,10 +1611,7 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    if (!d.see.empty()) {
-      d.BeginLit();
-      glUniform2f(d.litU.fogRange, fogStart, fogEnd);
-    }
+    if (!d.see.empty()) glUseProgram(d.shadowsOn ? d.lit.handle : d.sunlit.handle);
     // Far to near; neighbours of one batch share a draw, whose copies are
     // drawn in their order.
     for (size_t i = 0; i < d.see.size();) {

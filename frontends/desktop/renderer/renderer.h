@@ -26,6 +26,9 @@ namespace skipline::gfx {
 struct RenderOptions {
   bool shadows = true;
   int shadowMapSize = 2048;  // texels a side
+  // Grounds (solid planes) drawn with the shadow map only where a shadow can
+  // fall on them, the rest without it: the same picture for less work.
+  bool sunlitGround = true;
   bool fog = true;
   bool skyGradient = true;   // false: a flat clear in the camera's background
   bool textShadows = true;   // soft drop shadow under UI texts
@@ -35,6 +38,7 @@ struct RenderOptions {
 struct RenderStats {
   int meshDraws = 0;    // lit shapes drawn, body parts included
   int shadowDraws = 0;
+  int sunlitDraws = 0;  // draws of ground where no shadow can fall, without the shadow map
   bool shadowKept = false;  // nothing that casts changed: last frame's shadow map was used as it was
   int lines = 0;
   int puffs = 0;

@@ -5,6 +5,7 @@
 // material colour, the side away from it about two thirds of it.
 #include "frontends/desktop/renderer/shaders.h"
 
+#include <cstring>
 #include <vector>
 
 namespace skipline::gfx {
@@ -25,7 +26,9 @@ uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;  // world units along the normal, against shadow acne
 out vec3 vWorld;
 out vec3 vNormal;
+#ifndef SUNLIT
 out vec4 vShadow;
+#endif
 flat out vec4 vColor;
 void main() {
   vec4 w = aModel * vec4(aPos, 1.0);
@@ -35,7 +38,9 @@ void main() {
   n = len > 1e-6 ? n / len : vec3(0.0, 1.0, 0.0);
   vWorld = w.xyz;
   vNormal = n;
+#ifndef SUNLIT
   vShadow = uLightViewProj * vec4(w.xyz + n * uShadowNormalOffset, 1.0);
+#endif
   gl_Position = uViewProj * w;
 }
 )",
@@ -44,7 +49,9 @@ precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
+#ifndef SUNLIT
 in vec4 vShadow;
+#endif
 flat in vec4 vColor;
 uniform vec3 uSunDir;        // the way the light travels
 uniform vec3 uSunColor;
@@ -59,6 +66,9 @@ uniform vec2 uShadowTexel;
 out vec4 fragColor;
 
 float Shadow() {
+#ifdef SUNLIT
+  return 1.0;
+#else
   if (uShadowOn < 0.5) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
@@ -72,6 +82,7 @@ float Shadow() {
   s += textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z), 0.0);
   s += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z), 0.0);
   return s * 0.25;
+#endif
 }
 
 void main() {
@@ -264,9 +275,13 @@ void main() {
 
 namespace {
 
-GLuint Compile(GLenum type, const char* text, const char* name, std::string& error) {
+GLuint Compile(GLenum type, const char* text, const char* name, const char* defines, std::string& error) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &text, nullptr);
+  // The defines go after the #version line, which must come first.
+  const char* newline = std::strchr(text, '\n');
+  const char* parts[3] = {text, defines, newline ? newline + 1 : ""};
+  const GLint lengths[3] = {GLint(newline ? newline + 1 - text : std::strlen(text)), GLint(std::strlen(defines)), -1};
+  glShaderSource(s, 3, parts, lengths);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -285,10 +300,10 @@ GLuint Compile(GLenum type, const char* text, const char* name, std::string& err
 
 }  // namespace
 
-GLuint BuildProgram(const ShaderSource& source, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, source.vertex, source.name, error);
+GLuint BuildProgram(const ShaderSource& source, std::string& error, const char* defines) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, source.vertex, source.name, defines, error);
   if (!vs) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, source.fragment, source.name, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, source.fragment, source.name, defines, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;

@@ -14,6 +14,8 @@ struct ShaderSource {
 };
 
 // Lit meshes and rope ribbons: one sun with shadows, sky/ground ambient, fog.
+// Built with "#define SUNLIT" it leaves the shadow map out: for surfaces
+// where no shadow can fall, the same light for less work a pixel.
 extern const ShaderSource kLitShader;
 // Depth only, from the sun.
 extern const ShaderSource kShadowShader;
@@ -25,7 +27,8 @@ extern const ShaderSource kParticleShader;
 // and distance-field text with outline and shadow.
 extern const ShaderSource kUiShader;
 
-// 0 and a message on failure. Attribute locations are fixed in the sources.
-GLuint BuildProgram(const ShaderSource& source, std::string& error);
+// 0 and a message on failure. Attribute locations are fixed in the sources;
+// `defines` (whole lines) are put after their #version line.
+GLuint BuildProgram(const ShaderSource& source, std::string& error, const char* defines = "");
 
 }  // namespace skipline::gfx
