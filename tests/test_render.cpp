@@ -410,11 +410,12 @@ TEST_P(RenderTest, EveryDrawOfAFrameIsCounted) {
   EXPECT_EQ(stats.shadowDraws, 1);
   EXPECT_EQ(stats.meshDraws, 1);
   EXPECT_EQ(stats.uiQuads, 1);
-  EXPECT_EQ(stats.glDraws, 4) << "the shadow map, the box, the sky and the interface";
+  EXPECT_EQ(stats.occluders, 1);
+  EXPECT_EQ(stats.glDraws, 5) << "the shadow map, the opaque image's depth, the box, the sky and the interface";
   gfx_->renderer().options.skyGradient = false;
   gfx_->renderer().options.shadows = false;
   Draw();
-  EXPECT_EQ(gfx_->renderer().stats().glDraws, 2) << "the box and the interface";
+  EXPECT_EQ(gfx_->renderer().stats().glDraws, 3) << "the image's depth, the box and the interface";
 }
 
 // The shadow map is drawn only when something that casts has moved: a still
@@ -465,6 +466,84 @@ TEST_P(RenderTest, AStillSceneKeepsItsShadowMapAndAMovedCasterRedrawsIt) {
   EXPECT_FALSE(gfx_->renderer().stats().shadowKept);
   renewFresh();
   EXPECT_TRUE(pixels_ == freshPicture());
+}
+
+// A ground is drawn with the shadow map only where a caster's shadow can
+// reach it: the picture is the one drawn with the map all over, wherever the
+// casters stand, however long their shadows, mirrored or not.
+TEST_P(RenderTest, AGroundTakesTheShadowMapOnlyWhereAShadowCanFallWithTheSamePicture) {
+  AddCamera({0.5f, 0.7f, 0.9f, 1}, {0, 9, -12}).object().SetLocalEulerAngles({38, 0, 0});
+  AddMesh(MeshShape::Plane, {0, 0, 0}, {4, 1, 4}, {0.9f, 0.8f, 0.6f, 1});  // 40 × 40
+  SceneObject& box = AddMesh(MeshShape::Box, {}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1}).object();
+  SceneObject& pole = AddMesh(MeshShape::Cylinder, {}, {0.3f, 3, 0.3f}, {0.2f, 0.3f, 0.8f, 1}).object();
+  SceneObject& rope = engine.CreateObject("rope");
+  auto& line = rope.AddComponent<LineRenderer>();
+  line.width = 0.12f;
+  line.material.color = {0.8f, 0.1f, 0.1f, 1};
+  std::string error;
+  auto whole = skipline::OffscreenRenderer::Create(GetParam().width, GetParam().height, error);
+  ASSERT_TRUE(whole) << error;
+  whole->renderer().options.sunlitGround = false;
+  struct Placing {
+    const char* what;
+    Vec3 box, boxScale, pole;
+    float ropeHeight;
+  };
+  // Each a little off the ground: where a shape stands on it, the ground's
+  // finer triangles may win a pixel of the contact either way.
+  const Placing placings[] = {
+      {"near the middle", {-2, 0.55f, 0}, {1, 1, 1}, {3, 3.05f, 4}, 2.0f},
+      {"a shadow running off the ground's far edge", {6, 0.55f, 18}, {1, 1, 1}, {-5, 3.05f, 17}, 5.0f},
+      {"a mirrored box, a rope high up", {0, 1.55f, 3}, {-2, 1, 1}, {4, 3.05f, 2}, 7.0f},
+  };
+  for (const Placing& p : placings) {
+    SCOPED_TRACE(p.what);
+    box.localPosition = p.box;
+    box.localScale = p.boxScale;
+    pole.localPosition = p.pole;
+    line.points = {{-6, p.ropeHeight, -2}, {0, p.ropeHeight + 0.5f, 2}, {6, p.ropeHeight, 5}};
+    Draw();
+    EXPECT_GT(gfx_->renderer().stats().sunlitDraws, 0) << "part of the ground is drawn without the map";
+    std::vector<uint8_t> all;
+    whole->Render(engine);
+    ASSERT_TRUE(whole->ReadPixels(all));
+    ASSERT_EQ(all.size(), pixels_.size());
+    EXPECT_EQ(whole->renderer().stats().sunlitDraws, 0);
+    int worst = 0, shaded = 0;
+    for (size_t i = 0; i < all.size(); ++i) worst = std::max(worst, std::abs(int(all[i]) - int(pixels_[i])));
+    // And the shadows are there: the ground under the pole's foot, towards
+    // where the sun goes, is darker than open ground.
+    const Pixel open = AtWorld({p.pole.x - 3.0f, 0, p.pole.z - 3.0f});
+    for (float t = 0.5f; t < 4.0f; t += 0.25f)
+      shaded += AtWorld({p.pole.x + 0.41f * t, 0, p.pole.z + 0.82f * t}).Luma() < open.Luma() - 20 ? 1 : 0;
+    EXPECT_LE(worst, 2) << "the picture is the one drawn with the map all over";
+    EXPECT_GT(shaded, 4) << "the pole casts its shadow on the ground";
+  }
+}
+
+// Where the screen's interface is opaque, the world behind it is not shaded:
+// the picture is the same, see-through and rounded parts still show it.
+TEST_P(RenderTest, TheOpaqueInterfaceHidesTheWorldBehindItWithTheSamePicture) {
+  AddCamera({0.2f, 0.3f, 0.5f, 1});
+  AddMesh(MeshShape::Sphere, {0, 0, 0}, {5, 5, 5}, {0.8f, 0.6f, 0.2f, 1});
+  SceneObject& canvas = AddCanvas();
+  auto& card = AddElement(canvas, {0, -300}, {700, 500}).AddComponent<Image>();
+  card.color = {0.2f, 0.5f, 0.9f, 1};
+  AddElement(canvas, {0, 300}, {500, 300}).AddComponent<Image>().color = {1, 1, 1, 0.5f};
+  std::string error;
+  auto plain = skipline::OffscreenRenderer::Create(GetParam().width, GetParam().height, error);
+  ASSERT_TRUE(plain) << error;
+  plain->renderer().options.occludeUnderInterface = false;
+  Draw();
+  EXPECT_EQ(gfx_->renderer().stats().occluders, 1) << "only the opaque card hides the world";
+  std::vector<uint8_t> reference;
+  plain->Render(engine);
+  ASSERT_TRUE(plain->ReadPixels(reference));
+  EXPECT_EQ(plain->renderer().stats().occluders, 0);
+  EXPECT_TRUE(reference == pixels_);
+  // The half see-through panel shows the sphere through it.
+  const Vec2 c = engine.WorldToScreen({0, 0, 0});
+  EXPECT_GT(At(c.x, c.y - 300 * Scale()).r, 140);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, RenderTest, ::testing::Values(Size{540, 960}, Size{1080, 1920}),

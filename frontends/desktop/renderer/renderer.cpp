@@ -243,7 +243,7 @@ void SetColor(float out[4], Color c) {
 
 struct Renderer::Impl {
   bool ready = false;
-  GLuint shadow = 0, sky = 0, puff = 0, ui = 0;
+  GLuint shadow = 0, sky = 0, puff = 0, ui = 0, occluder = 0;
   // The lit program, and its sunlit build (no shadow map) for surfaces no
   // shadow can reach.
   struct LitProgram {
@@ -264,6 +264,7 @@ struct Renderer::Impl {
   struct {
     GLint transform, font, icons;
   } uiU{};
+  GLint occluderTransform = -1;
 
   MeshGpu meshes[kMeshShapeCount][kMeshDetails];
   GLuint emptyVao = 0;
@@ -301,6 +302,10 @@ struct Renderer::Impl {
   std::vector<SceneObject*> canvases;
   std::vector<BodyPart> parts;
   std::vector<UiVertex> uiVerts;
+  // The screen's interface, laid out before the world is drawn, and the
+  // inner parts of its opaque rectangles (corners of quads, pixels).
+  std::vector<UiVertex> screenUi, occluders;
+  bool collectOccluders = false;
   std::vector<LitVertex> ropeVerts;
   std::vector<uint32_t> ropeIdx;
   std::vector<PuffVertex> puffVerts;
@@ -407,6 +412,9 @@ struct Renderer::Impl {
   void GlyphQuads(const TextLayout& l, float dx, float dy, Color color, float edge, float soft, float outlineEdge,
                   Color outline);
   void FlushUi(const Mat4& transform, bool depthTest);
+  // Keeps the world from being shaded under the opaque interface.
+  void AddOccluder(float x0, float y0, float x1, float y1, float radius);
+  void DrawOccluders(const Mat4& transform);
   // Fills the bound element buffer with the quad pattern for `need` quads at least.
   void EnsureQuadIndices(size_t& have, size_t need, bool wide);
   // Every draw of a frame goes through these, so the counts miss none.
@@ -441,6 +449,8 @@ bool Renderer::Impl::Init(std::string& error) {
   canvases.reserve(32);
   parts.reserve(64);
   uiVerts.reserve(65536);
+  screenUi.reserve(65536);
+  occluders.reserve(4096);
   ropeVerts.reserve(8192);
   ropeIdx.reserve(32768);
   ropeScratch.reserve(2048);
@@ -461,7 +471,7 @@ bool Renderer::Impl::Init(std::string& error) {
     const ShaderSource* source;
   };
   const Prog progs[] = {{&lit.handle, &kLitShader}, {&shadow, &kShadowShader}, {&sky, &kSkyShader},
-                        {&puff, &kParticleShader}, {&ui, &kUiShader}};
+                        {&puff, &kParticleShader}, {&ui, &kUiShader}, {&occluder, &kOccluderShader}};
   for (const Prog& p : progs) {
     *p.handle = BuildProgram(*p.source, error);
     if (!*p.handle) return false;
@@ -484,6 +494,7 @@ bool Renderer::Impl::Init(std::string& error) {
   skyU = {loc(sky, "uRight"), loc(sky, "uUp"), loc(sky, "uForward"), loc(sky, "uZenith"), loc(sky, "uHorizon")};
   puffU = {loc(puff, "uViewProj"), loc(puff, "uCamRight"), loc(puff, "uCamUp")};
   uiU = {loc(ui, "uTransform"), loc(ui, "uFont"), loc(ui, "uIcons")};
+  occluderTransform = loc(occluder, "uTransform");
 
   // The unit shapes at each detail, once.
   for (int k = 0; k < kMeshShapeCount; ++k)
@@ -607,7 +618,7 @@ bool Renderer::Impl::Init(std::string& error) {
 }
 
 void Renderer::Impl::Free() {
-  const GLuint progs[] = {lit.handle, sunlit.handle, shadow, sky, puff, ui};
+  const GLuint progs[] = {lit.handle, sunlit.handle, shadow, sky, puff, ui, occluder};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
   for (auto& shape : meshes)
@@ -811,7 +822,6 @@ void Renderer::Impl::ShadowPass(GLint target) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
@@ -822,20 +832,30 @@ void Renderer::Impl::ShadowPass(GLint target) {
   // order, so it comes out as if each were drawn on its own.
   order.clear();
   for (Solid& s : solids)
-    if (s.casts) order.push_back(&s);
-  // By shape, then in the list's order (std::stable_sort would allocate).
-  std::sort(order.begin(), order.end(),
-            [](const Solid* a, const Solid* b) { return a->shape != b->shape ? a->shape < b->shape : a < b; });
+    if (s.casts) {
+      s.batch = Determinant3(s.world) < 0.0f ? 1 : 0;  // mirrored: wound the other way
+      order.push_back(&s);
+    }
+  // By shape and winding, then in the list's order (std::stable_sort would allocate).
+  std::sort(order.begin(), order.end(), [](const Solid* a, const Solid* b) {
+    return a->shape != b->shape ? a->shape < b->shape : a->batch != b->batch ? a->batch < b->batch : a < b;
+  });
   instances.clear();
   for (const Solid* s : order) {
     Instance& in = instances.emplace_back();
     std::memcpy(in.model, s->world.m, sizeof in.model);
   }
   UploadInstances(shadowInstanceVbo, shadowInstanceRoom);
+  // Only the faces towards the sun: the nearest depth of a closed shape is
+  // always on one of them, and the map is the same for half the triangles.
+  glEnable(GL_CULL_FACE);
   for (size_t i = 0; i < order.size();) {
     size_t j = i + 1;
-    while (j < order.size() && order[j]->shape == order[i]->shape) ++j;
+    while (j < order.size() && order[j]->shape == order[i]->shape && order[j]->batch == order[i]->batch) ++j;
     const MeshGpu& g = meshes[int(order[i]->shape)][0];
+    glFrontFace(order[i]->batch ? GL_CCW : GL_CW);
+    if (g.twoSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
     glBindVertexArray(g.vao);
     PointInstances(shadowInstanceVbo, int(i));
     DrawInstanced(g.count, GL_UNSIGNED_SHORT, int(j - i));
@@ -845,6 +865,7 @@ void Renderer::Impl::ShadowPass(GLint target) {
   solidRopes.clear();
   for (const Rope& rope : ropes)
     if (rope.color.a >= 0.999f) solidRopes.push_back(&rope);
+  glDisable(GL_CULL_FACE);  // a rope is a ribbon
   if (!solidRopes.empty()) DrawRopes(solidRopes, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
@@ -1302,6 +1323,47 @@ void Renderer::Impl::UiRect(float x0, float y0, float x1, float y1, Color color,
     uiVerts.push_back(v);
   }
   ++stats.uiQuads;
+  // Opaque through and through inside (alpha 1 blends to exactly its colour).
+  if (collectOccluders && icon == Icon::None && method == 0 && color.a >= 1.0f) AddOccluder(x0, y0, x1, y1, radius);
+}
+
+void Renderer::Impl::AddOccluder(float x0, float y0, float x1, float y1, float radius) {
+  // A pixel in from the edge and clear of the rounded corners, the shader's
+  // coverage is 1 at every pixel (and every sample) of it: a cross of two
+  // rectangles.
+  const float r = std::clamp(radius, 0.0f, std::min(x1 - x0, y1 - y0) * 0.5f) + 1.0f;
+  const float boxes[2][4] = {{x0 + 1.0f, y0 + r, x1 - 1.0f, y1 - r}, {x0 + r, y0 + 1.0f, x1 - r, y1 - 1.0f}};
+  for (const auto& b : boxes) {
+    if (!(b[2] - b[0] >= 1.0f && b[3] - b[1] >= 1.0f)) continue;
+    const float xs[4] = {b[0], b[2], b[2], b[0]}, ys[4] = {b[1], b[1], b[3], b[3]};
+    for (int k = 0; k < 4; ++k) {
+      UiVertex v{};
+      v.pos[0] = xs[k];
+      v.pos[1] = ys[k];
+      occluders.push_back(v);
+    }
+  }
+}
+
+void Renderer::Impl::DrawOccluders(const Mat4& transform) {
+  if (occluders.empty()) return;
+  glUseProgram(occluder);
+  glUniformMatrix4fv(occluderTransform, 1, GL_FALSE, transform.m);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(occluders.size() * sizeof(UiVertex)), occluders.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+  EnsureQuadIndices(uiIboQuads, occluders.size() / 4, true);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  DrawIndexed(GLsizei(occluders.size() / 4 * 6), GL_UNSIGNED_INT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  stats.occluders = int(occluders.size() / 8);
 }
 
 void Renderer::Impl::GlyphQuads(const TextLayout& l, float dx, float dy, Color color, float edge, float soft,
@@ -1526,7 +1588,20 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
   d.labels.clear();
   d.canvases.clear();
   d.uiVerts.clear();
+  d.occluders.clear();
   for (SceneObject* root : engine.Roots()) d.Walk(*root, Mat4{});
+  // The screen's interface first: its opaque parts spare the world.
+  d.textShadows = options.textShadows;
+  d.collectOccluders = options.occludeUnderInterface;
+  d.BuildUi(engine, options.overlayText);
+  d.collectOccluders = false;
+  d.screenUi.swap(d.uiVerts);
+  d.uiVerts.clear();
+  Mat4 ortho;
+  ortho.m[0] = 2.0f / float(width);
+  ortho.m[5] = -2.0f / float(height);
+  ortho.m[12] = -1.0f;
+  ortho.m[13] = 1.0f;
 
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const platform::Camera* cam = engine.MainCamera();
@@ -1571,6 +1646,7 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (cam) {
+    d.DrawOccluders(ortho);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -1632,13 +1708,7 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
   }
 
   // Screen UI over everything, in hierarchy order.
-  d.textShadows = options.textShadows;
-  d.BuildUi(engine, options.overlayText);
-  Mat4 ortho;
-  ortho.m[0] = 2.0f / float(width);
-  ortho.m[5] = -2.0f / float(height);
-  ortho.m[12] = -1.0f;
-  ortho.m[13] = 1.0f;
+  d.uiVerts.swap(d.screenUi);
   d.FlushUi(ortho, false);
 
   glBindVertexArray(0);

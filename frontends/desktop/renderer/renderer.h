@@ -29,6 +29,8 @@ struct RenderOptions {
   // Grounds (solid planes) drawn with the shadow map only where a shadow can
   // fall on them, the rest without it: the same picture for less work.
   bool sunlitGround = true;
+  // The world is not shaded where the screen's interface is opaque.
+  bool occludeUnderInterface = true;
   bool fog = true;
   bool skyGradient = true;   // false: a flat clear in the camera's background
   bool textShadows = true;   // soft drop shadow under UI texts
@@ -44,6 +46,7 @@ struct RenderStats {
   int puffs = 0;
   int worldTexts = 0;
   int uiQuads = 0;      // rectangles, icons and glyphs of the UI
+  int occluders = 0;    // opaque interface rectangles that hid the world behind them
   int glDraws = 0;      // every GL draw call: shadow map, sky, world, ropes, puffs, labels, UI
   int triangles = 0;    // the triangles those draws sent
 };

@@ -124,6 +124,22 @@ precision mediump float;
 void main() {}
 )"};
 
+const ShaderSource kOccluderShader = {
+    "occluder",
+    R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPos;
+uniform mat4 uTransform;
+void main() {
+  vec4 p = uTransform * vec4(aPos.xy, 0.0, 1.0);
+  gl_Position = vec4(p.xy, -p.w, p.w);  // on the near plane, before everything
+}
+)",
+    R"(#version 300 es
+precision mediump float;
+void main() {}
+)"};
+
 const ShaderSource kSkyShader = {
     "sky",
     R"(#version 300 es
