@@ -264,7 +264,7 @@ struct Renderer::Impl {
   struct {
     GLint transform, font, icons;
   } uiU{};
-  GLint occluderTransform = -1;
+  GLint occluderTransform = -1, occluderDepth = -1;
 
   MeshGpu meshes[kMeshShapeCount][kMeshDetails];
   GLuint emptyVao = 0;
@@ -282,6 +282,12 @@ struct Renderer::Impl {
   // The casters' shapes, matrices and rope points the map was last drawn
   // from (drawnShadowKey), and this frame's (shadowKey).
   std::vector<float> shadowKey, drawnShadowKey;
+  // Where the map was drawn on (quads round each caster, in the map's
+  // clip space): the next map is cleared there only, the rest of it never
+  // left the far depth. A new map is cleared whole.
+  std::vector<UiVertex> shadowDrawn, shadowClearing;
+  bool shadowMapFresh = true;
+  void MarkShadowDrawn(const Vec3* points, size_t count);
 
   const BakedFont* font = nullptr;
   IconAtlas icons;
@@ -309,7 +315,7 @@ struct Renderer::Impl {
   std::vector<LitVertex> ropeVerts;
   std::vector<uint32_t> ropeIdx;
   std::vector<PuffVertex> puffVerts;
-  std::vector<Vec3> ropeScratch, ropeControl;
+  std::vector<Vec3> ropeScratch, ropeControl, ribbonPiece;
   struct SeeThrough {
     float depth;
     Solid* solid;
@@ -415,6 +421,8 @@ struct Renderer::Impl {
   // Keeps the world from being shaded under the opaque interface.
   void AddOccluder(float x0, float y0, float x1, float y1, float radius);
   void DrawOccluders(const Mat4& transform);
+  // Flat quads into the depth alone, at the near (-1) or the far (1) plane.
+  void DrawDepthQuads(const std::vector<UiVertex>& quads, const Mat4& transform, float depth);
   // Fills the bound element buffer with the quad pattern for `need` quads at least.
   void EnsureQuadIndices(size_t& have, size_t need, bool wide);
   // Every draw of a frame goes through these, so the counts miss none.
@@ -454,11 +462,14 @@ bool Renderer::Impl::Init(std::string& error) {
   ropeVerts.reserve(8192);
   ropeIdx.reserve(32768);
   ropeScratch.reserve(2048);
+  ribbonPiece.reserve(64);
   ropeControl.reserve(512);
   see.reserve(1024);
   solidRopes.reserve(16);
   oneRope.reserve(1);
   shadowKey.reserve(2048 * 17);
+  shadowDrawn.reserve(4 * 4096);
+  shadowClearing.reserve(4 * 4096);
   drawnShadowKey.reserve(2048 * 17);
   grounds.reserve(16);
   casterPoints.reserve(2048 * 8);
@@ -495,6 +506,7 @@ bool Renderer::Impl::Init(std::string& error) {
   puffU = {loc(puff, "uViewProj"), loc(puff, "uCamRight"), loc(puff, "uCamUp")};
   uiU = {loc(ui, "uTransform"), loc(ui, "uFont"), loc(ui, "uIcons")};
   occluderTransform = loc(occluder, "uTransform");
+  occluderDepth = loc(occluder, "uDepth");
 
   // The unit shapes at each detail, once.
   for (int k = 0; k < kMeshShapeCount; ++k)
@@ -819,7 +831,18 @@ void Renderer::Impl::ShadowPass(GLint target) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, size, size);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // Back to the far depth where the last map was drawn on; the rest of it
+  // still is. A software rasteriser then works on a fraction of the map.
+  if (shadowMapFresh) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    shadowMapFresh = false;
+  } else {
+    shadowClearing.swap(shadowDrawn);
+    DrawDepthQuads(shadowClearing, Mat4{}, 1.0f);
+  }
+  shadowDrawn.clear();
+  for (const CasterSpan& span : casterSpans)
+    if (!span.chain) MarkShadowDrawn(&casterPoints[span.first], span.count);  // ropes: as their ribbons are built
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
@@ -1209,6 +1232,18 @@ void Renderer::Impl::DrawRopes(const std::vector<const Rope*>& list, bool forSha
     bool ok = forShadow ? BuildRibbon(*rope->points, rope->width, -kSunDir, true)
                         : BuildRibbon(*rope->points, rope->width, camPos, false);
     if (!ok) continue;
+    if (forShadow) {
+      // Where it lies on the map, in pieces of a few rows of the ribbon
+      // (three vertices a row), each sharing its last row with the next.
+      constexpr size_t kRows = 8;
+      std::vector<Vec3>& corners = ribbonPiece;
+      for (size_t row = 0; row + 1 < ropeVerts.size() / 3; row += kRows) {
+        corners.clear();
+        for (size_t i = row * 3; i < std::min(ropeVerts.size(), (row + kRows + 1) * 3); ++i)
+          corners.push_back(ropeVerts[i].pos);
+        MarkShadowDrawn(corners.data(), corners.size());
+      }
+    }
     glBindVertexArray(ropeVao);
     glBindBuffer(GL_ARRAY_BUFFER, ropeVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ropeVerts.size() * sizeof(LitVertex)), ropeVerts.data(), GL_STREAM_DRAW);
@@ -1346,24 +1381,49 @@ void Renderer::Impl::AddOccluder(float x0, float y0, float x1, float y1, float r
 }
 
 void Renderer::Impl::DrawOccluders(const Mat4& transform) {
-  if (occluders.empty()) return;
+  DrawDepthQuads(occluders, transform, -1.0f);
+  stats.occluders = int(occluders.size() / 8);
+}
+
+void Renderer::Impl::DrawDepthQuads(const std::vector<UiVertex>& quads, const Mat4& transform, float depth) {
+  if (quads.empty()) return;
   glUseProgram(occluder);
   glUniformMatrix4fv(occluderTransform, 1, GL_FALSE, transform.m);
+  glUniform1f(occluderDepth, depth);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(occluders.size() * sizeof(UiVertex)), occluders.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(UiVertex)), quads.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
-  EnsureQuadIndices(uiIboQuads, occluders.size() / 4, true);
+  EnsureQuadIndices(uiIboQuads, quads.size() / 4, true);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_ALWAYS);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  DrawIndexed(GLsizei(occluders.size() / 4 * 6), GL_UNSIGNED_INT);
+  DrawIndexed(GLsizei(quads.size() / 4 * 6), GL_UNSIGNED_INT);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthFunc(GL_LEQUAL);
-  stats.occluders = int(occluders.size() / 8);
+}
+
+void Renderer::Impl::MarkShadowDrawn(const Vec3* points, size_t count) {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (size_t i = 0; i < count; ++i) {
+    const Vec3 q = lightViewProj.TransformPoint(points[i]);  // the sun's projection keeps w at 1
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  // Two texels wider all round than the points' box: every texel centre a
+  // triangle between them covered is inside.
+  const float m = 4.0f / float(std::max(shadowSize, 1));
+  x0 = std::max(x0 - m, -1.0f), y0 = std::max(y0 - m, -1.0f), x1 = std::min(x1 + m, 1.0f), y1 = std::min(y1 + m, 1.0f);
+  if (!(x0 < x1 && y0 < y1)) return;  // off the map, or not finite
+  const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+  for (int k = 0; k < 4; ++k) {
+    UiVertex v{};
+    v.pos[0] = xs[k];
+    v.pos[1] = ys[k];
+    shadowDrawn.push_back(v);
+  }
 }
 
 void Renderer::Impl::GlyphQuads(const TextLayout& l, float dx, float dy, Color color, float edge, float soft,
@@ -1632,6 +1692,7 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
       glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
       d.shadowSize = want;
       d.drawnShadowKey.clear();  // a new, empty map
+      d.shadowMapFresh = true;
     }
     if (options.shadows) d.ShadowPass(target);
     else d.shadowsOn = false;

@@ -130,9 +130,10 @@ const ShaderSource kOccluderShader = {
 precision highp float;
 layout(location = 0) in vec3 aPos;
 uniform mat4 uTransform;
+uniform float uDepth;  // -1 the near plane, 1 the far one
 void main() {
   vec4 p = uTransform * vec4(aPos.xy, 0.0, 1.0);
-  gl_Position = vec4(p.xy, -p.w, p.w);  // on the near plane, before everything
+  gl_Position = vec4(p.xy, uDepth * p.w, p.w);
 }
 )",
     R"(#version 300 es

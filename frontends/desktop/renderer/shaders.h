@@ -19,8 +19,9 @@ struct ShaderSource {
 extern const ShaderSource kLitShader;
 // Depth only, from the sun.
 extern const ShaderSource kShadowShader;
-// Depth only, on the near plane: where the interface is opaque, the world
-// behind it is not shaded.
+// Depth only, flat quads on the near or the far plane: where the interface is
+// opaque, the world behind it is not shaded; and the shadow map is cleared
+// only where it was drawn.
 extern const ShaderSource kOccluderShader;
 // The sky behind everything: the camera's background towards a paler horizon.
 extern const ShaderSource kSkyShader;
