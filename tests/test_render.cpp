@@ -468,6 +468,46 @@ TEST_P(RenderTest, AStillSceneKeepsItsShadowMapAndAMovedCasterRedrawsIt) {
   EXPECT_TRUE(pixels_ == freshPicture());
 }
 
+// The interface's quads are drawn in batches of one kind: wherever quads of
+// different kinds overlap, in whatever order, the picture is the one of
+// drawing every quad in turn.
+TEST_P(RenderTest, InterfaceBatchesOfOneKindDrawWhatDrawingInOrderDraws) {
+  AddCamera({0.1f, 0.1f, 0.1f, 1});
+  gfx_->renderer().options.skyGradient = false;
+  SceneObject& canvas = AddCanvas();
+  const auto image = [&](SceneObject& parent, Vec2 pos, Vec2 size, Color c) -> Image& {
+    auto& i = AddElement(parent, pos, size).AddComponent<Image>();
+    i.color = c;
+    return i;
+  };
+  const auto text = [&](SceneObject& parent, Vec2 pos, const char* what, Color c) {
+    auto& t = AddElement(parent, pos, {700, 160}).AddComponent<Text>();
+    t.text = what;
+    t.fontSize = 110;
+    t.color = c;
+  };
+  // Rectangle, text over it, a see-through rectangle over part of the text,
+  // text again, a round fill, an icon, and a second column that overlaps
+  // none of the first.
+  SceneObject& card = image(canvas, {-150, 300}, {600, 500}, {0.2f, 0.4f, 0.9f, 1}).object();
+  text(card, {0, 100}, "SPEED", {1, 1, 1, 1});
+  image(card, {-100, 100}, {300, 120}, {0.9f, 0.2f, 0.2f, 0.6f});
+  text(card, {0, -20}, "LEVEL 12", {1, 0.9f, 0.2f, 1});
+  auto& ring = image(card, {150, -150}, {160, 160}, {0.1f, 0.9f, 0.3f, 1});
+  ring.fillMethod = Image::Fill::Radial;
+  ring.fillAmount = 0.6f;
+  image(card, {-150, -150}, {140, 140}, {1, 1, 1, 1}).sprite = "coin";
+  image(canvas, {300, -500}, {300, 300}, {0.9f, 0.6f, 0.1f, 1});
+  text(canvas, {300, -500}, "$12", {0, 0, 0, 1});
+  Draw();
+  const int draws = gfx_->renderer().stats().glDraws;
+  const std::vector<uint8_t> batched = pixels_;
+  gfx_->renderer().options.batchInterface = false;
+  Draw();
+  EXPECT_TRUE(batched == pixels_);
+  EXPECT_GT(draws, gfx_->renderer().stats().glDraws) << "the kinds are drawn apart";
+}
+
 // A ground is drawn with the shadow map only where a caster's shadow can
 // reach it: the picture is the one drawn with the map all over, wherever the
 // casters stand, however long their shadows, mirrored or not.

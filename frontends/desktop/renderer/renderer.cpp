@@ -243,7 +243,7 @@ void SetColor(float out[4], Color c) {
 
 struct Renderer::Impl {
   bool ready = false;
-  GLuint shadow = 0, sky = 0, puff = 0, ui = 0, occluder = 0;
+  GLuint shadow = 0, sky = 0, puff = 0, occluder = 0;
   // The lit program, and its sunlit build (no shadow map) for surfaces no
   // shadow can reach.
   struct LitProgram {
@@ -261,9 +261,25 @@ struct Renderer::Impl {
   struct {
     GLint viewProj, camRight, camUp;
   } puffU{};
-  struct {
+  // The interface's program for every kind of quad, and its builds for
+  // texts alone and for plain rectangles (the kinds of UiKind).
+  struct UiProgram {
+    GLuint handle = 0;
     GLint transform, font, icons;
-  } uiU{};
+  };
+  enum UiKind : uint8_t { kUiAny, kUiText, kUiPlain, kUiKinds };
+  UiProgram uiPrograms[kUiKinds]{};
+  // The screen interface's quads in batches of one kind: a quad joins the
+  // first batch of its kind after the last one it overlaps, so that the
+  // picture is the one of drawing them all in order.
+  struct UiBatch {
+    UiKind kind;
+    float x0, y0, x1, y1;  // round its quads
+    uint32_t quads, first;
+  };
+  std::vector<UiBatch> uiBatches;
+  std::vector<uint32_t> uiQuadBatch;
+  std::vector<UiVertex> uiSorted;
   GLint occluderTransform = -1, occluderDepth = -1;
 
   MeshGpu meshes[kMeshShapeCount][kMeshDetails];
@@ -417,7 +433,10 @@ struct Renderer::Impl {
               bool shadowed);
   void GlyphQuads(const TextLayout& l, float dx, float dy, Color color, float edge, float soft, float outlineEdge,
                   Color outline);
-  void FlushUi(const Mat4& transform, bool depthTest);
+  // Draws uiVerts and empties it; `batched` (the screen's interface) sorts
+  // the quads into batches by kind first.
+  void FlushUi(const Mat4& transform, bool depthTest, bool batched = false);
+  void BatchUi();
   // Keeps the world from being shaded under the opaque interface.
   void AddOccluder(float x0, float y0, float x1, float y1, float radius);
   void DrawOccluders(const Mat4& transform);
@@ -458,6 +477,9 @@ bool Renderer::Impl::Init(std::string& error) {
   parts.reserve(64);
   uiVerts.reserve(65536);
   screenUi.reserve(65536);
+  uiSorted.reserve(65536);
+  uiQuadBatch.reserve(16384);
+  uiBatches.reserve(256);
   occluders.reserve(4096);
   ropeVerts.reserve(8192);
   ropeIdx.reserve(32768);
@@ -482,7 +504,7 @@ bool Renderer::Impl::Init(std::string& error) {
     const ShaderSource* source;
   };
   const Prog progs[] = {{&lit.handle, &kLitShader}, {&shadow, &kShadowShader}, {&sky, &kSkyShader},
-                        {&puff, &kParticleShader}, {&ui, &kUiShader}, {&occluder, &kOccluderShader}};
+                        {&puff, &kParticleShader}, {&occluder, &kOccluderShader}};
   for (const Prog& p : progs) {
     *p.handle = BuildProgram(*p.source, error);
     if (!*p.handle) return false;
@@ -504,7 +526,12 @@ bool Renderer::Impl::Init(std::string& error) {
   glGenBuffers(1, &shadowInstanceVbo);
   skyU = {loc(sky, "uRight"), loc(sky, "uUp"), loc(sky, "uForward"), loc(sky, "uZenith"), loc(sky, "uHorizon")};
   puffU = {loc(puff, "uViewProj"), loc(puff, "uCamRight"), loc(puff, "uCamUp")};
-  uiU = {loc(ui, "uTransform"), loc(ui, "uFont"), loc(ui, "uIcons")};
+  const char* uiDefines[kUiKinds] = {"", "#define UI_TEXT\n", "#define UI_PLAIN\n"};
+  for (int k = 0; k < kUiKinds; ++k) {
+    const GLuint h = BuildProgram(kUiShader, error, uiDefines[k]);
+    if (!h) return false;
+    uiPrograms[k] = {h, loc(h, "uTransform"), loc(h, "uFont"), loc(h, "uIcons")};
+  }
   occluderTransform = loc(occluder, "uTransform");
   occluderDepth = loc(occluder, "uDepth");
 
@@ -630,9 +657,11 @@ bool Renderer::Impl::Init(std::string& error) {
 }
 
 void Renderer::Impl::Free() {
-  const GLuint progs[] = {lit.handle, sunlit.handle, shadow, sky, puff, ui, occluder};
+  const GLuint progs[] = {lit.handle, sunlit.handle, shadow, sky, puff, occluder};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
+  for (const UiProgram& p : uiPrograms)
+    if (p.handle) glDeleteProgram(p.handle);
   for (auto& shape : meshes)
     for (MeshGpu& g : shape) {
       glDeleteVertexArrays(1, &g.vao);
@@ -1546,12 +1575,68 @@ void Renderer::Impl::BuildUi(platform::Engine& engine, const std::string& overla
   }
 }
 
-void Renderer::Impl::FlushUi(const Mat4& transform, bool depthTest) {
+void Renderer::Impl::BatchUi() {
+  uiBatches.clear();
+  uiQuadBatch.clear();
+  const size_t quads = uiVerts.size() / 4;
+  for (size_t q = 0; q < quads; ++q) {
+    const UiVertex* v = &uiVerts[q * 4];
+    const UiKind kind = v->shape[3] == 1.0f ? kUiText : v->shape[3] == 0.0f && v->fill[0] <= 2.0f ? kUiPlain : kUiAny;
+    float x0 = v->pos[0], y0 = v->pos[1], x1 = x0, y1 = y0;
+    for (int k = 1; k < 4; ++k) {
+      x0 = std::min(x0, v[k].pos[0]), x1 = std::max(x1, v[k].pos[0]);
+      y0 = std::min(y0, v[k].pos[1]), y1 = std::max(y1, v[k].pos[1]);
+    }
+    // After the last batch it overlaps (a box not finite overlaps all).
+    size_t from = 0;
+    for (size_t b = uiBatches.size(); b-- > 0;) {
+      const UiBatch& o = uiBatches[b];
+      if (!(x1 <= o.x0 || x0 >= o.x1 || y1 <= o.y0 || y0 >= o.y1)) {
+        from = b;
+        break;
+      }
+    }
+    size_t into = uiBatches.size();
+    for (size_t b = from; b < uiBatches.size(); ++b)
+      if (uiBatches[b].kind == kind) {
+        into = b;
+        break;
+      }
+    if (into == uiBatches.size()) uiBatches.push_back({kind, x0, y0, x1, y1, 0, 0});
+    UiBatch& to = uiBatches[into];
+    to.x0 = std::min(to.x0, x0), to.y0 = std::min(to.y0, y0), to.x1 = std::max(to.x1, x1), to.y1 = std::max(to.y1, y1);
+    ++to.quads;
+    uiQuadBatch.push_back(uint32_t(into));
+  }
+  // Each batch's quads together, in their order.
+  uint32_t first = 0;
+  for (UiBatch& b : uiBatches) {
+    b.first = first;
+    first += b.quads;
+    b.quads = 0;
+  }
+  uiSorted.resize(uiVerts.size());
+  for (size_t q = 0; q < quads; ++q) {
+    UiBatch& b = uiBatches[uiQuadBatch[q]];
+    std::copy_n(&uiVerts[q * 4], 4, &uiSorted[(b.first + b.quads++) * 4]);
+  }
+  uiVerts.swap(uiSorted);
+}
+
+void Renderer::Impl::FlushUi(const Mat4& transform, bool depthTest, bool batched) {
   if (uiVerts.empty()) return;
-  glUseProgram(ui);
-  glUniformMatrix4fv(uiU.transform, 1, GL_FALSE, transform.m);
-  glUniform1i(uiU.font, 1);
-  glUniform1i(uiU.icons, 2);
+  if (batched) {
+    BatchUi();
+  } else {
+    uiBatches.clear();
+    uiBatches.push_back({kUiAny, 0, 0, 0, 0, uint32_t(uiVerts.size() / 4), 0});
+  }
+  for (const UiProgram& p : uiPrograms) {
+    glUseProgram(p.handle);
+    glUniformMatrix4fv(p.transform, 1, GL_FALSE, transform.m);
+    glUniform1i(p.font, 1);
+    glUniform1i(p.icons, 2);
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, fontTex);
   glActiveTexture(GL_TEXTURE2);
@@ -1568,7 +1653,10 @@ void Renderer::Impl::FlushUi(const Mat4& transform, bool depthTest) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  DrawIndexed(GLsizei(quads * 6), GL_UNSIGNED_INT);
+  for (const UiBatch& b : uiBatches) {
+    glUseProgram(uiPrograms[b.kind].handle);
+    DrawIndexed(GLsizei(b.quads * 6), GL_UNSIGNED_INT, size_t(b.first) * 6 * sizeof(uint32_t));
+  }
   uiVerts.clear();
 }
 
@@ -1770,7 +1858,7 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
 
   // Screen UI over everything, in hierarchy order.
   d.uiVerts.swap(d.screenUi);
-  d.FlushUi(ortho, false);
+  d.FlushUi(ortho, false, options.batchInterface);
 
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

@@ -35,6 +35,11 @@ struct RenderOptions {
   bool sunlitGround = true;
   // The world is not shaded where the screen's interface is opaque.
   bool occludeUnderInterface = true;
+  // The screen's interface drawn in batches of one kind (texts, plain
+  // rectangles, the rest), each with a program for that kind, wherever the
+  // order allows; false: every quad in order with the one program. The
+  // picture is the same.
+  bool batchInterface = true;
   bool fog = true;
   bool skyGradient = true;   // false: a flat clear in the camera's background
   bool textShadows = true;   // soft drop shadow under UI texts

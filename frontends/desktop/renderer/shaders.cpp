@@ -245,26 +245,25 @@ float RoundedBox(vec2 p, vec2 b, float r) {
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
-void main() {
-  int mode = int(vShape.w + 0.5);
-  if (mode == 1) {
-    // Text: x edge, y extra softness, z outline edge (0: none); vFill the
-    // outline colour. Field units throughout.
-    float f = textureLod(uFont, vUv, 0.0).r;  // the atlas has one level
-    float w = max(fwidth(f) * 0.7, 1e-4) + vShape.y;
-    float fill = smoothstep(vShape.x - w, vShape.x + w, f);
-    float alpha = fill * vColor.a;
-    vec3 rgb = vColor.rgb;
-    if (vShape.z > 0.0) {
-      float o = smoothstep(vShape.z - w, vShape.z + w, f);
-      rgb = mix(vFill.rgb, vColor.rgb, fill);
-      alpha = o * vFill.a * (1.0 - fill) + fill * vColor.a;
-    }
-    fragColor = vec4(rgb, alpha);
-    return;
+// Text: x edge, y extra softness, z outline edge (0: none); vFill the
+// outline colour. Field units throughout.
+vec4 Text() {
+  float f = textureLod(uFont, vUv, 0.0).r;  // the atlas has one level
+  float w = max(fwidth(f) * 0.7, 1e-4) + vShape.y;
+  float fill = smoothstep(vShape.x - w, vShape.x + w, f);
+  float alpha = fill * vColor.a;
+  vec3 rgb = vColor.rgb;
+  if (vShape.z > 0.0) {
+    float o = smoothstep(vShape.z - w, vShape.z + w, f);
+    rgb = mix(vFill.rgb, vColor.rgb, fill);
+    alpha = o * vFill.a * (1.0 - fill) + fill * vColor.a;
   }
-  // Rectangles (mode 0) and icons (mode 2): vUv is the pixel offset from the
-  // centre with y up, vShape.xy the half size, vShape.z the corner radius.
+  return vec4(rgb, alpha);
+}
+
+// Rectangles (mode 0) and icons (mode 2): vUv is the pixel offset from the
+// centre with y up, vShape.xy the half size, vShape.z the corner radius.
+vec4 Shape(int mode) {
   vec2 p = vUv;
   vec2 b = max(vShape.xy, vec2(0.0));
   // The size of a pixel in these units: 1 on the screen, less or more for
@@ -276,17 +275,35 @@ void main() {
   float amount = clamp(vFill.y, 0.0, 1.0);
   if (method == 1) a *= clamp((amount * 2.0 * b.x - (p.x + b.x)) / px + 0.5, 0.0, 1.0);
   if (method == 2) a *= clamp((amount * 2.0 * b.y - (p.y + b.y)) / px + 0.5, 0.0, 1.0);
+#ifndef UI_PLAIN
   if (method == 3 && amount < 1.0) {
     // Clockwise from twelve o'clock.
     float ang = atan(p.x, p.y);
     if (ang < 0.0) ang += 6.28318531;
     a *= amount <= 0.0 ? 0.0 : clamp((amount * 6.28318531 - ang) * max(length(p), px) / px + 0.5, 0.0, 1.0);
   }
+#endif
   vec3 rgb = vColor.rgb;
   // vFill.z: vertical sheen, lighter at the top (buttons).
   rgb *= 1.0 + vFill.z * clamp(p.y / max(b.y, px), -1.0, 1.0);
+#ifndef UI_PLAIN
   if (mode == 2) a *= texture(uIcons, vExtra.xy).r;
-  fragColor = vec4(rgb, vColor.a * a);
+#endif
+  return vec4(rgb, vColor.a * a);
+}
+
+// Built three ways: for texts alone (UI_TEXT), for rectangles with no icon
+// and no round fill (UI_PLAIN), and for all of it. A software rasteriser runs
+// every branch of a shader, so each kind drawn with its own pays for its own.
+void main() {
+#if defined(UI_TEXT)
+  fragColor = Text();
+#elif defined(UI_PLAIN)
+  fragColor = Shape(0);
+#else
+  int mode = int(vShape.w + 0.5);
+  fragColor = mode == 1 ? Text() : Shape(mode);
+#endif
 }
 )"};
 
