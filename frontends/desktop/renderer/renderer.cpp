@@ -3,6 +3,7 @@
 #include "frontends/desktop/renderer/renderer.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -354,6 +355,11 @@ struct Renderer::Impl {
   // Where a shadow can fall on the ground being drawn, in its own units: a
   // grid over the box round it, a cell marked where a caster's shadow may reach.
   static constexpr int kFootprintCells = 24;
+  struct FlatBox {  // x and z on a plane
+    float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+    void Take(float x, float z) { x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z); }
+  };
+  std::vector<FlatBox> pieceBoxes;  // each caster piece's, this plane's
   struct Footprint {
     float x0, x1, z0, z1;
     uint8_t cells[kFootprintCells][kFootprintCells];  // [z][x]
@@ -413,6 +419,11 @@ struct Renderer::Impl {
   // Draws `count` solids of one batch whose instances follow each other from `first`.
   void DrawBatch(int batch, int first, int count);
   void PointInstances(GLuint buffer, int first);
+  // The per-copy attributes as constants, for a draw not fed from an
+  // instance buffer: a world matrix, its normal matrix and a colour.
+  void SetCopy(const Mat4& world, Color color);
+  // The lit program for solid things: without the shadow map when none is drawn.
+  GLuint SolidProgram() const { return shadowsOn ? lit.handle : sunlit.handle; }
   // Puts this frame's instances in `buffer`, whose storage only grows: a
   // store of a new size each frame would cost the GL an allocation.
   void UploadInstances(GLuint buffer, size_t& room);
@@ -496,6 +507,7 @@ bool Renderer::Impl::Init(std::string& error) {
   grounds.reserve(16);
   casterPoints.reserve(2048 * 8);
   casterSpans.reserve(2048);
+  pieceBoxes.reserve(4096);
   for (std::vector<float>& lines : groundLines) lines.reserve(48);
   groundVerts.reserve(48 * 48);
   groundIdx.reserve(47 * 47 * 6);
@@ -569,29 +581,22 @@ bool Renderer::Impl::Init(std::string& error) {
 
   glGenVertexArrays(1, &emptyVao);
 
-  glGenVertexArrays(1, &ropeVao);
-  glGenBuffers(1, &ropeVbo);
-  glGenBuffers(1, &ropeIbo);
-  glBindVertexArray(ropeVao);
-  glBindBuffer(GL_ARRAY_BUFFER, ropeVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ropeIbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, pos)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, normal)));
-
-  // Grounds: vertices in the plane's own units, the plane's matrices and
-  // colour given as constants for the draw.
-  glGenVertexArrays(1, &groundVao);
-  glGenBuffers(1, &groundVbo);
-  glGenBuffers(1, &groundIbo);
-  glBindVertexArray(groundVao);
-  glBindBuffer(GL_ARRAY_BUFFER, groundVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, groundIbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, pos)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, normal)));
+  // Ropes (vertices in the world) and grounds (in the plane's own units):
+  // positions and normals from a buffer, the per-copy attributes given as
+  // constants for each draw (SetCopy).
+  for (auto [vao, vbo, ibo] : {std::tuple{&ropeVao, &ropeVbo, &ropeIbo}, std::tuple{&groundVao, &groundVbo, &groundIbo}}) {
+    glGenVertexArrays(1, vao);
+    glGenBuffers(1, vbo);
+    glGenBuffers(1, ibo);
+    glBindVertexArray(*vao);
+    glBindBuffer(GL_ARRAY_BUFFER, *vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          reinterpret_cast<void*>(offsetof(LitVertex, normal)));
+  }
 
   glGenVertexArrays(1, &puffVao);
   glGenBuffers(1, &puffVbo);
@@ -1023,6 +1028,15 @@ void Renderer::Impl::UploadInstances(GLuint buffer, size_t& room) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data());
 }
 
+void Renderer::Impl::SetCopy(const Mat4& world, Color color) {
+  float normal[9];
+  NormalMatrix(world, normal);
+  const float* m = world.m;
+  for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(2 + c, m[c * 4], m[c * 4 + 1], m[c * 4 + 2], m[c * 4 + 3]);
+  for (GLuint c = 0; c < 3; ++c) glVertexAttrib4f(6 + c, normal[c * 3], normal[c * 3 + 1], normal[c * 3 + 2], 1.0f);
+  glVertexAttrib4f(9, color.r, color.g, color.b, color.a);
+}
+
 void Renderer::Impl::DrawBatch(int batch, int first, int count) {
   const MeshGpu& g = meshes[batch / kBatchesPerShape][batch % kBatchesPerShape / 2];
   // The winding decides gl_FrontFacing even for two-sided shapes, whose
@@ -1038,7 +1052,7 @@ void Renderer::Impl::DrawBatch(int batch, int first, int count) {
 
 void Renderer::Impl::DrawOpaque() {
   // With no shadow map drawn, no pixel needs it.
-  glUseProgram(shadowsOn ? lit.handle : sunlit.handle);
+  glUseProgram(SolidProgram());
   // The solid ones lead the instances, by batch: one draw a batch.
   size_t i = 0;
   while (i < order.size() && order[i]->color.a >= 0.999f) {
@@ -1060,56 +1074,48 @@ bool Renderer::Impl::ShadowFootprint(const Solid& plane) {
   const float sx = Length(Column(plane.world, 0)), sz = Length(Column(plane.world, 2));
   if (!(std::fabs(sun.y) > 1e-4f) || !(sx > 1e-6f && sz > 1e-6f)) return false;
   const float mx = casterMargin / sx, mz = casterMargin / sz;
-  struct Box {
-    float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
-    void Take(float x, float z) { x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z); }
-  };
-  const auto take = [&](Box& b, Vec3 p) {
+  const auto take = [&](FlatBox& b, Vec3 p) {
     const Vec3 q = toLocal.TransformPoint(p);
     b.Take(q.x, q.z);
     const float t = -q.y / sun.y;
     if (t > 0.0f) b.Take(q.x + sun.x * t, q.z + sun.z * t);
   };
-  // Twice over the pieces: first the box round them all, then the cells.
+  // Each piece's box, and the box round them all.
+  pieceBoxes.clear();
+  FlatBox all;
+  for (const CasterSpan& span : casterSpans) {
+    const uint32_t pieces = span.chain && span.count > 1 ? span.count - 1 : 1;
+    for (uint32_t k = 0; k < pieces; ++k) {
+      FlatBox& b = pieceBoxes.emplace_back();
+      if (span.chain) {
+        take(b, casterPoints[span.first + k]);
+        if (span.count > 1) take(b, casterPoints[span.first + k + 1]);
+      } else {
+        for (uint32_t i = 0; i < span.count; ++i) take(b, casterPoints[span.first + i]);
+      }
+      if (!(b.x0 <= b.x1 && b.z0 <= b.z1)) return false;  // a point not finite
+      b.x0 -= mx, b.x1 += mx, b.z0 -= mz, b.z1 += mz;
+      all.Take(b.x0, b.z0), all.Take(b.x1, b.z1);
+    }
+  }
+  // Only the plane's square is drawn.
   Footprint& f = footprint;
-  Box all;
-  for (int round = 0; round < 2; ++round) {
-    const float cellX = (f.x1 - f.x0) / kFootprintCells, cellZ = (f.z1 - f.z0) / kFootprintCells;
-    for (const CasterSpan& span : casterSpans) {
-      const uint32_t pieces = span.chain && span.count > 1 ? span.count - 1 : 1;
-      for (uint32_t k = 0; k < pieces; ++k) {
-        Box b;
-        if (span.chain) {
-          take(b, casterPoints[span.first + k]);
-          if (span.count > 1) take(b, casterPoints[span.first + k + 1]);
-        } else {
-          for (uint32_t i = 0; i < span.count; ++i) take(b, casterPoints[span.first + i]);
-        }
-        if (!(b.x0 <= b.x1 && b.z0 <= b.z1)) return false;  // a point not finite
-        b.x0 -= mx, b.x1 += mx, b.z0 -= mz, b.z1 += mz;
-        if (round == 0) {
-          all.Take(b.x0, b.z0), all.Take(b.x1, b.z1);
-          continue;
-        }
-        if (b.x1 <= f.x0 || b.x0 >= f.x1 || b.z1 <= f.z0 || b.z0 >= f.z1) continue;
-        const int i0 = std::clamp(int((b.x0 - f.x0) / cellX), 0, kFootprintCells - 1);
-        const int i1 = std::clamp(int((b.x1 - f.x0) / cellX), 0, kFootprintCells - 1);
-        const int j0 = std::clamp(int((b.z0 - f.z0) / cellZ), 0, kFootprintCells - 1);
-        const int j1 = std::clamp(int((b.z1 - f.z0) / cellZ), 0, kFootprintCells - 1);
-        for (int j = j0; j <= j1; ++j)
-          for (int i = i0; i <= i1; ++i) f.cells[j][i] = 1;
-      }
-    }
-    if (round == 0) {
-      // Only the plane's square is drawn.
-      f.x0 = std::max(all.x0, -5.0f), f.x1 = std::min(all.x1, 5.0f);
-      f.z0 = std::max(all.z0, -5.0f), f.z1 = std::min(all.z1, 5.0f);
-      std::memset(f.cells, 0, sizeof f.cells);
-      if (!(f.x0 < f.x1 && f.z0 < f.z1)) {  // no shadow on it at all
-        f.x0 = f.x1 = f.z0 = f.z1 = 0.0f;
-        return true;
-      }
-    }
+  f.x0 = std::max(all.x0, -5.0f), f.x1 = std::min(all.x1, 5.0f);
+  f.z0 = std::max(all.z0, -5.0f), f.z1 = std::min(all.z1, 5.0f);
+  std::memset(f.cells, 0, sizeof f.cells);
+  if (!(f.x0 < f.x1 && f.z0 < f.z1)) {  // no shadow on it at all
+    f.x0 = f.x1 = f.z0 = f.z1 = 0.0f;
+    return true;
+  }
+  const float cellX = (f.x1 - f.x0) / kFootprintCells, cellZ = (f.z1 - f.z0) / kFootprintCells;
+  for (const FlatBox& b : pieceBoxes) {
+    if (b.x1 <= f.x0 || b.x0 >= f.x1 || b.z1 <= f.z0 || b.z0 >= f.z1) continue;
+    const int i0 = std::clamp(int((b.x0 - f.x0) / cellX), 0, kFootprintCells - 1);
+    const int i1 = std::clamp(int((b.x1 - f.x0) / cellX), 0, kFootprintCells - 1);
+    const int j0 = std::clamp(int((b.z0 - f.z0) / cellZ), 0, kFootprintCells - 1);
+    const int j1 = std::clamp(int((b.z1 - f.z0) / cellZ), 0, kFootprintCells - 1);
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) f.cells[j][i] = 1;
   }
   return true;
 }
@@ -1170,12 +1176,7 @@ void Renderer::Impl::DrawGrounds() {
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(groundIdx.size() * sizeof(uint16_t)), groundIdx.data(),
                  GL_STREAM_DRAW);
-    float normal[9];
-    NormalMatrix(plane->world, normal);
-    const float* m = plane->world.m;
-    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(2 + c, m[c * 4], m[c * 4 + 1], m[c * 4 + 2], m[c * 4 + 3]);
-    for (GLuint c = 0; c < 3; ++c) glVertexAttrib4f(6 + c, normal[c * 3], normal[c * 3 + 1], normal[c * 3 + 2], 1.0f);
-    glVertexAttrib4f(9, plane->color.r, plane->color.g, plane->color.b, plane->color.a);
+    SetCopy(plane->world, plane->color);
     glFrontFace(Determinant3(plane->world) < 0.0f ? GL_CCW : GL_CW);
     glDisable(GL_CULL_FACE);  // a plane shows both its sides
     if (shadowed > 0) {
@@ -1278,13 +1279,7 @@ void Renderer::Impl::DrawRopes(const std::vector<const Rope*>& list, bool forSha
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ropeVerts.size() * sizeof(LitVertex)), ropeVerts.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ropeIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ropeIdx.size() * sizeof(uint32_t)), ropeIdx.data(), GL_STREAM_DRAW);
-    // A rope's vertices are in the world already: the per-copy attributes
-    // (not fed from a buffer here) hold the identity and its colour.
-    for (GLuint c = 0; c < 4; ++c)
-      glVertexAttrib4f(2 + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f, c == 3 ? 1.0f : 0.0f);
-    for (GLuint c = 0; c < 3; ++c)
-      glVertexAttrib4f(6 + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f, 1.0f);
-    glVertexAttrib4f(9, rope->color.r, rope->color.g, rope->color.b, rope->color.a);
+    SetCopy(Mat4{}, rope->color);  // a rope's vertices are in the world already
     if (!forShadow) {
       glFrontFace(GL_CW);
       glDisable(GL_CULL_FACE);
@@ -1836,7 +1831,7 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    if (!d.see.empty()) glUseProgram(d.shadowsOn ? d.lit.handle : d.sunlit.handle);
+    if (!d.see.empty()) glUseProgram(d.SolidProgram());
     // Far to near; neighbours of one batch share a draw, whose copies are
     // drawn in their order.
     for (size_t i = 0; i < d.see.size();) {

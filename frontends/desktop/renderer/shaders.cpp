@@ -110,6 +110,12 @@ void main() {
 }
 )"};
 
+// What the depth-only programs shade: nothing.
+constexpr const char* kDepthOnlyFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
 const ShaderSource kShadowShader = {
     "shadow",
     R"(#version 300 es
@@ -119,10 +125,7 @@ layout(location = 2) in mat4 aModel;  // per drawn copy
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * (aModel * vec4(aPos, 1.0)); }
 )",
-    R"(#version 300 es
-precision mediump float;
-void main() {}
-)"};
+    kDepthOnlyFragment};
 
 const ShaderSource kOccluderShader = {
     "occluder",
@@ -136,10 +139,7 @@ void main() {
   gl_Position = vec4(p.xy, uDepth * p.w, p.w);
 }
 )",
-    R"(#version 300 es
-precision mediump float;
-void main() {}
-)"};
+    kDepthOnlyFragment};
 
 const ShaderSource kSkyShader = {
     "sky",
