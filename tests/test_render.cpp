@@ -411,7 +411,8 @@ TEST_P(RenderTest, EveryDrawOfAFrameIsCounted) {
   EXPECT_EQ(stats.meshDraws, 1);
   EXPECT_EQ(stats.uiQuads, 1);
   EXPECT_EQ(stats.occluders, 1);
-  EXPECT_EQ(stats.glDraws, 5) << "the shadow map, the opaque image's depth, the box, the sky and the interface";
+  EXPECT_EQ(stats.glDraws, 6) << "the shadow map, its first sampling (a triangle with no area), the opaque image's "
+                                  "depth, the box, the sky and the interface";
   gfx_->renderer().options.skyGradient = false;
   gfx_->renderer().options.shadows = false;
   Draw();

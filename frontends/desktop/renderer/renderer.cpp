@@ -927,6 +927,17 @@ void Renderer::Impl::ShadowPass(GLint target) {
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
   shadowsOn = true;
+  // A software rasteriser finishes a map at the first draw that samples it,
+  // and waits then for all the work queued before that draw. Sampled now, by
+  // a triangle with no area (its three vertices take the attributes' same
+  // constant values), before the screen is cleared, the wait is for the map
+  // alone and not also for clearing a multisampled screen. A GPU draws
+  // nothing for it.
+  glUseProgram(lit.handle);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glBindVertexArray(emptyVao);
+  DrawTriangles(3);
 }
 
 // ------------------------------------------------------------------ world drawing
