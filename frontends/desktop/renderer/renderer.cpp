@@ -1729,8 +1729,9 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
   d.stats = {};
   d.width = width;
   d.height = height;
-  GLint target = 0;
+  GLint target = 0, samples = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  glGetIntegerv(GL_SAMPLES, &samples);
 
   // The UI is laid out for the pixels drawn.
   const platform::Screen saved = engine.screen();
@@ -1826,18 +1827,22 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
     }
     std::sort(d.see.begin(), d.see.end(), [](const Impl::SeeThrough& a, const Impl::SeeThrough& b) { return a.depth > b.depth; });
     d.PrepareLit();
-    d.DrawOpaque();
-    d.DrawRopes(d.solidRopes, false);
-    // Last of the solid things: what stands on a ground hides it from the
-    // depth test before it is shaded.
+    // The grounds, then the sky where no ground lies (it lies on the far
+    // plane, so a software rasteriser shades a fraction of the screen for
+    // it): most of the screen's shading.
     d.DrawGrounds();
-
-    // The sky only where nothing solid stands (it lies on the far plane):
-    // a software rasteriser then shades a fraction of the screen for it.
     if (options.skyGradient) {
       const float tanY = std::tan(d.fieldOfView * 0.5f * platform::kDegToRad);
       d.DrawSky(tanY * float(width) / float(height), tanY);
     }
+    glDepthMask(GL_TRUE);
+    // Sent on their own, a software rasteriser shades them while the solid
+    // things are still being sent, instead of starting on the whole frame
+    // at its end. With multisampling the extra round costs more than it
+    // saves there (measured), so the frame goes as one.
+    if (samples <= 1) glFlush();
+    d.DrawOpaque();
+    d.DrawRopes(d.solidRopes, false);
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
