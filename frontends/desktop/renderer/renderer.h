@@ -5,11 +5,11 @@
 //   frame before when none of them moved; cleared only where it was drawn on),
 //   the depth of the screen interface's opaque parts, so that the world
 //   behind them is not shaded,
-//   lit meshes and skinned bodies (one sun, sky and ground ambient, fog),
-//   line renderers as round-looking ropes of their real width,
 //   grounds (solid planes), with the shadow map only where a shadow can fall,
 //   the sky (the main camera's background, paler towards the horizon) where
-//   nothing solid stands,
+//   no ground lies,
+//   lit meshes and skinned bodies (one sun, sky and ground ambient, fog),
+//   line renderers as round-looking ropes of their real width,
 //   see-through meshes and ropes (material "_Opacity" or colour alpha < 1), far to near,
 //   particle bursts, labels floating in the world,
 //   then each canvas' images and texts in hierarchy order, and the GUI labels.
