@@ -562,6 +562,53 @@ TEST_P(RenderTest, AGroundTakesTheShadowMapOnlyWhereAShadowCanFallWithTheSamePic
   }
 }
 
+// The sky is drawn only over the rows no opaque ground covers from edge to
+// edge, and the picture is the one of drawing it over the whole screen.
+TEST_P(RenderTest, TheSkyIsDrawnOnlyOverTheRowsNoGroundCoversWithTheSamePicture) {
+  Camera& camera = AddCamera({0.2f, 0.45f, 0.9f, 1});
+  MeshRenderer& plane = AddMesh(MeshShape::Plane, {}, {1, 1, 1}, {0.9f, 0.8f, 0.6f, 1});
+  std::string error;
+  auto whole = skipline::OffscreenRenderer::Create(GetParam().width, GetParam().height, error);
+  ASSERT_TRUE(whole) << error;
+  whole->renderer().options.trimSky = false;
+  struct View {
+    const char* what;
+    Vec3 camera;
+    float pitch, farPlane;
+    Vec3 plane, planeScale;
+    bool trimmed;
+  };
+  const View views[] = {
+      {"a ground to the horizon", {0, 3, -20}, 8, 1000, {}, {40, 1, 40}, true},
+      {"a ground whose far edge shows", {0, 2, -12}, 5, 1000, {}, {6, 1, 2}, true},
+      {"a ground cut by the far plane", {0, 3, -20}, 8, 30, {}, {40, 1, 40}, true},
+      {"a ceiling seen from below", {0, 0, -20}, -8, 1000, {0, 5, 0}, {40, 1, 40}, true},
+      {"a small plane in the middle", {0, 3, -10}, 15, 1000, {}, {0.3f, 1, 0.3f}, false},
+      {"a strip of ground across the middle rows", {-30, 3, 0}, 0, 1000, {}, {2, 1, 40}, false},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.what);
+    camera.object().localPosition = v.camera;
+    camera.object().SetLocalEulerAngles({v.pitch, v.camera.x < 0 ? 90.0f : 0.0f, 0});
+    camera.farPlane = v.farPlane;
+    plane.object().localPosition = v.plane;
+    plane.object().localScale = v.planeScale;
+    Draw();
+    const int rows = gfx_->renderer().stats().skyRows;
+    if (v.trimmed) {
+      EXPECT_GT(rows, 0) << "some sky shows";
+      EXPECT_LT(rows, GetParam().height) << "the rows the ground covers are left out";
+    } else {
+      EXPECT_EQ(rows, GetParam().height);
+    }
+    std::vector<uint8_t> all;
+    whole->Render(engine);
+    ASSERT_TRUE(whole->ReadPixels(all));
+    EXPECT_EQ(whole->renderer().stats().skyRows, GetParam().height);
+    EXPECT_TRUE(all == pixels_) << "the picture is the one with the sky over the whole screen";
+  }
+}
+
 // Where the screen's interface is opaque, the world behind it is not shaded:
 // the picture is the same, see-through and rounded parts still show it.
 TEST_P(RenderTest, TheOpaqueInterfaceHidesTheWorldBehindItWithTheSamePicture) {

@@ -42,6 +42,10 @@ struct RenderOptions {
   bool batchInterface = true;
   bool fog = true;
   bool skyGradient = true;   // false: a flat clear in the camera's background
+  // The sky drawn only over the rows of the screen that no opaque ground
+  // covers from edge to edge (it would lie behind the ground there); false:
+  // over the whole screen. The picture is the same.
+  bool trimSky = true;
   bool textShadows = true;   // soft drop shadow under UI texts
   std::string overlayText;   // developer text at the upper left (frame times); empty: none
 };
@@ -56,6 +60,7 @@ struct RenderStats {
   int worldTexts = 0;
   int uiQuads = 0;      // rectangles, icons and glyphs of the UI
   int occluders = 0;    // opaque interface rectangles that hid the world behind them
+  int skyRows = 0;      // rows of the screen the sky was drawn over
   int glDraws = 0;      // every GL draw call: shadow map, sky, world, ropes, puffs, labels, UI
   int triangles = 0;    // the triangles those draws sent
 };
