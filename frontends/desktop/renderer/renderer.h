@@ -7,7 +7,7 @@
 //   behind them is not shaded,
 //   grounds (solid planes), with the shadow map only where a shadow can fall,
 //   the sky (the main camera's background, paler towards the horizon) where
-//   no ground lies,
+//   no ground lies, over the rows of the screen no ground covers,
 //   lit meshes and skinned bodies (one sun, sky and ground ambient, fog),
 //   line renderers as round-looking ropes of their real width,
 //   see-through meshes and ropes (material "_Opacity" or colour alpha < 1), far to near,
