@@ -94,6 +94,21 @@ class RenderTest : public ::testing::TestWithParam<Size> {
     gfx_->Render(engine);
     ASSERT_TRUE(gfx_->ReadPixels(pixels_));
   }
+  // A second renderer at this size, for the picture drawn another way.
+  std::unique_ptr<skipline::OffscreenRenderer> AnotherRenderer() {
+    std::string error;
+    auto r = skipline::OffscreenRenderer::Create(GetParam().width, GetParam().height, error);
+    EXPECT_TRUE(r) << error;
+    return r;
+  }
+  // What `r` draws of the scene as it stands (no frame stepped).
+  std::vector<uint8_t> PictureOf(skipline::OffscreenRenderer& r) {
+    std::vector<uint8_t> p;
+    r.Render(engine);
+    EXPECT_TRUE(r.ReadPixels(p));
+    EXPECT_EQ(p.size(), pixels_.size());
+    return p;
+  }
   Pixel At(float x, float y) const {
     int ix = std::clamp(int(x), 0, GetParam().width - 1), iy = std::clamp(int(y), 0, GetParam().height - 1);
     const uint8_t* p = &pixels_[(size_t(iy) * size_t(GetParam().width) + size_t(ix)) * 4];
@@ -521,9 +536,8 @@ TEST_P(RenderTest, AGroundTakesTheShadowMapOnlyWhereAShadowCanFallWithTheSamePic
   auto& line = rope.AddComponent<LineRenderer>();
   line.width = 0.12f;
   line.material.color = {0.8f, 0.1f, 0.1f, 1};
-  std::string error;
-  auto whole = skipline::OffscreenRenderer::Create(GetParam().width, GetParam().height, error);
-  ASSERT_TRUE(whole) << error;
+  auto whole = AnotherRenderer();
+  ASSERT_TRUE(whole);
   whole->renderer().options.sunlitGround = false;
   struct Placing {
     const char* what;
@@ -545,9 +559,7 @@ TEST_P(RenderTest, AGroundTakesTheShadowMapOnlyWhereAShadowCanFallWithTheSamePic
     line.points = {{-6, p.ropeHeight, -2}, {0, p.ropeHeight + 0.5f, 2}, {6, p.ropeHeight, 5}};
     Draw();
     EXPECT_GT(gfx_->renderer().stats().sunlitDraws, 0) << "part of the ground is drawn without the map";
-    std::vector<uint8_t> all;
-    whole->Render(engine);
-    ASSERT_TRUE(whole->ReadPixels(all));
+    const std::vector<uint8_t> all = PictureOf(*whole);
     ASSERT_EQ(all.size(), pixels_.size());
     EXPECT_EQ(whole->renderer().stats().sunlitDraws, 0);
     int worst = 0, shaded = 0;
@@ -567,9 +579,8 @@ TEST_P(RenderTest, AGroundTakesTheShadowMapOnlyWhereAShadowCanFallWithTheSamePic
 TEST_P(RenderTest, TheSkyIsDrawnOnlyOverTheRowsNoGroundCoversWithTheSamePicture) {
   Camera& camera = AddCamera({0.2f, 0.45f, 0.9f, 1});
   MeshRenderer& plane = AddMesh(MeshShape::Plane, {}, {1, 1, 1}, {0.9f, 0.8f, 0.6f, 1});
-  std::string error;
-  auto whole = skipline::OffscreenRenderer::Create(GetParam().width, GetParam().height, error);
-  ASSERT_TRUE(whole) << error;
+  auto whole = AnotherRenderer();
+  ASSERT_TRUE(whole);
   whole->renderer().options.trimSky = false;
   struct View {
     const char* what;
@@ -601,9 +612,7 @@ TEST_P(RenderTest, TheSkyIsDrawnOnlyOverTheRowsNoGroundCoversWithTheSamePicture)
     } else {
       EXPECT_EQ(rows, GetParam().height);
     }
-    std::vector<uint8_t> all;
-    whole->Render(engine);
-    ASSERT_TRUE(whole->ReadPixels(all));
+    const std::vector<uint8_t> all = PictureOf(*whole);
     EXPECT_EQ(whole->renderer().stats().skyRows, GetParam().height);
     EXPECT_TRUE(all == pixels_) << "the picture is the one with the sky over the whole screen";
   }
@@ -618,15 +627,12 @@ TEST_P(RenderTest, TheOpaqueInterfaceHidesTheWorldBehindItWithTheSamePicture) {
   auto& card = AddElement(canvas, {0, -300}, {700, 500}).AddComponent<Image>();
   card.color = {0.2f, 0.5f, 0.9f, 1};
   AddElement(canvas, {0, 300}, {500, 300}).AddComponent<Image>().color = {1, 1, 1, 0.5f};
-  std::string error;
-  auto plain = skipline::OffscreenRenderer::Create(GetParam().width, GetParam().height, error);
-  ASSERT_TRUE(plain) << error;
+  auto plain = AnotherRenderer();
+  ASSERT_TRUE(plain);
   plain->renderer().options.occludeUnderInterface = false;
   Draw();
   EXPECT_EQ(gfx_->renderer().stats().occluders, 1) << "only the opaque card hides the world";
-  std::vector<uint8_t> reference;
-  plain->Render(engine);
-  ASSERT_TRUE(plain->ReadPixels(reference));
+  const std::vector<uint8_t> reference = PictureOf(*plain);
   EXPECT_EQ(plain->renderer().stats().occluders, 0);
   EXPECT_TRUE(reference == pixels_);
   // The half see-through panel shows the sphere through it.

@@ -3,12 +3,12 @@
 #include "frontends/desktop/renderer/renderer.h"
 
 #include <algorithm>
-#include <tuple>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "frontends/desktop/renderer/font.h"
@@ -989,19 +989,20 @@ void Renderer::Impl::SkyRows(int& bottom, int& top) const {
     // planes, on the screen: a convex polygon.
     ClipPoint corners[4], nearCut[5], farCut[6];
     const float c[4][2] = {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}};
-    for (int k = 0; k < 4; ++k) corners[k] = ToClip(viewProj, s.world.TransformPoint({c[k][0], 0, c[k][1]}));
+    const Mat4 toClip = viewProj * s.world;
+    for (int k = 0; k < 4; ++k) corners[k] = ToClip(toClip, {c[k][0], 0, c[k][1]});
     const int n1 = ClipPolygon(corners, 4, nearCut, [](const ClipPoint& p) { return p.z + p.w; });
     const int n2 = ClipPolygon(nearCut, n1, farCut, [](const ClipPoint& p) { return p.w - p.z; });
     if (n2 < 3) continue;
     float x[6], y[6];
-    bool finite = true;
-    for (int k = 0; k < n2; ++k) {
-      if (!(farCut[k].w > 1e-6f)) finite = false;
-      x[k] = farCut[k].x / farCut[k].w;
-      y[k] = farCut[k].y / farCut[k].w;
-      finite = finite && std::isfinite(x[k]) && std::isfinite(y[k]);
+    int projected = 0;
+    for (; projected < n2 && farCut[projected].w > 1e-6f; ++projected) {
+      const ClipPoint& p = farCut[projected];
+      x[projected] = p.x / p.w;
+      y[projected] = p.y / p.w;
+      if (!(std::isfinite(x[projected]) && std::isfinite(y[projected]))) break;
     }
-    if (!finite) continue;
+    if (projected < n2) continue;  // a point not finite, or on the eye's plane
     // Where the polygon meets the screen's left and right edges: a row is
     // covered from edge to edge where both its ends are inside it (it is convex).
     float lo = -1e30f, hi = 1e30f;
@@ -1498,22 +1499,29 @@ void Renderer::Impl::UiRect(float x0, float y0, float x1, float y1, Color color,
   if (collectOccluders && icon == Icon::None && method == 0 && color.a >= 1.0f) AddOccluder(x0, y0, x1, y1, radius);
 }
 
+namespace {
+
+// A flat quad for the depth-only program: its corners' positions alone.
+void PushDepthQuad(std::vector<UiVertex>& quads, float x0, float y0, float x1, float y1) {
+  const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+  for (int k = 0; k < 4; ++k) {
+    UiVertex v{};
+    v.pos[0] = xs[k];
+    v.pos[1] = ys[k];
+    quads.push_back(v);
+  }
+}
+
+}  // namespace
+
 void Renderer::Impl::AddOccluder(float x0, float y0, float x1, float y1, float radius) {
   // A pixel in from the edge and clear of the rounded corners, the shader's
   // coverage is 1 at every pixel (and every sample) of it: a cross of two
   // rectangles.
   const float r = std::clamp(radius, 0.0f, std::min(x1 - x0, y1 - y0) * 0.5f) + 1.0f;
   const float boxes[2][4] = {{x0 + 1.0f, y0 + r, x1 - 1.0f, y1 - r}, {x0 + r, y0 + 1.0f, x1 - r, y1 - 1.0f}};
-  for (const auto& b : boxes) {
-    if (!(b[2] - b[0] >= 1.0f && b[3] - b[1] >= 1.0f)) continue;
-    const float xs[4] = {b[0], b[2], b[2], b[0]}, ys[4] = {b[1], b[1], b[3], b[3]};
-    for (int k = 0; k < 4; ++k) {
-      UiVertex v{};
-      v.pos[0] = xs[k];
-      v.pos[1] = ys[k];
-      occluders.push_back(v);
-    }
-  }
+  for (const auto& b : boxes)
+    if (b[2] - b[0] >= 1.0f && b[3] - b[1] >= 1.0f) PushDepthQuad(occluders, b[0], b[1], b[2], b[3]);
 }
 
 void Renderer::Impl::DrawOccluders(const Mat4& transform) {
@@ -1552,14 +1560,7 @@ void Renderer::Impl::MarkShadowDrawn(const Vec3* points, size_t count) {
   // triangle between them covered is inside.
   const float m = 4.0f / float(std::max(shadowSize, 1));
   x0 = std::max(x0 - m, -1.0f), y0 = std::max(y0 - m, -1.0f), x1 = std::min(x1 + m, 1.0f), y1 = std::min(y1 + m, 1.0f);
-  if (!(x0 < x1 && y0 < y1)) return;  // off the map, or not finite
-  const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-  for (int k = 0; k < 4; ++k) {
-    UiVertex v{};
-    v.pos[0] = xs[k];
-    v.pos[1] = ys[k];
-    shadowDrawn.push_back(v);
-  }
+  if (x0 < x1 && y0 < y1) PushDepthQuad(shadowDrawn, x0, y0, x1, y1);  // else off the map, or not finite
 }
 
 void Renderer::Impl::GlyphQuads(const TextLayout& l, float dx, float dy, Color color, float edge, float soft,
@@ -1738,7 +1739,11 @@ void Renderer::Impl::FlushUi(const Mat4& transform, bool depthTest, bool batched
     uiBatches.clear();
     uiBatches.push_back({kUiAny, 0, 0, 0, 0, uint32_t(uiVerts.size() / 4), 0});
   }
-  for (const UiProgram& p : uiPrograms) {
+  bool used[kUiKinds] = {};
+  for (const UiBatch& b : uiBatches) used[b.kind] = true;
+  for (int k = 0; k < kUiKinds; ++k) {
+    if (!used[k]) continue;
+    const UiProgram& p = uiPrograms[k];
     glUseProgram(p.handle);
     glUniformMatrix4fv(p.transform, 1, GL_FALSE, transform.m);
     glUniform1i(p.font, 1);
