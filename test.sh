@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
+# The C++ files follow .clang-format (tools/format.sh applies it).
+tools/format.sh --check
 jobs=${SKIPLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}  # SKIPLINE_JOBS=N: at most N at once
 # A virtual display lets the real-window test run too (it skips itself without one).
 display=()

@@ -20,7 +20,8 @@ void AudioManager::Initialize(platform::AudioSource* source) {
   audioSource = source;
   if (!source) return;
   platform::Engine& e = source->engine();
-  for (AudioClipName name : {AudioClipName::Upgrade, AudioClipName::RopeSkip, AudioClipName::DustJump, AudioClipName::Pop}) {
+  for (AudioClipName name :
+       {AudioClipName::Upgrade, AudioClipName::RopeSkip, AudioClipName::DustJump, AudioClipName::Pop}) {
     if (audioClips().count(name)) continue;
     const std::string path = "Sounds/" + std::string(AudioClipNameText(name));
     auto clip = e.resources().Load<platform::AudioClip>(path);

@@ -30,7 +30,8 @@ void ArrangeBothRopes(benchmark::State& state) {
   state.counters["allocs"] = double(allocs);
   state.counters["wave_evals_per_point"] = double(waves) / double(kChecked) / double(points);
   if (allocs != 0) state.SkipWithError("ArrangeRope allocated");
-  if (waves != uint64_t(kChecked) * uint64_t(points)) state.SkipWithError("the wave curve was evaluated more than once per point");
+  if (waves != uint64_t(kChecked) * uint64_t(points))
+    state.SkipWithError("the wave curve was evaluated more than once per point");
 
   for (auto _ : state) {
     rope.ArrangeRope(rope.object(), rope.Line());

@@ -37,9 +37,8 @@ void BM_TweenUpdate(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["allocs"] = static_cast<double>(platform_bench::AllocationCount() - before);
-  state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(n) * 1e-9,
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  state.counters["ns_per_tween"] = benchmark::Counter(
+      static_cast<double>(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   if (tweens.ActiveCount() != n) state.SkipWithError("tweens finished early");
 }
 BENCHMARK(BM_TweenUpdate)->Arg(64000)->Arg(4000)->Unit(benchmark::kMicrosecond);
@@ -68,9 +67,8 @@ void BM_TweenStart(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["allocs"] = static_cast<double>(allocs);
-  state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(n) * 1e-9,
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  state.counters["ns_per_tween"] = benchmark::Counter(
+      static_cast<double>(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TweenStart)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
@@ -109,7 +107,8 @@ BENCHMARK(BM_TweenChurn)->Arg(4096)->Unit(benchmark::kMicrosecond);
 void BM_CurveEvaluate(benchmark::State& state) {
   const int keys = static_cast<int>(state.range(0));
   std::vector<std::pair<float, float>> pts;
-  for (int i = 0; i < keys; ++i) pts.push_back({static_cast<float>(i) / static_cast<float>(keys - 1), (i % 2) ? 1.0f : 0.0f});
+  for (int i = 0; i < keys; ++i)
+    pts.push_back({static_cast<float>(i) / static_cast<float>(keys - 1), (i % 2) ? 1.0f : 0.0f});
   platform::KeyedCurve curve = platform::KeyedCurve::Linear(pts);
   const size_t before = platform_bench::AllocationCount();
   float t = 0.0f, sum = 0.0f;

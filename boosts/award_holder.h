@@ -39,7 +39,7 @@ class AwardHolder : public platform::ComponentOf<AwardHolder> {
   platform::KeyedCurve curve1;                       // vertical course
   float triggerTimer = 0.0f;
   std::vector<platform::Ref<platform::SceneObject>> boostBaloonList;
-  std::vector<platform::Color> colourBaloonList;     // burst colour by BoostType value
+  std::vector<platform::Color> colourBaloonList;  // burst colour by BoostType value
   platform::TweenHandle flightTween;
 
   bool speedBoostActive = false, ghostBoostActive = false, incomeBoostActive = false;

@@ -14,8 +14,8 @@ namespace skipline {
 class FlightFrame : public platform::ComponentOf<FlightFrame> {
  public:
   platform::Vec2 screenPoint{0.5f, 0.25f};
-  float halfCourse = 400.0f;     // local units from the origin to the course's side
-  float widthFraction = 0.76f;   // of half the screen's width
+  float halfCourse = 400.0f;    // local units from the origin to the course's side
+  float widthFraction = 0.76f;  // of half the screen's width
   // A screen wider than this (a landscape window) keeps the size that this
   // shape gives, so the balloons stay their size and cross its middle.
   float maxAspect = 0.75f;

@@ -98,7 +98,8 @@ int32_t GameManager::StoredInt(std::string_view key) {
 
 float GameManager::StoredFloat(std::string_view key) {
   int slot = 0;
-  if (const StoreKey* row = StoreKeys::Find(key, &slot)) return row->IsInt() ? float(ReadInt(*row, slot)) : ReadFloat(*row);
+  if (const StoreKey* row = StoreKeys::Find(key, &slot))
+    return row->IsInt() ? float(ReadInt(*row, slot)) : ReadFloat(*row);
   return Store().GetFloat(key);
 }
 

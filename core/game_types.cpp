@@ -10,8 +10,8 @@ std::string_view JumperTypeName(JumperType t) {
 }
 
 std::string_view GameStateName(GameState s) {
-  static constexpr std::string_view names[] = {"BeforeStart", "Normal",  "FinishState1", "FinishState2",
-                                               "Victory",     "Failed",  "Drawing",      "Tattooing"};
+  static constexpr std::string_view names[] = {"BeforeStart", "Normal", "FinishState1", "FinishState2",
+                                               "Victory",     "Failed", "Drawing",      "Tattooing"};
   auto i = static_cast<int32_t>(s);
   return i >= 0 && i < 8 ? names[i] : std::string_view("Unknown");
 }

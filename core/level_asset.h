@@ -8,7 +8,7 @@ namespace skipline {
 
 struct LevelAssetCreate {
   std::vector<platform::Ref<platform::SceneObject>> levelTemplates;  // only their number is used
-  platform::Ref<platform::SceneObject> sandCloudParticle;           // template the sand pool clones
+  platform::Ref<platform::SceneObject> sandCloudParticle;            // template the sand pool clones
 };
 
 }  // namespace skipline

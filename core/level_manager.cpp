@@ -119,8 +119,8 @@ int LevelManager::ValidatedRosterCount() {
   int n = GameManager::StoredInt(kJumperListCountKey);
   int fixed = std::clamp(n, 1, kMaxRoster);
   if (fixed != n)
-    engine().Warn("stored \"jumperlistCount\" " + std::to_string(n) + " is outside 1 to " +
-                  std::to_string(kMaxRoster) + "; the row is built with " + std::to_string(fixed) + " jumpers");
+    engine().Warn("stored \"jumperlistCount\" " + std::to_string(n) + " is outside 1 to " + std::to_string(kMaxRoster) +
+                  "; the row is built with " + std::to_string(fixed) + " jumpers");
   return fixed;
 }
 
@@ -161,7 +161,8 @@ void LevelManager::ArrangeStartingJumperPos() {
   for (int i = 0; i < n; ++i) {
     possibleJumpers += 1;
     int k = ValidatedSlotType(i);
-    SceneObject* tmpl = static_cast<size_t>(k) < prefDenList.size() ? prefDenList[static_cast<size_t>(k)].Get() : nullptr;
+    SceneObject* tmpl =
+        static_cast<size_t>(k) < prefDenList.size() ? prefDenList[static_cast<size_t>(k)].Get() : nullptr;
     if (!tmpl) {
       engine().Warn("there is no jumper template for kind " + std::to_string(k));
       continue;

@@ -63,11 +63,11 @@ class StoreKeys {
   // What the game reads under a key of the table. Nothing is told and
   // nothing is written: the caller says what `problem` says, once.
   struct Reading {
-    bool present = false;                                // false: the fallback
+    bool present = false;  // false: the fallback
     platform::StoredType storedType = platform::StoredType::Int;
-    double stored = 0.0;                                 // the stored number (NaN possible)
-    double value = 0.0;                                  // what the scene uses: in range, of the row's type
-    std::string problem;                                 // empty when the stored value is used as it is
+    double stored = 0.0;  // the stored number (NaN possible)
+    double value = 0.0;   // what the scene uses: in range, of the row's type
+    std::string problem;  // empty when the stored value is used as it is
   };
   // A missing key gives the fallback. A value of the other numeric type is
   // read as its number (a float towards zero for an int key). A value outside

@@ -76,7 +76,8 @@ void CashPanel::SendImage(SceneObject& startPos, int count) {
     engine().tweens().AnchorPos(*rt, burst, 1.0f).SetEase(&cashSendCurve).OnComplete([coinRef, icon, self] {
       if (!coinRef || !icon || !self) return;
       platform::Engine& e = coinRef->engine();
-      Vec2 to = icon->CanvasRect().Center() - self->object().GetComponent<platform::RectTransform>()->CanvasRect().Center();
+      Vec2 to =
+          icon->CanvasRect().Center() - self->object().GetComponent<platform::RectTransform>()->CanvasRect().Center();
       e.tweens().AnchorPos(*coinRef, to, e.random().Range(0.2f, 0.5f)).OnComplete([coinRef] {
         if (coinRef) coinRef->object().SetActive(false);
       });

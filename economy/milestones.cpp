@@ -75,9 +75,13 @@ void LevelManager::ArrangeFillBar(int level, int k, const std::vector<int>& v, p
     if (f == 1.0f) {
       // Full, then drains to empty.
       platform::Ref<platform::Image> b(bar);
-      tween = engine().tweens().Float(1.0f, 0.0f, 0.9f, [b](float currentCash) {
-        if (b) b->fillAmount = currentCash;
-      }).SetTarget(*bar);
+      tween = engine()
+                  .tweens()
+                  .Float(1.0f, 0.0f, 0.9f,
+                         [b](float currentCash) {
+                           if (b) b->fillAmount = currentCash;
+                         })
+                  .SetTarget(*bar);
     } else {
       bar->fillAmount = f;
     }

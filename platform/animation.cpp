@@ -76,9 +76,14 @@ void Animator::Sample(const AnimationClip& clip, float time) {
     const float v = track.curve.Evaluate(time);
     const int axis = static_cast<int>(track.property) % 3;
     switch (track.property) {
-      case P::PositionX: case P::PositionY: case P::PositionZ: o->localPosition[axis] = v; break;
-      case P::ScaleX: case P::ScaleY: case P::ScaleZ: o->localScale[axis] = v; break;
-      case P::AnchoredPositionX: case P::AnchoredPositionY:
+      case P::PositionX:
+      case P::PositionY:
+      case P::PositionZ: o->localPosition[axis] = v; break;
+      case P::ScaleX:
+      case P::ScaleY:
+      case P::ScaleZ: o->localScale[axis] = v; break;
+      case P::AnchoredPositionX:
+      case P::AnchoredPositionY:
         if (auto* rt = o->GetComponent<RectTransform>())
           (track.property == P::AnchoredPositionX ? rt->anchoredPosition.x : rt->anchoredPosition.y) = v;
         break;

@@ -25,12 +25,21 @@ struct AnimationEvent {
 struct AnimationTrack {
   // The anchored position moves a UI element (reference pixels).
   enum class Property : uint8_t {
-    PositionX, PositionY, PositionZ, RotationX, RotationY, RotationZ, ScaleX, ScaleY, ScaleZ,
-    AnchoredPositionX, AnchoredPositionY
+    PositionX,
+    PositionY,
+    PositionZ,
+    RotationX,
+    RotationY,
+    RotationZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
+    AnchoredPositionX,
+    AnchoredPositionY
   };
   std::string target;  // descendant's name; empty for the animator's own object
   Property property = Property::PositionY;
-  KeyedCurve curve;    // over clip seconds; rotations in degrees (local Euler)
+  KeyedCurve curve;  // over clip seconds; rotations in degrees (local Euler)
 };
 
 struct AnimationClip {

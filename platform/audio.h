@@ -14,7 +14,7 @@
 namespace platform {
 
 struct AudioClip {
-  std::string name;         // e.g. "RopeSkip"
+  std::string name;  // e.g. "RopeSkip"
   int sampleRate = 44100;
   std::vector<float> samples;  // mono, -1 … 1
   float LengthSeconds() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.0f; }

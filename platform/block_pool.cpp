@@ -35,7 +35,7 @@ void* BlockPool::Allocate(std::size_t size) {
     head = n->next;
     return n;
   }
-  return ::operator new(cls * kGranule);
+  return ::operator new(cls* kGranule);
 }
 
 void BlockPool::Free(void* block, std::size_t size) noexcept {

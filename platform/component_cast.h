@@ -33,8 +33,7 @@ T* CastBySlot(Component* c) {
   const size_t h = static_cast<size_t>(reinterpret_cast<uintptr_t>(type) >> 4);
   for (size_t n = 0; n < kCastSlots; ++n) {
     CastSlot& s = table[(h + n) & (kCastSlots - 1)];
-    if (s.type == type)
-      return s.hit ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+    if (s.type == type) return s.hit ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
     if (!s.type) {
       T* t = dynamic_cast<T*>(c);
       s.type = type;

@@ -290,10 +290,14 @@ void Engine::RunDestroys() {
   auto dropLive = [this](Component* c) {
     if (c->created_) c->OnDestroyed();
     std::replace(live_.begin(), live_.end(), c, static_cast<Component*>(nullptr));
-    for (auto* list : {&frameSteps_, &lateSteps_, &guiSteps_}) std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
-    if (auto* col = As<Collider>(c)) std::replace(liveColliders_.begin(), liveColliders_.end(), col, static_cast<Collider*>(nullptr));
-    if (auto* a = As<Animator>(c)) std::replace(liveAnimators_.begin(), liveAnimators_.end(), a, static_cast<Animator*>(nullptr));
-    if (auto* cam = As<Camera>(c)) std::replace(liveCameras_.begin(), liveCameras_.end(), cam, static_cast<Camera*>(nullptr));
+    for (auto* list : {&frameSteps_, &lateSteps_, &guiSteps_})
+      std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
+    if (auto* col = As<Collider>(c))
+      std::replace(liveColliders_.begin(), liveColliders_.end(), col, static_cast<Collider*>(nullptr));
+    if (auto* a = As<Animator>(c))
+      std::replace(liveAnimators_.begin(), liveAnimators_.end(), a, static_cast<Animator*>(nullptr));
+    if (auto* cam = As<Camera>(c))
+      std::replace(liveCameras_.begin(), liveCameras_.end(), cam, static_cast<Camera*>(nullptr));
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   };
   for (Component* c : componentDestroyQueue_) {
@@ -320,7 +324,8 @@ void Engine::RunDestroys() {
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& p) { return p->destroyPending_; }),
                  objects_.end());
   live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
-  for (auto* list : {&frameSteps_, &lateSteps_, &guiSteps_}) list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+  for (auto* list : {&frameSteps_, &lateSteps_, &guiSteps_})
+    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
   liveColliders_.erase(std::remove(liveColliders_.begin(), liveColliders_.end(), nullptr), liveColliders_.end());
   liveAnimators_.erase(std::remove(liveAnimators_.begin(), liveAnimators_.end(), nullptr), liveAnimators_.end());
   liveCameras_.erase(std::remove(liveCameras_.begin(), liveCameras_.end(), nullptr), liveCameras_.end());

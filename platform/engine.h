@@ -39,9 +39,9 @@ class Animator;
 class Canvas;
 
 struct EngineServices {
-  std::unique_ptr<SettingsStore> store;         // default: in memory
-  std::unique_ptr<AnalyticsSink> analytics;     // default: recording only
-  std::unique_ptr<AudioOutput> audio;           // default: recording only
+  std::unique_ptr<SettingsStore> store;      // default: in memory
+  std::unique_ptr<AnalyticsSink> analytics;  // default: recording only
+  std::unique_ptr<AudioOutput> audio;        // default: recording only
   uint64_t seed = 0x5eed5eedULL;
   Screen screen;
 };
@@ -156,7 +156,7 @@ class Engine {
   };
 
   void DoLoadScene(int index);
-  void CreateLive(SceneObject& root);   // OnCreate for the active part of a subtree
+  void CreateLive(SceneObject& root);  // OnCreate for the active part of a subtree
   void RegisterLive(Component& c);
   void RunPendingStarts();
   void RunSteps(std::vector<Component*>& list, int step);
@@ -167,7 +167,8 @@ class Engine {
   void StepPhysics();
   void RunDestroys();
   void MarkDestroy(SceneObject& o);
-  SceneObject& CloneRecursive(const SceneObject& src, SceneObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& map);
+  SceneObject& CloneRecursive(const SceneObject& src, SceneObject* parent,
+                              std::vector<std::pair<ObjectId, ObjectId>>& map);
   void Activated(SceneObject& o);  // an object became active in hierarchy
 
   Time time_;

@@ -65,8 +65,8 @@ class InplaceFunction<R(Args...), Capacity> {
   InplaceFunction(std::nullptr_t) noexcept {}
 
   template <class F, class D = std::decay_t<F>>
-    requires(!inplace_detail::kIsInplaceFunction<D> && std::is_invocable_r_v<R, D&, Args...>)
-  InplaceFunction(F&& f) {  // NOLINT: implicit on purpose, like std::function
+  requires(!inplace_detail::kIsInplaceFunction<D> && std::is_invocable_r_v<R, D&, Args...>)
+      InplaceFunction(F&& f) {  // NOLINT: implicit on purpose, like std::function
     static_assert(sizeof(D) <= Capacity,
                   "callable too large for this InplaceFunction: capture less (a pointer to a struct) "
                   "or raise the Capacity");
@@ -86,13 +86,13 @@ class InplaceFunction<R(Args...), Capacity> {
   InplaceFunction(InplaceFunction&& other) noexcept { MoveFrom(other); }
 
   template <size_t C2>
-    requires(C2 < Capacity)
-  InplaceFunction(const InplaceFunction<R(Args...), C2>& other) {  // NOLINT: widening is lossless
+  requires(C2 < Capacity)
+      InplaceFunction(const InplaceFunction<R(Args...), C2>& other) {  // NOLINT: widening is lossless
     CopyFrom(other);
   }
   template <size_t C2>
-    requires(C2 < Capacity)
-  InplaceFunction(InplaceFunction<R(Args...), C2>&& other) noexcept {  // NOLINT
+  requires(C2 < Capacity) InplaceFunction(InplaceFunction<R(Args...), C2>&& other)
+  noexcept {  // NOLINT
     MoveFrom(other);
   }
 
@@ -117,9 +117,9 @@ class InplaceFunction<R(Args...), Capacity> {
     return *this;
   }
   template <class F>
-    requires(!inplace_detail::kIsInplaceFunction<std::decay_t<F>> &&
-             std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
-  InplaceFunction& operator=(F&& f) {
+  requires(!inplace_detail::kIsInplaceFunction<std::decay_t<F>> &&
+           std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) InplaceFunction&
+  operator=(F&& f) {
     return *this = InplaceFunction(std::forward<F>(f));
   }
 
@@ -155,16 +155,12 @@ class InplaceFunction<R(Args...), Capacity> {
   template <class D>
   static void Manage(inplace_detail::Op op, void* dst, void* src) {
     switch (op) {
-      case inplace_detail::Op::Copy:
-        ::new (dst) D(*static_cast<const D*>(src));
-        break;
+      case inplace_detail::Op::Copy: ::new (dst) D(*static_cast<const D*>(src)); break;
       case inplace_detail::Op::Move:
         ::new (dst) D(std::move(*static_cast<D*>(src)));
         static_cast<D*>(src)->~D();
         break;
-      case inplace_detail::Op::Destroy:
-        static_cast<D*>(dst)->~D();
-        break;
+      case inplace_detail::Op::Destroy: static_cast<D*>(dst)->~D(); break;
     }
   }
 

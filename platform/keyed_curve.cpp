@@ -42,8 +42,7 @@ float KeyedCurve::Evaluate(float t) const {
     i = 0;
     while (i + 2 < n && keys[i + 1].time <= t) ++i;
   } else {
-    auto it = std::upper_bound(keys.begin(), keys.end(), t,
-                               [](float v, const CurveKey& k) { return v < k.time; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const CurveKey& k) { return v < k.time; });
     i = static_cast<size_t>(it - keys.begin()) - 1;  // it > begin because t > first.time
     if (i + 1 >= n) i = n - 2;
   }

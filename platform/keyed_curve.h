@@ -13,16 +13,16 @@
 // Keys must be sorted by time; duplicate times make a jump at that time.
 // Evaluate never allocates: a short linear scan for a few keys, a binary
 // search beyond that.
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <utility>
-#include <cstdint>
 #include <vector>
 
 namespace platform {
 
 struct CurveKey {
-  float time = 0.0f;        // seconds (or normalised 0 … 1 for an ease curve)
+  float time = 0.0f;  // seconds (or normalised 0 … 1 for an ease curve)
   float value = 0.0f;
   float inTangent = 0.0f;   // slope arriving at this key (value per second)
   float outTangent = 0.0f;  // slope leaving this key

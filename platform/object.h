@@ -13,7 +13,7 @@
 namespace platform {
 
 struct ObjectId {
-  uint32_t index = 0;       // 0 is the null id
+  uint32_t index = 0;  // 0 is the null id
   uint32_t generation = 0;
   friend constexpr bool operator==(ObjectId a, ObjectId b) = default;
 };
@@ -45,8 +45,7 @@ class Ref {
   Ref(T* object) : id_(object ? object->id() : ObjectId{}) {}
   Ref(T& object) : id_(object.id()) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : id_(other.id()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : id_(other.id()) {}
 
   // nullptr when never set or when the object has been destroyed.
   T* Get() const { return static_cast<T*>(Object::Find(id_)); }

@@ -66,7 +66,9 @@ bool BoxBox(const WorldShape& a, const WorldShape& b) {
 
 }  // namespace
 
-bool Overlaps(const Collider& ca, const Collider& cb) { return Physics::Overlaps(Physics::Resolve(ca), Physics::Resolve(cb)); }
+bool Overlaps(const Collider& ca, const Collider& cb) {
+  return Physics::Overlaps(Physics::Resolve(ca), Physics::Resolve(cb));
+}
 
 bool Physics::Overlaps(const WorldShape& a, const WorldShape& b) {
   using S = Collider::Shape;

@@ -19,9 +19,9 @@ class Collider : public ComponentOf<Collider> {
  public:
   enum class Shape : uint8_t { Sphere, Box };
   Shape shape = Shape::Box;
-  Vec3 center;                 // local
-  Vec3 size{1.0f, 1.0f, 1.0f}; // box, local
-  float radius = 0.5f;         // sphere, local
+  Vec3 center;                  // local
+  Vec3 size{1.0f, 1.0f, 1.0f};  // box, local
+  float radius = 0.5f;          // sphere, local
   bool isTrigger = false;
 };
 

@@ -20,7 +20,7 @@ struct Time {
   double time = 0.0;               // scaled game time at this frame
   double realtimeSinceStartup = 0.0;
   int64_t frameCount = 0;
-  int targetFrameRate = -1;        // -1: the host's default pacing
+  int targetFrameRate = -1;  // -1: the host's default pacing
 };
 
 struct Screen {
@@ -35,7 +35,7 @@ class DevLog {
   static constexpr size_t kKeptLines = 4096;
   void Write(std::string line);
   const std::deque<std::string>& Lines() const { return lines_; }  // oldest first
-  uint64_t LinesWritten() const { return written_; }  // also those no longer kept
+  uint64_t LinesWritten() const { return written_; }               // also those no longer kept
   void Clear() { lines_.clear(); }
   bool echo = false;
 
@@ -61,10 +61,39 @@ class Random {
 
 enum class Key : uint8_t {
   None = 0,
-  A = 'A', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Escape = 1, Space = ' ',
-  F1 = 2, F2, F3,
-  Left, Right,  // the arrow keys
+  A = 'A',
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Escape = 1,
+  Space = ' ',
+  F1 = 2,
+  F2,
+  F3,
+  Left,
+  Right,  // the arrow keys
 };
 
 // One call of the host into the input, as a recording keeps it.
@@ -87,8 +116,8 @@ class Input {
   // Held now; a key pressed and let go between two frames still counts as
   // held in the frame that sees it go down.
   bool GetKey(Key key) const;
-  void PressKey(Key key);    // host side: goes down (and stays held until released)
-  void ReleaseKey(Key key);  // host side
+  void PressKey(Key key);      // host side: goes down (and stays held until released)
+  void ReleaseKey(Key key);    // host side
   void Tap(Vec2 screenPoint);  // host side; origin upper left, pixels
   const std::vector<Vec2>& Taps() const { return taps_; }
 

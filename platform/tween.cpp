@@ -43,12 +43,12 @@ constexpr uint32_t kChunkSize = 1u << kChunkBits;
 constexpr int kMaxVibrato = 1000;
 
 enum Flag : uint8_t {
-  kStarted = 1,        // delay over, start value captured
-  kDead = 2,           // completed or killed; removed after the update loop
-  kChecksTarget = 4,   // has a subject and/or an owner to look up each update
+  kStarted = 1,       // delay over, start value captured
+  kDead = 2,          // completed or killed; removed after the update loop
+  kChecksTarget = 4,  // has a subject and/or an owner to look up each update
   kHasOnUpdate = 8,
   kCurveEase = 16,
-  kReleased = 32,      // dead and its slot is back in the pool
+  kReleased = 32,  // dead and its slot is back in the pool
 };
 
 // Exact at both ends: Mix(a, b, 0) == a and Mix(a, b, 1) == b.
@@ -75,7 +75,19 @@ float UniformSigned(uint64_t& state) { return 2.0f * Uniform01(state) - 1.0f; }
 
 }  // namespace
 
-enum class Tweens::Kind : uint8_t { Float, Int, Move, MoveAxis, Scale, ScaleAxis, Rotate, Anchor, AnchorAxis, Fov, Shake };
+enum class Tweens::Kind : uint8_t {
+  Float,
+  Int,
+  Move,
+  MoveAxis,
+  Scale,
+  ScaleAxis,
+  Rotate,
+  Anchor,
+  AnchorAxis,
+  Fov,
+  Shake
+};
 
 // 28 bytes; only `delay` (while waiting) and `flags` (at start and death)
 // change after creation. The elapsed seconds live in Dense::elapsed.
@@ -88,7 +100,7 @@ struct Tweens::Hot {
   Kind kind = Kind::Float;
   uint8_t ease = static_cast<uint8_t>(kDefaultEase);
   uint8_t flags = 0;
-  uint8_t axis = 0;              // MoveAxis, ScaleAxis, AnchorAxis: 0 x, 1 y, 2 z
+  uint8_t axis = 0;  // MoveAxis, ScaleAxis, AnchorAxis: 0 x, 1 y, 2 z
 };
 
 namespace {
@@ -97,15 +109,15 @@ namespace {
 // one at a time from the shake's own random stream, so only the current
 // segment is stored; a non-monotonic ease that steps back replays from P_0.
 struct ShakeState {
-  Vec3 strength;          // degrees per Euler axis
-  float randomness = 0;   // degrees
+  Vec3 strength;         // degrees per Euler axis
+  float randomness = 0;  // degrees
   int segments = 1;
   bool fadeOut = true;
   uint64_t seed = 0;
   uint64_t rng = 0;
-  int segment = 0;        // current segment: from `prev` (P_segment) to `next`
+  int segment = 0;  // current segment: from `prev` (P_segment) to `next`
   Vec3 prev, next;
-  Vec3 dir;               // unit swing direction of `next`, in the strength's axes
+  Vec3 dir;  // unit swing direction of `next`, in the strength's axes
 };
 }  // namespace
 
@@ -118,7 +130,7 @@ struct Tweens::Cold {
   ObjectId owner;    // SetTarget()
   Vec3 from, to;     // Move, Scale, Anchor (x, y)
   int intFrom = 0, intTo = 0;
-  Quat qFrom, qTo;   // Rotate (world), Shake (qFrom: local rotation at the start)
+  Quat qFrom, qTo;  // Rotate (world), Shake (qFrom: local rotation at the start)
   ShakeState shake;
 
   // Back to the state a new tween expects (callbacks empty, no curve, no ids).
@@ -137,17 +149,15 @@ struct Tweens::ColdChunk {
 };
 
 struct Tweens::Slot {
-  uint32_t generation = 1;    // moves on when the slot's tween dies
-  uint32_t dense = 0;         // index into main_ or pending_
+  uint32_t generation = 1;  // moves on when the slot's tween dies
+  uint32_t dense = 0;       // index into main_ or pending_
   uint32_t nextFree = kNoSlot;
   bool pending = false;
 };
 
 namespace {
 
-int ActiveAxes(const ShakeState& s) {
-  return (s.strength.x != 0.0f) + (s.strength.y != 0.0f) + (s.strength.z != 0.0f);
-}
+int ActiveAxes(const ShakeState& s) { return (s.strength.x != 0.0f) + (s.strength.y != 0.0f) + (s.strength.z != 0.0f); }
 
 // A random unit vector in the subspace of the axes that shake.
 Vec3 RandomDirection(ShakeState& s) {
@@ -351,9 +361,9 @@ TweenHandle Tweens::Create(Kind kind, float duration, const Object* subject) {
   if (subject != nullptr) ColdAt(s).subject = subject->id();
 
   // During Update the main arrays may grow only into spare capacity.
-  const bool roomInMain = !updating_ || (main_.hot.size() < main_.hot.capacity() &&
-                                         main_.elapsed.size() < main_.elapsed.capacity() &&
-                                         main_.onValue.size() < main_.onValue.capacity());
+  const bool roomInMain =
+      !updating_ || (main_.hot.size() < main_.hot.capacity() && main_.elapsed.size() < main_.elapsed.capacity() &&
+                     main_.onValue.size() < main_.onValue.capacity());
   Dense& dst = roomInMain ? main_ : pending_;
   Slot& slot = slots_[s];
   slot.pending = !roomInMain;
@@ -583,23 +593,12 @@ void Tweens::Start(Hot& h, Cold& c) {
   Object* subject = Object::Find(c.subject);
   switch (h.kind) {
     case Kind::Float:
-    case Kind::Int:
-      break;
-    case Kind::Move:
-      c.from = static_cast<SceneObject*>(subject)->Position();
-      break;
-    case Kind::MoveAxis:
-      h.from = static_cast<SceneObject*>(subject)->Position()[h.axis];
-      break;
-    case Kind::Scale:
-      c.from = static_cast<SceneObject*>(subject)->localScale;
-      break;
-    case Kind::ScaleAxis:
-      h.from = static_cast<SceneObject*>(subject)->localScale[h.axis];
-      break;
-    case Kind::Rotate:
-      c.qFrom = Normalized(static_cast<SceneObject*>(subject)->Rotation());
-      break;
+    case Kind::Int: break;
+    case Kind::Move: c.from = static_cast<SceneObject*>(subject)->Position(); break;
+    case Kind::MoveAxis: h.from = static_cast<SceneObject*>(subject)->Position()[h.axis]; break;
+    case Kind::Scale: c.from = static_cast<SceneObject*>(subject)->localScale; break;
+    case Kind::ScaleAxis: h.from = static_cast<SceneObject*>(subject)->localScale[h.axis]; break;
+    case Kind::Rotate: c.qFrom = Normalized(static_cast<SceneObject*>(subject)->Rotation()); break;
     case Kind::Anchor: {
       Vec2 a = static_cast<RectTransform*>(subject)->anchoredPosition;
       c.from = {a.x, a.y, 0.0f};
@@ -610,9 +609,7 @@ void Tweens::Start(Hot& h, Cold& c) {
       h.from = h.axis == 0 ? a.x : a.y;
       break;
     }
-    case Kind::Fov:
-      h.from = static_cast<Camera*>(subject)->fieldOfView;
-      break;
+    case Kind::Fov: h.from = static_cast<Camera*>(subject)->fieldOfView; break;
     case Kind::Shake:
       c.qFrom = static_cast<SceneObject*>(subject)->localRotation;
       ShakeReset(c.shake);
@@ -625,17 +622,14 @@ void Tweens::Apply(Hot& h, float p, bool done) {
   Cold& c = ColdAt(h.slot);
   Object* subject = Object::Find(c.subject);
   switch (h.kind) {
-    case Kind::Float:
-      break;  // the caller has the callback
+    case Kind::Float: break;  // the caller has the callback
     case Kind::Int: {
       double v = static_cast<double>(c.intFrom) * (1.0 - p) + static_cast<double>(c.intTo) * p;
       v = std::clamp(std::round(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
       RunCold(h, [&c, v] { c.onInt(static_cast<int>(v)); });
       break;
     }
-    case Kind::Move:
-      static_cast<SceneObject*>(subject)->SetPosition(Mix(c.from, c.to, p));
-      break;
+    case Kind::Move: static_cast<SceneObject*>(subject)->SetPosition(Mix(c.from, c.to, p)); break;
     case Kind::MoveAxis: {
       auto* o = static_cast<SceneObject*>(subject);
       Vec3 pos = o->Position();
@@ -643,15 +637,9 @@ void Tweens::Apply(Hot& h, float p, bool done) {
       o->SetPosition(pos);
       break;
     }
-    case Kind::Scale:
-      static_cast<SceneObject*>(subject)->localScale = Mix(c.from, c.to, p);
-      break;
-    case Kind::ScaleAxis:
-      static_cast<SceneObject*>(subject)->localScale[h.axis] = Mix(h.from, h.to, p);
-      break;
-    case Kind::Rotate:
-      static_cast<SceneObject*>(subject)->SetRotation(Normalized(Slerp(c.qFrom, c.qTo, p)));
-      break;
+    case Kind::Scale: static_cast<SceneObject*>(subject)->localScale = Mix(c.from, c.to, p); break;
+    case Kind::ScaleAxis: static_cast<SceneObject*>(subject)->localScale[h.axis] = Mix(h.from, h.to, p); break;
+    case Kind::Rotate: static_cast<SceneObject*>(subject)->SetRotation(Normalized(Slerp(c.qFrom, c.qTo, p))); break;
     case Kind::Anchor:
       static_cast<RectTransform*>(subject)->anchoredPosition = {Mix(c.from.x, c.to.x, p), Mix(c.from.y, c.to.y, p)};
       break;
@@ -660,9 +648,7 @@ void Tweens::Apply(Hot& h, float p, bool done) {
       (h.axis == 0 ? a.x : a.y) = Mix(h.from, h.to, p);
       break;
     }
-    case Kind::Fov:
-      static_cast<Camera*>(subject)->fieldOfView = Mix(h.from, h.to, p);
-      break;
+    case Kind::Fov: static_cast<Camera*>(subject)->fieldOfView = Mix(h.from, h.to, p); break;
     case Kind::Shake: {
       auto* o = static_cast<SceneObject*>(subject);
       // The end is the start rotation exactly, not a rotation by a zero offset.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/game_types.h"
-#include "platform/routine.h"
 #include "platform/component.h"
+#include "platform/routine.h"
 #include "platform/scene_object.h"
 
 namespace skipline {

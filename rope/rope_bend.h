@@ -21,12 +21,12 @@ class Jumper;
 // The shape and turn both ropes share.
 class RopeShape {
  public:
-  platform::KeyedCurve curve1;  // bow along the rope, over t in 0 … 1
-  platform::KeyedCurve curve2;  // travelling wave, over the phase 0 … 1
-  float kurtosis = -0.2f;       // amplitude of the bow
-  float spinSpeed = 1.56f;      // turns 90 × spinSpeed degrees per second
+  platform::KeyedCurve curve1;                                  // bow along the rope, over t in 0 … 1
+  platform::KeyedCurve curve2;                                  // travelling wave, over the phase 0 … 1
+  float kurtosis = -0.2f;                                       // amplitude of the bow
+  float spinSpeed = 1.56f;                                      // turns 90 × spinSpeed degrees per second
   std::vector<platform::Ref<platform::SceneObject>> myMuskets;  // the rope points
-  float timeControl = 0.0f;     // game seconds since creation
+  float timeControl = 0.0f;                                     // game seconds since creation
 
   // Bends the rope and writes its line points (world coordinates).
   void ArrangeRope(platform::SceneObject& rope, platform::LineRenderer* line);

@@ -13,7 +13,7 @@ void RopeEndShape::Bow(platform::KeyedCurve& curve, float scaleZ, int points, fl
   const float n = float(std::max(points, 2));
   const float length = n * spacing * std::max(scaleZ, 1e-3f);  // world units per unit of t
   const float ramp = std::min(kRampUnits / length, kMaxRamp);
-  const float end = (n - 1.0f) / n;  // the last point's t
+  const float end = (n - 1.0f) / n;           // the last point's t
   const float slope = 0.25f * kBelly / ramp;  // leaves the hand at a quarter of the mean rise
   curve.keys.resize(4);
   curve.keys[0] = {0.0f, 0.0f, 0.0f, slope};
@@ -30,7 +30,8 @@ void RopeEndShape::Fit() {
   const float scale = o.localScale.z;
   if (std::fabs(scale - fittedScale_) < 1e-3f) return;
   fittedScale_ = scale;
-  const float spacing = o.ChildCount() >= 2 ? std::fabs(o.Child(1)->localPosition.z - o.Child(0)->localPosition.z) : 1.0f;
+  const float spacing =
+      o.ChildCount() >= 2 ? std::fabs(o.Child(1)->localPosition.z - o.Child(0)->localPosition.z) : 1.0f;
   Bow(rope->curve1, scale, o.ChildCount(), spacing);
 }
 

@@ -12,7 +12,7 @@ class RopeShape;
 
 class RopeEndShape : public platform::ComponentOf<RopeEndShape> {
  public:
-  static constexpr float kBelly = 9.5f;      // the bow's flat value, as the rope's shape reads it
+  static constexpr float kBelly = 9.5f;       // the bow's flat value, as the rope's shape reads it
   static constexpr float kRampUnits = 12.0f;  // rise from each hand, world units along the rope
   // The free rope before the nearest jumper is about 14.7 units; the rise keeps inside it.
   static constexpr float kMaxRamp = 0.45f;

@@ -15,8 +15,8 @@ namespace skipline {
 
 class CharacterGenerator : public platform::ComponentOf<CharacterGenerator> {
  public:
-  std::vector<platform::Ref<CharArranger>> erkekParts;  // male part groups
-  std::vector<platform::Ref<CharArranger>> kadinParts;  // female part groups
+  std::vector<platform::Ref<CharArranger>> erkekParts;             // male part groups
+  std::vector<platform::Ref<CharArranger>> kadinParts;             // female part groups
   std::vector<platform::Ref<platform::SceneObject>> eyesByGender;  // 0 male eyes, 1 female eyes
   platform::Ref<platform::SceneObject> maleShoesException;
 

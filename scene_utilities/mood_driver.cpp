@@ -1,9 +1,9 @@
 // Moods from play.
 #include "scene_utilities/mood_driver.h"
 
+#include "platform/engine.h"
 #include "platform/scene_object.h"
 #include "screens/lose_panel.h"
-#include "platform/engine.h"
 
 namespace skipline {
 

@@ -9,7 +9,7 @@ namespace skipline {
 class Player : public platform::ComponentOf<Player> {
  public:
   static Player* instance;
-  static constexpr float kLimitX = 7.0f;       // local x stays within ±7
+  static constexpr float kLimitX = 7.0f;         // local x stays within ±7
   static constexpr float kLimitHeading = 30.0f;  // degrees either way
 
   // Set when the finish line was touched (dumps, tests).

@@ -13,9 +13,9 @@ namespace skipline {
 
 class SteeringInput : public platform::ComponentOf<SteeringInput> {
  public:
-  float dragGain = 1.0f;     // steering per screen width dragged in one frame
-  float keySteer = 0.015f;   // valX while an arrow key is held
-  float keySlide = 0.01f;    // horizontal while an arrow key is held
+  float dragGain = 1.0f;    // steering per screen width dragged in one frame
+  float keySteer = 0.015f;  // valX while an arrow key is held
+  float keySlide = 0.01f;   // horizontal while an arrow key is held
 
   void OnFrame() override;
 };

@@ -61,8 +61,8 @@ void DumpBoosts(platform::Engine& e, json& d) {
   BoostPanel* panel = BoostPanel::instance;
   for (const BoostRow& row : kBoostRows) {
     AwardHolder::BoostFields f = h->Boost(row.type);
-    json b = {{"active", *f.active}, {"timer", Num(*f.timer)}, {"max", Num(*f.max)}, {"slider", Num(*f.slider)},
-              {"barActive", nullptr}, {"barX", nullptr}};
+    json b = {{"active", *f.active},      {"timer", Num(*f.timer)}, {"max", Num(*f.max)},
+              {"slider", Num(*f.slider)}, {"barActive", nullptr},   {"barX", nullptr}};
     if (panel) {
       if (platform::SceneObject* group = panel->MainImage(row.type)) b["barActive"] = group->ActiveInHierarchy();
       if (platform::RectTransform* slide = panel->Slide(row.type)) b["barX"] = Num(slide->anchoredPosition.x);

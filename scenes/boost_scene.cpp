@@ -45,8 +45,8 @@ constexpr BoostLook kBoostLooks[] = {
 
 // The flight, in the holder's units (its scale makes 400 of them 2 world units).
 constexpr float kHolderScale = 0.005f;
-constexpr float kBalloonRadius = 68.0f;   // about an eighth of the screen's width across
-constexpr float kTapRadius = 84.0f;       // a little more than the balloon, for fingertips
+constexpr float kBalloonRadius = 68.0f;  // about an eighth of the screen's width across
+constexpr float kTapRadius = 84.0f;      // a little more than the balloon, for fingertips
 // Bars: from the top of the screen, in reference pixels, one under another.
 constexpr float kFirstBarTop = 720.0f;
 constexpr float kBarStep = 150.0f;
@@ -99,7 +99,8 @@ SceneObject& Balloon(Engine& e, SceneObject& holder, const BoostLook& look) {
   tap.radius = kTapRadius;
   const float r = kBalloonRadius;
   MeshPart(e, b, "Body", MeshShape::Sphere, {}, {2 * r, 2.3f * r, 2 * r}, look.colour);
-  MeshPart(e, b, "Knot", MeshShape::Cone, {0, -1.18f * r, 0}, {0.34f * r, 0.26f * r, 0.34f * r}, Darker(look.colour, 0.8f));
+  MeshPart(e, b, "Knot", MeshShape::Cone, {0, -1.18f * r, 0}, {0.34f * r, 0.26f * r, 0.34f * r},
+           Darker(look.colour, 0.8f));
   MeshPart(e, b, "String", MeshShape::Cylinder, {0, -2.0f * r, 0}, {0.05f * r, 0.75f * r, 0.05f * r},
            {0.95f, 0.95f, 0.95f, 1.0f});
   MeshPart(e, b, "Shine", MeshShape::Sphere, {-0.42f * r, 0.55f * r, -0.62f * r}, {0.36f * r, 0.5f * r, 0.2f * r},
@@ -177,10 +178,8 @@ void BuildBoostScene(Engine& e) {
   auto& holder = holderObj.AddComponent<AwardHolder>();
   // In from the left edge, quickly at first (the flight eases out), to the right side.
   holder.curve = platform::KeyedCurve::Linear({{0.0f, -1.25f}, {1.0f, 1.0f}});
-  holder.curve1 = platform::KeyedCurve{{0.0f, -0.1f, 0.0f, 0.0f},
-                                       {0.3f, 0.35f, 0.0f, 0.0f},
-                                       {0.6f, -0.25f, 0.0f, 0.0f},
-                                       {1.0f, 0.45f, 0.0f, 0.0f}};
+  holder.curve1 = platform::KeyedCurve{
+      {0.0f, -0.1f, 0.0f, 0.0f}, {0.3f, 0.35f, 0.0f, 0.0f}, {0.6f, -0.25f, 0.0f, 0.0f}, {1.0f, 0.45f, 0.0f, 0.0f}};
   for (const BoostLook& look : kBoostLooks) {
     holder.boostBaloonList.emplace_back(&Balloon(e, holderObj, look));
     holder.colourBaloonList.push_back(look.colour);

@@ -52,7 +52,8 @@ constexpr Vec3 kNoTurn{0, 0, 0};
 const Shape kCrop{"Crop", MeshShape::Sphere, {0, 4.5f, -0.15f}, {1.55f, 0.9f, 1.5f}, kNoTurn, Tint::Hair};
 
 const std::vector<Group> kMaleGroups = {
-    {"Hair Male", false,
+    {"Hair Male",
+     false,
      {{"Crop", {kCrop}},
       {"Spikes",
        {{"Base", MeshShape::Sphere, {0, 4.45f, -0.1f}, {1.5f, 0.75f, 1.45f}, kNoTurn, Tint::Hair},
@@ -65,11 +66,13 @@ const std::vector<Group> kMaleGroups = {
       {"Mohawk",
        {{"Shaved", MeshShape::Sphere, {0, 4.32f, -0.05f}, {1.53f, 0.72f, 1.52f}, kNoTurn, Tint::Hair},
         {"Crest", MeshShape::Box, {0, 4.85f, -0.1f}, {0.26f, 0.55f, 1.45f}, kNoTurn, Tint::Hair}}}}},
-    {"Beard Male", false,
+    {"Beard Male",
+     false,
      {{"Shaven", {}},
       {"Moustache", {{"Moustache", MeshShape::Box, {0, 3.93f, 0.7f}, {0.5f, 0.1f, 0.12f}, kNoTurn, Tint::Hair}}},
       {"Beard", {{"Beard", MeshShape::Sphere, {0, 3.48f, 0.3f}, {1.1f, 0.5f, 0.85f}, kNoTurn, Tint::Hair}}}}},
-    {"Hat Male", true,
+    {"Hat Male",
+     true,
      {{"Cap",
        {{"Crown", MeshShape::Cylinder, {0, 4.92f, 0}, {1.52f, 0.16f, 1.52f}, kNoTurn, Tint::Shirt},
         {"Dome", MeshShape::Sphere, {0, 5.0f, 0}, {1.5f, 0.55f, 1.5f}, kNoTurn, Tint::Shirt},
@@ -84,7 +87,8 @@ const std::vector<Group> kMaleGroups = {
 };
 
 const std::vector<Group> kFemaleGroups = {
-    {"Hair Female", false,
+    {"Hair Female",
+     false,
      {{"Long", {kCrop, {"Long", MeshShape::Capsule, {0, 3.75f, -0.5f}, {1.45f, 0.95f, 0.6f}, kNoTurn, Tint::Hair}}},
       {"Ponytail",
        {kCrop,
@@ -95,7 +99,8 @@ const std::vector<Group> kFemaleGroups = {
        {kCrop,
         {"Pigtail", MeshShape::Capsule, {-0.9f, 3.95f, -0.2f}, {0.45f, 0.5f, 0.45f}, {0, 0, -20}, Tint::Hair},
         {"Pigtail", MeshShape::Capsule, {0.9f, 3.95f, -0.2f}, {0.45f, 0.5f, 0.45f}, {0, 0, 20}, Tint::Hair}}}}},
-    {"Accessory Female", false,
+    {"Accessory Female",
+     false,
      {{"Plain", {}},
       {"Bow",
        {{"Bow", MeshShape::Cone, {-0.55f, 4.95f, 0.1f}, {0.32f, 0.35f, 0.32f}, {0, 0, 90}, Tint::Pink},
@@ -103,7 +108,8 @@ const std::vector<Group> kFemaleGroups = {
       {"Earrings",
        {{"Earring", MeshShape::Sphere, {-0.74f, 3.8f, 0.05f}, {0.2f, 0.2f, 0.2f}, kNoTurn, Tint::Gold},
         {"Earring", MeshShape::Sphere, {0.74f, 3.8f, 0.05f}, {0.2f, 0.2f, 0.2f}, kNoTurn, Tint::Gold}}}}},
-    {"Shoes Female", false,
+    {"Shoes Female",
+     false,
      {{"Red Flats",
        {{"Shoe", MeshShape::Box, {-0.28f, 0.1f, 0.12f}, {0.42f, 0.2f, 0.75f}, kNoTurn, Tint::Red},
         {"Shoe", MeshShape::Box, {0.28f, 0.1f, 0.12f}, {0.42f, 0.2f, 0.75f}, kNoTurn, Tint::Red}}},
@@ -113,7 +119,8 @@ const std::vector<Group> kFemaleGroups = {
       {"Blue Boots",
        {{"Boot", MeshShape::Box, {-0.28f, 0.3f, 0.1f}, {0.46f, 0.6f, 0.72f}, kNoTurn, Tint::Blue},
         {"Boot", MeshShape::Box, {0.28f, 0.3f, 0.1f}, {0.46f, 0.6f, 0.72f}, kNoTurn, Tint::Blue}}}}},
-    {"Hat Female", true,
+    {"Hat Female",
+     true,
      {{"Sun Hat",
        {{"Brim", MeshShape::Cylinder, {0, 4.88f, 0}, {2.5f, 0.04f, 2.5f}, kNoTurn, Tint::Shirt},
         {"Crown", MeshShape::Sphere, {0, 4.95f, 0}, {1.45f, 0.75f, 1.45f}, kNoTurn, Tint::Shirt},
@@ -121,22 +128,25 @@ const std::vector<Group> kFemaleGroups = {
       {"Cap",
        {{"Dome", MeshShape::Sphere, {0, 5.0f, 0}, {1.5f, 0.55f, 1.5f}, kNoTurn, Tint::Shirt},
         {"Brim", MeshShape::Box, {0, 4.86f, 0.8f}, {1.1f, 0.08f, 0.7f}, kNoTurn, Tint::Shirt}}},
-      {"Beret", {{"Beret", MeshShape::Sphere, {0.15f, 4.95f, -0.05f}, {1.75f, 0.5f, 1.7f}, {0, 0, -12}, Tint::Shirt}}}}},
+      {"Beret",
+       {{"Beret", MeshShape::Sphere, {0.15f, 4.95f, -0.05f}, {1.75f, 0.5f, 1.7f}, {0, 0, -12}, Tint::Shirt}}}}},
 };
 
 // The eyes of each gender: his round with brows, hers larger with lashes and blush.
-const Variant kMaleEyes{"Eyes Male",
-                        {{"Eye", MeshShape::Sphere, {-0.28f, 4.22f, 0.66f}, {0.22f, 0.3f, 0.12f}, kNoTurn, Tint::Dark},
-                         {"Eye", MeshShape::Sphere, {0.28f, 4.22f, 0.66f}, {0.22f, 0.3f, 0.12f}, kNoTurn, Tint::Dark},
-                         {"Brow", MeshShape::Box, {-0.28f, 4.46f, 0.64f}, {0.3f, 0.07f, 0.08f}, {0, 0, 8}, Tint::Hair},
-                         {"Brow", MeshShape::Box, {0.28f, 4.46f, 0.64f}, {0.3f, 0.07f, 0.08f}, {0, 0, -8}, Tint::Hair}}};
-const Variant kFemaleEyes{"Eyes Female",
-                          {{"Eye", MeshShape::Sphere, {-0.28f, 4.22f, 0.66f}, {0.25f, 0.34f, 0.12f}, kNoTurn, Tint::Dark},
-                           {"Eye", MeshShape::Sphere, {0.28f, 4.22f, 0.66f}, {0.25f, 0.34f, 0.12f}, kNoTurn, Tint::Dark},
-                           {"Lash", MeshShape::Box, {-0.42f, 4.36f, 0.62f}, {0.14f, 0.05f, 0.06f}, {0, 0, 35}, Tint::Dark},
-                           {"Lash", MeshShape::Box, {0.42f, 4.36f, 0.62f}, {0.14f, 0.05f, 0.06f}, {0, 0, -35}, Tint::Dark},
-                           {"Blush", MeshShape::Sphere, {-0.45f, 3.98f, 0.58f}, {0.22f, 0.12f, 0.06f}, kNoTurn, Tint::Pink},
-                           {"Blush", MeshShape::Sphere, {0.45f, 3.98f, 0.58f}, {0.22f, 0.12f, 0.06f}, kNoTurn, Tint::Pink}}};
+const Variant kMaleEyes{
+    "Eyes Male",
+    {{"Eye", MeshShape::Sphere, {-0.28f, 4.22f, 0.66f}, {0.22f, 0.3f, 0.12f}, kNoTurn, Tint::Dark},
+     {"Eye", MeshShape::Sphere, {0.28f, 4.22f, 0.66f}, {0.22f, 0.3f, 0.12f}, kNoTurn, Tint::Dark},
+     {"Brow", MeshShape::Box, {-0.28f, 4.46f, 0.64f}, {0.3f, 0.07f, 0.08f}, {0, 0, 8}, Tint::Hair},
+     {"Brow", MeshShape::Box, {0.28f, 4.46f, 0.64f}, {0.3f, 0.07f, 0.08f}, {0, 0, -8}, Tint::Hair}}};
+const Variant kFemaleEyes{
+    "Eyes Female",
+    {{"Eye", MeshShape::Sphere, {-0.28f, 4.22f, 0.66f}, {0.25f, 0.34f, 0.12f}, kNoTurn, Tint::Dark},
+     {"Eye", MeshShape::Sphere, {0.28f, 4.22f, 0.66f}, {0.25f, 0.34f, 0.12f}, kNoTurn, Tint::Dark},
+     {"Lash", MeshShape::Box, {-0.42f, 4.36f, 0.62f}, {0.14f, 0.05f, 0.06f}, {0, 0, 35}, Tint::Dark},
+     {"Lash", MeshShape::Box, {0.42f, 4.36f, 0.62f}, {0.14f, 0.05f, 0.06f}, {0, 0, -35}, Tint::Dark},
+     {"Blush", MeshShape::Sphere, {-0.45f, 3.98f, 0.58f}, {0.22f, 0.12f, 0.06f}, kNoTurn, Tint::Pink},
+     {"Blush", MeshShape::Sphere, {0.45f, 3.98f, 0.58f}, {0.22f, 0.12f, 0.06f}, kNoTurn, Tint::Pink}}};
 const Variant kMaleShoes{"Shoes Male",
                          {{"Shoe", MeshShape::Box, {-0.28f, 0.14f, 0.14f}, {0.48f, 0.28f, 0.85f}, kNoTurn, Tint::Dark},
                           {"Shoe", MeshShape::Box, {0.28f, 0.14f, 0.14f}, {0.48f, 0.28f, 0.85f}, kNoTurn, Tint::Dark}}};
@@ -148,8 +158,12 @@ std::vector<Shape> Arc(const char* name, float y, float bend, float halfWidth, f
   std::vector<Shape> out;
   for (int k = -3; k <= 3; ++k) {
     float u = float(k) / 3.0f;
-    out.push_back({name, MeshShape::Sphere, {u * halfWidth, y + bend * u * u, 0.7f - 0.06f * u * u},
-                   {bead, bead, bead * 0.6f}, kNoTurn, tint});
+    out.push_back({name,
+                   MeshShape::Sphere,
+                   {u * halfWidth, y + bend * u * u, 0.7f - 0.06f * u * u},
+                   {bead, bead, bead * 0.6f},
+                   kNoTurn,
+                   tint});
   }
   return out;
 }
@@ -220,7 +234,8 @@ void BuildCharacterParts(Engine& e, SceneObject& model, const CharacterColors& c
   model.AddComponent<MakeMaterialToInstance>();
   Part(e, model, {"Head", MeshShape::Sphere, {0, 4.1f, 0}, {1.5f, 1.5f, 1.5f}, kNoTurn, Tint::Skin}, colors);
   Part(e, model, {"Legs", MeshShape::Box, {0, 0.8f, 0}, {1.1f, 1.6f, 0.7f}, kNoTurn, Tint::Dark}, colors)
-      .GetComponent<platform::MeshRenderer>()->material.color = {0.2f, 0.25f, 0.45f, 1};
+      .GetComponent<platform::MeshRenderer>()
+      ->material.color = {0.2f, 0.25f, 0.45f, 1};
 
   auto& generator = model.AddComponent<CharacterGenerator>();
   model.AddComponent<CharacterLook>();

@@ -4,8 +4,6 @@
 // is set here: the jumper templates with their crowns and models, the rope
 // holders, the two ropes with their points, the camera placements, the top
 // bar, the start overlay, the input surface and the merge button.
-#include "scenes/scenes.h"
-
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,32 +11,33 @@
 
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
-#include "economy/card_shake.h"
-#include "economy/cash_panel.h"
-#include "economy/price_tag.h"
-#include "economy/information_panel.h"
-#include "economy/upgrade_panel.h"
 #include "core/level_asset.h"
 #include "core/level_manager.h"
 #include "core/merge_panel.h"
 #include "core/play_area.h"
+#include "economy/card_shake.h"
+#include "economy/cash_panel.h"
+#include "economy/information_panel.h"
+#include "economy/price_tag.h"
+#include "economy/upgrade_panel.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
-#include "rope/jump_trigger.h"
-#include "rope/rope_end_shape.h"
-#include "rope/rope_holders.h"
 #include "rope/holder_turn.h"
+#include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
 #include "rope/money_lane.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_end_shape.h"
+#include "rope/rope_holders.h"
 #include "scene_utilities/make_material_to_instance.h"
 #include "scene_utilities/rotate_the_object.h"
 #include "scenes/character_parts.h"
 #include "scenes/milestone_popups.h"
+#include "scenes/scenes.h"
 #include "scenes/screens_scene.h"
 #include "scenes/tunables.h"
 #include "screens/loader.h"
@@ -87,7 +86,7 @@ struct Look {
   bool hat;
 };
 constexpr Look kLooks[kJumperTypeCount] = {
-    {{0.95f, 0.30f, 0.30f, 1}, {0.35f, 0.22f, 0.12f, 1}, {1.0f, 0.82f, 0.68f, 1}, false},  // A red
+    {{0.95f, 0.30f, 0.30f, 1}, {0.35f, 0.22f, 0.12f, 1}, {1.0f, 0.82f, 0.68f, 1}, false},   // A red
     {{0.25f, 0.55f, 0.95f, 1}, {0.95f, 0.80f, 0.30f, 1}, {0.96f, 0.76f, 0.60f, 1}, false},  // B blue
     {{0.30f, 0.80f, 0.35f, 1}, {0.15f, 0.12f, 0.10f, 1}, {0.80f, 0.60f, 0.45f, 1}, true},   // C green
     {{0.95f, 0.70f, 0.15f, 1}, {0.60f, 0.25f, 0.10f, 1}, {1.0f, 0.85f, 0.72f, 1}, true},    // D orange
@@ -143,8 +142,9 @@ std::shared_ptr<platform::AnimatorController> JumperController() {
   walk->name = "WalkIn";
   walk->length = 0.5f;
   walk->loop = true;
-  walk->tracks = {Track{"", P::PositionY,
-                        platform::KeyedCurve::Linear({{0.0f, 0.0f}, {0.125f, 0.35f}, {0.25f, 0.0f}, {0.375f, 0.35f}, {0.5f, 0.0f}})}};
+  walk->tracks = {Track{
+      "", P::PositionY,
+      platform::KeyedCurve::Linear({{0.0f, 0.0f}, {0.125f, 0.35f}, {0.25f, 0.0f}, {0.375f, 0.35f}, {0.5f, 0.0f}})}};
 
   auto c = std::make_shared<platform::AnimatorController>();
   c->states = {{"Idle", idle, ""}, {"Jumpu", jump, "Idle"}, {"WalkIn", walk, ""}};
@@ -153,8 +153,7 @@ std::shared_ptr<platform::AnimatorController> JumperController() {
   return c;
 }
 
-SceneObject& JumperTemplate(Engine& e, JumperType type,
-                            const std::shared_ptr<platform::AnimatorController>& controller,
+SceneObject& JumperTemplate(Engine& e, JumperType type, const std::shared_ptr<platform::AnimatorController>& controller,
                             SceneObject& moneyText) {
   const Look& look = kLooks[static_cast<int>(type)];
   SceneObject& root = e.CreateTemplate(std::string(JumperTypeName(type)));
@@ -296,8 +295,8 @@ platform::RectTransform& Ui(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2
   return rt;
 }
 
-platform::Text& Label(Engine& e, SceneObject& parent, const char* name, const std::string& text, float size,
-                      Vec2 pos, Vec2 box) {
+platform::Text& Label(Engine& e, SceneObject& parent, const char* name, const std::string& text, float size, Vec2 pos,
+                      Vec2 box) {
   SceneObject& o = e.CreateObject(name, &parent);
   Ui(o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, box);
   auto& t = o.AddComponent<platform::Text>();
@@ -555,8 +554,7 @@ void BuildGameScene(Engine& e) {
   const Color ropeColors[7] = {{0.95f, 0.25f, 0.25f, 1}, {0.98f, 0.6f, 0.15f, 1}, {0.98f, 0.9f, 0.2f, 1},
                                {0.3f, 0.85f, 0.3f, 1},   {0.2f, 0.6f, 0.98f, 1},  {0.6f, 0.3f, 0.95f, 1},
                                {0.15f, 0.15f, 0.15f, 1}};
-  for (int k = 0; k < 7; ++k)
-    lm.mainRopeMaterialList.push_back({"Rope Speed " + std::to_string(k), ropeColors[k], {}});
+  for (int k = 0; k < 7; ++k) lm.mainRopeMaterialList.push_back({"Rope Speed " + std::to_string(k), ropeColors[k], {}});
 
   // Camera placements: from beyond the far holder, a little above and to the
   // side, looking down the row so that every jumper's face shows. The holder

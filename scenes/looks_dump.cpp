@@ -55,8 +55,8 @@ json MoneyTexts(platform::Engine& e) {
       auto* t = c->GetComponent<platform::Text>();
       auto* rt = c->GetComponent<platform::RectTransform>();
       if (!t || !rt || !c->ActiveSelf()) continue;
-      const platform::Vec3 centre = anchor->Position() + right * (rt->anchoredPosition.x * k) +
-                                    up * (rt->anchoredPosition.y * k);
+      const platform::Vec3 centre =
+          anchor->Position() + right * (rt->anchoredPosition.x * k) + up * (rt->anchoredPosition.y * k);
       const float hw = 0.5f * TextFit::EmWidth(t->text) * t->fontSize * k, hh = 0.6f * t->fontSize * k;
       float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
       for (float sx : {-1.0f, 1.0f})

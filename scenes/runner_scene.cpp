@@ -24,8 +24,8 @@
 #include "scene_utilities/steering_input.h"
 #include "scenes/character_parts.h"
 #include "scenes/runner_track.h"
-#include "scenes/screens_scene.h"
 #include "scenes/scenes.h"
+#include "scenes/screens_scene.h"
 #include "scenes/tunables.h"
 #include "screens/loader.h"
 #include "screens/performance_overlay.h"
@@ -113,14 +113,15 @@ void BuildTrack(Engine& e) {
   for (int row = 0; row < 2; ++row)
     for (int k = 0; k < squares; ++k) {
       bool dark = (k + row) % 2 == 0;
-      Shape(e, &finish, "Chequer", MeshShape::Box, {-track::kHalfWidth + w * (float(k) + 0.5f), 0.03f, (float(row) - 0.5f) * w},
-            {w, 0.05f, w}, dark ? Color{0.1f, 0.1f, 0.12f, 1} : Color{0.97f, 0.97f, 0.97f, 1});
+      Shape(e, &finish, "Chequer", MeshShape::Box,
+            {-track::kHalfWidth + w * (float(k) + 0.5f), 0.03f, (float(row) - 0.5f) * w}, {w, 0.05f, w},
+            dark ? Color{0.1f, 0.1f, 0.12f, 1} : Color{0.97f, 0.97f, 0.97f, 1});
     }
   for (float side : {-1.0f, 1.0f})
     Shape(e, &finish, "Post", MeshShape::Cylinder, {side * (track::kHalfWidth + 0.6f), 3.5f, 0}, {0.5f, 3.5f, 0.5f},
           {0.95f, 0.95f, 0.95f, 1});
-  SceneObject& banner = Shape(e, &finish, "Banner", MeshShape::Box, {0, 7.2f, 0}, {2.0f * track::kHalfWidth + 1.8f, 1.6f, 0.3f},
-                              {0.9f, 0.2f, 0.25f, 1});
+  SceneObject& banner = Shape(e, &finish, "Banner", MeshShape::Box, {0, 7.2f, 0},
+                              {2.0f * track::kHalfWidth + 1.8f, 1.6f, 0.3f}, {0.9f, 0.2f, 0.25f, 1});
   SceneObject& word = e.CreateObject("Banner Text", &banner);
   word.localPosition = {0, 0, -0.6f};
   word.localScale = {1.0f / (2.0f * track::kHalfWidth + 1.8f), 1.0f / 1.6f, 1.0f};

@@ -4,12 +4,12 @@
 
 namespace skipline::runner_track {
 
-inline constexpr float kSpeed = 10.0f;           // the runner's forward speed, units a second
-inline constexpr float kHalfWidth = 10.0f;       // the track runs from x −10 to 10
-inline constexpr float kFinishZ = 100.0f;        // the finish line, from the start at z 0
-inline constexpr float kLength = 3000.0f;        // track beyond the finish, for a runner that runs on
-inline constexpr float kMarkerAhead = 7.0f;      // the sliding marker, ahead of the runner
+inline constexpr float kSpeed = 10.0f;       // the runner's forward speed, units a second
+inline constexpr float kHalfWidth = 10.0f;   // the track runs from x −10 to 10
+inline constexpr float kFinishZ = 100.0f;    // the finish line, from the start at z 0
+inline constexpr float kLength = 3000.0f;    // track beyond the finish, for a runner that runs on
+inline constexpr float kMarkerAhead = 7.0f;  // the sliding marker, ahead of the runner
 inline constexpr platform::Vec3 kCameraOffset{0.0f, 9.0f, -13.0f};
-inline constexpr float kCameraPitch = 24.0f;     // degrees down
+inline constexpr float kCameraPitch = 24.0f;  // degrees down
 
 }  // namespace skipline::runner_track

@@ -61,8 +61,7 @@ void DumpScreens(platform::Engine& e, json& d) {
   d["victory"] = Victory();
   if (const LosePanel* l = LosePanel::instance)
     d["lose"] = {{"shown", l->Shown()}, {"interactable", l->button && l->button->interactable}};
-  else
-    d["lose"] = nullptr;
+  else d["lose"] = nullptr;
 }
 
 }  // namespace skipline

@@ -78,8 +78,8 @@ platform::Text& Caption(SceneObject& o, const std::string& text, float size, Col
   return t;
 }
 
-platform::Text& Label(Engine& e, SceneObject& parent, const char* name, const std::string& text, float size,
-                      Vec2 pos, Vec2 box, Color color = kWhite) {
+platform::Text& Label(Engine& e, SceneObject& parent, const char* name, const std::string& text, float size, Vec2 pos,
+                      Vec2 box, Color color = kWhite) {
   return Caption(Element(e, parent, name, pos, box), text, size, color);
 }
 

@@ -127,7 +127,8 @@ json DumpState(platform::Engine& e) {
   if (lm) d["mergePlan"] = lm->mergeJumperDict.Size();
   if (InformationPanel* ip = InformationPanel::instance) {
     auto showing = [](const platform::Ref<platform::SceneObject>& p) { return p && p->ActiveSelf(); };
-    d["popups"] = {{"jumper", showing(ip->jumperInfo)}, {"speed", showing(ip->speedInfo)}, {"income", showing(ip->incomeInfo)}};
+    d["popups"] = {
+        {"jumper", showing(ip->jumperInfo)}, {"speed", showing(ip->speedInfo)}, {"income", showing(ip->incomeInfo)}};
   }
   if (CashPanel::instance && CashPanel::instance->cashText) d["coinText"] = CashPanel::instance->cashText->text;
   if (RopeHolderHayalet::instance) d["ghostRopeScaleZ"] = F(RopeHolderHayalet::instance->object().localScale.z);

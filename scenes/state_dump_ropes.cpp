@@ -65,7 +65,8 @@ void DumpRopesAndTexts(platform::Engine& /*e*/, json& d) {
   if (!lm) return;
   d["ghostRopeActive"] = lm->ghostRopeActive;
   json holders = json::array();
-  if (!lm->tutucuList.empty() && lm->tutucuList[0]) holders.push_back(HolderState<RopeHolderPlayer>(*lm->tutucuList[0]));
+  if (!lm->tutucuList.empty() && lm->tutucuList[0])
+    holders.push_back(HolderState<RopeHolderPlayer>(*lm->tutucuList[0]));
   if (lm->tutucuList.size() > 1 && lm->tutucuList[1]) {
     d["holder1"] = Point(lm->tutucuList[1]->Position());
     holders.push_back(HolderState<RopeHolderPlayerTers>(*lm->tutucuList[1]));

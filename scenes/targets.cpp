@@ -41,9 +41,10 @@ constexpr Target kTargets[] = {
     {"merge",
      [](platform::Engine&) -> platform::SceneObject* {
        return MergePanel::instance && MergePanel::instance->mergeButton ? &MergePanel::instance->mergeButton->object()
-                                                                         : nullptr;
+                                                                        : nullptr;
      }},
-    {"balloon", nullptr, [](platform::Engine& e) -> std::optional<platform::Vec2> {
+    {"balloon", nullptr,
+     [](platform::Engine& e) -> std::optional<platform::Vec2> {
        // The shown balloon's centre as the camera sees it; the tap then goes
        // through the same hit test as a finger's.
        AwardHolder* h = AwardHolder::instance;

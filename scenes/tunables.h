@@ -17,8 +17,8 @@ inline constexpr platform::Vec3 kConstantTutucuPos{0.0f, 0.0f, 0.0f};
 
 inline constexpr int kRopePoints = 26;
 inline constexpr float kRopePointSpacing = 1.0f;
-inline constexpr float kRopeHandHeight = 3.4f;   // height of the holders' hands
-inline constexpr float kRopeInset = 0.26f;       // pivot inside the near holder
+inline constexpr float kRopeHandHeight = 3.4f;  // height of the holders' hands
+inline constexpr float kRopeInset = 0.26f;      // pivot inside the near holder
 
 inline constexpr float kJumperHeight = 5.0f;
 inline constexpr int kCrownCount = 10;

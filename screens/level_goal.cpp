@@ -30,8 +30,8 @@ int LevelGoal::Passes() {
   const int fixed = std::clamp(stored, 0, Goal());
   if (fixed != stored && !warned_) {
     warned_ = true;
-    engine().Warn("stored \"" + std::string(kLevelProgressKey) + "\" " + std::to_string(stored) +
-                  " is outside 0 to " + std::to_string(Goal()) + "; the level counts from " + std::to_string(fixed));
+    engine().Warn("stored \"" + std::string(kLevelProgressKey) + "\" " + std::to_string(stored) + " is outside 0 to " +
+                  std::to_string(Goal()) + "; the level counts from " + std::to_string(fixed));
   }
   return fixed;
 }

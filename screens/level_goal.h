@@ -13,9 +13,9 @@ class LevelGoal : public platform::ComponentOf<LevelGoal> {
  public:
   static LevelGoal* instance;
 
-  int goalBase = 20;          // scene
-  int goalPerLevel = 10;      // scene
-  float victoryDelay = 0.9f;  // scene: seconds from the last pass to the screen
+  int goalBase = 20;                   // scene
+  int goalPerLevel = 10;               // scene
+  float victoryDelay = 0.9f;           // scene: seconds from the last pass to the screen
   platform::Ref<platform::Image> bar;  // the fill; 0 … 1 of the goal
 
   void OnCreate() override { instance = this; }

@@ -20,8 +20,8 @@ std::string PerformansIncele::Line(float dt, double realtime) {
   // The rate is truncated in single precision: one sixtieth of a second shows 59.
   const float rate = dt > 0.0f ? 1.0f / dt : 0.0f;
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%.1f ms - %d fps PlayTime: %lld", static_cast<double>(ms),
-                static_cast<int>(rate), static_cast<long long>(realtime));
+  std::snprintf(buf, sizeof buf, "%.1f ms - %d fps PlayTime: %lld", static_cast<double>(ms), static_cast<int>(rate),
+                static_cast<long long>(realtime));
   return buf;
 }
 

@@ -3,14 +3,14 @@
 // frame by frame at 60 fps. Tests prime the store before Boot().
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "core/game_manager.h"
 #include "core/level_manager.h"
+#include "frontends/desktop/services_desktop.h"
 #include "platform/engine.h"
 #include "platform/memory_store.h"
-#include "frontends/desktop/services_desktop.h"
 #include "scenes/scenes.h"
-
-#include <iostream>
 
 namespace skipline::testing {
 

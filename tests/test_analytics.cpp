@@ -12,8 +12,8 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/backends/data_dir.h"
 #include "platform/backends/jsonl_analytics.h"
@@ -83,8 +83,18 @@ TEST_F(JsonLinesTest, WritesOneFlushedLinePerEvent) {
 }
 
 TEST_F(JsonLinesTest, ScoresReadBackAsTheSameFloat) {
-  const float scores[] = {12.3f, 0.1f, 1.0f / 3.0f, 0.0f, -0.0f, 100.0f, 16777216.0f, 123456.79f,
-                          FLT_MAX, FLT_MIN, std::numeric_limits<float>::denorm_min(), -7.25f};
+  const float scores[] = {12.3f,
+                          0.1f,
+                          1.0f / 3.0f,
+                          0.0f,
+                          -0.0f,
+                          100.0f,
+                          16777216.0f,
+                          123456.79f,
+                          FLT_MAX,
+                          FLT_MIN,
+                          std::numeric_limits<float>::denorm_min(),
+                          -7.25f};
   {
     std::vector<std::string> messages;
     JsonLinesAnalytics sink(path, messages);
@@ -199,7 +209,7 @@ TEST_F(EnvTest, DataDirFollowsTheXdgRules) {
       {"/data/", "/home/ann", "/data/skipline"},
       {"/", "/home/ann", "/skipline"},
       {nullptr, "/home/ann", "/home/ann/.local/share/skipline"},
-      {"", "/home/ann", "/home/ann/.local/share/skipline"},          // empty: ignored
+      {"", "/home/ann", "/home/ann/.local/share/skipline"},              // empty: ignored
       {"relative/dir", "/home/ann", "/home/ann/.local/share/skipline"},  // relative: ignored
       {nullptr, "/home/ann/", "/home/ann/.local/share/skipline"},
   };

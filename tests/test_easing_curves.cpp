@@ -18,23 +18,23 @@ namespace {
 
 struct EaseTraits {
   Ease ease;
-  bool monotonic;  // never goes back
+  bool monotonic;    // never goes back
   bool leavesRange;  // goes outside 0 … 1 somewhere
 };
 
 // Every ease with the shape it must have.
 const EaseTraits kAllEases[] = {
-    {Ease::Linear, true, false},
-    {Ease::InSine, true, false},     {Ease::OutSine, true, false},     {Ease::InOutSine, true, false},
-    {Ease::InQuad, true, false},     {Ease::OutQuad, true, false},     {Ease::InOutQuad, true, false},
-    {Ease::InCubic, true, false},    {Ease::OutCubic, true, false},    {Ease::InOutCubic, true, false},
-    {Ease::InQuart, true, false},    {Ease::OutQuart, true, false},    {Ease::InOutQuart, true, false},
-    {Ease::InQuint, true, false},    {Ease::OutQuint, true, false},    {Ease::InOutQuint, true, false},
-    {Ease::InExpo, true, false},     {Ease::OutExpo, true, false},     {Ease::InOutExpo, true, false},
-    {Ease::InCirc, true, false},     {Ease::OutCirc, true, false},     {Ease::InOutCirc, true, false},
-    {Ease::InElastic, false, true},  {Ease::OutElastic, false, true},  {Ease::InOutElastic, false, true},
-    {Ease::InBack, false, true},     {Ease::OutBack, false, true},     {Ease::InOutBack, false, true},
-    {Ease::InBounce, false, false},  {Ease::OutBounce, false, false},  {Ease::InOutBounce, false, false},
+    {Ease::Linear, true, false},       {Ease::InSine, true, false},    {Ease::OutSine, true, false},
+    {Ease::InOutSine, true, false},    {Ease::InQuad, true, false},    {Ease::OutQuad, true, false},
+    {Ease::InOutQuad, true, false},    {Ease::InCubic, true, false},   {Ease::OutCubic, true, false},
+    {Ease::InOutCubic, true, false},   {Ease::InQuart, true, false},   {Ease::OutQuart, true, false},
+    {Ease::InOutQuart, true, false},   {Ease::InQuint, true, false},   {Ease::OutQuint, true, false},
+    {Ease::InOutQuint, true, false},   {Ease::InExpo, true, false},    {Ease::OutExpo, true, false},
+    {Ease::InOutExpo, true, false},    {Ease::InCirc, true, false},    {Ease::OutCirc, true, false},
+    {Ease::InOutCirc, true, false},    {Ease::InElastic, false, true}, {Ease::OutElastic, false, true},
+    {Ease::InOutElastic, false, true}, {Ease::InBack, false, true},    {Ease::OutBack, false, true},
+    {Ease::InOutBack, false, true},    {Ease::InBounce, false, false}, {Ease::OutBounce, false, false},
+    {Ease::InOutBounce, false, false},
 };
 
 TEST(Easing, TableCoversEveryEaseOnce) {
@@ -99,9 +99,9 @@ TEST(Easing, ReferenceValues) {
 // The In and Out of a family are mirror images: Out(t) = 1 - In(1 - t).
 TEST(Easing, OutMirrorsIn) {
   const Ease pairs[][2] = {
-      {Ease::InSine, Ease::OutSine},       {Ease::InQuad, Ease::OutQuad},     {Ease::InCubic, Ease::OutCubic},
-      {Ease::InQuart, Ease::OutQuart},     {Ease::InQuint, Ease::OutQuint},   {Ease::InExpo, Ease::OutExpo},
-      {Ease::InCirc, Ease::OutCirc},       {Ease::InElastic, Ease::OutElastic}, {Ease::InBack, Ease::OutBack},
+      {Ease::InSine, Ease::OutSine},     {Ease::InQuad, Ease::OutQuad},       {Ease::InCubic, Ease::OutCubic},
+      {Ease::InQuart, Ease::OutQuart},   {Ease::InQuint, Ease::OutQuint},     {Ease::InExpo, Ease::OutExpo},
+      {Ease::InCirc, Ease::OutCirc},     {Ease::InElastic, Ease::OutElastic}, {Ease::InBack, Ease::OutBack},
       {Ease::InBounce, Ease::OutBounce},
   };
   for (const auto& p : pairs) {
@@ -117,10 +117,10 @@ TEST(Easing, OutMirrorsIn) {
 // use their own overshoot and period for InOut, so they are checked apart.
 TEST(Easing, InOutIsInThenOut) {
   const Ease families[][3] = {
-      {Ease::InSine, Ease::OutSine, Ease::InOutSine},     {Ease::InQuad, Ease::OutQuad, Ease::InOutQuad},
-      {Ease::InCubic, Ease::OutCubic, Ease::InOutCubic},  {Ease::InQuart, Ease::OutQuart, Ease::InOutQuart},
-      {Ease::InQuint, Ease::OutQuint, Ease::InOutQuint},  {Ease::InExpo, Ease::OutExpo, Ease::InOutExpo},
-      {Ease::InCirc, Ease::OutCirc, Ease::InOutCirc},     {Ease::InBounce, Ease::OutBounce, Ease::InOutBounce},
+      {Ease::InSine, Ease::OutSine, Ease::InOutSine},    {Ease::InQuad, Ease::OutQuad, Ease::InOutQuad},
+      {Ease::InCubic, Ease::OutCubic, Ease::InOutCubic}, {Ease::InQuart, Ease::OutQuart, Ease::InOutQuart},
+      {Ease::InQuint, Ease::OutQuint, Ease::InOutQuint}, {Ease::InExpo, Ease::OutExpo, Ease::InOutExpo},
+      {Ease::InCirc, Ease::OutCirc, Ease::InOutCirc},    {Ease::InBounce, Ease::OutBounce, Ease::InOutBounce},
   };
   for (const auto& f : families) {
     SCOPED_TRACE(EaseName(f[2]));
@@ -187,10 +187,10 @@ TEST(Easing, NamesRoundTripAndParse) {
     Ease expected;
   };
   const Case cases[] = {
-      {"OutQuad", true, Ease::OutQuad},   {"InOutSine", true, Ease::InOutSine}, {"Linear", true, Ease::Linear},
-      {"outquad", true, Ease::OutQuad},   {"Ease.OutBack", true, Ease::OutBack}, {"INOUTBOUNCE", true, Ease::InOutBounce},
-      {"", false, Ease::InCirc},          {"Quad", false, Ease::InCirc},         {"OutQuadX", false, Ease::InCirc},
-      {"Ease.", false, Ease::InCirc},     {"Invalid", false, Ease::InCirc},
+      {"OutQuad", true, Ease::OutQuad}, {"InOutSine", true, Ease::InOutSine},  {"Linear", true, Ease::Linear},
+      {"outquad", true, Ease::OutQuad}, {"Ease.OutBack", true, Ease::OutBack}, {"INOUTBOUNCE", true, Ease::InOutBounce},
+      {"", false, Ease::InCirc},        {"Quad", false, Ease::InCirc},         {"OutQuadX", false, Ease::InCirc},
+      {"Ease.", false, Ease::InCirc},   {"Invalid", false, Ease::InCirc},
   };
   for (const Case& c : cases) {
     Ease out = Ease::InCirc;

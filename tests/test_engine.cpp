@@ -481,7 +481,7 @@ TEST(ComponentCast, AnswersAsDynamicCastDoes) {
   Engine engine;
   SceneObject& o = engine.CreateObject("o");
   std::vector<Component*> parts{&o.AddComponent<Offset>(), &o.AddComponent<OffsetChild>(), &o.AddComponent<Collider>(),
-                                &o.AddComponent<Probe>(), &o.AddComponent<Text>(), &o.AddComponent<Image>()};
+                                &o.AddComponent<Probe>(),  &o.AddComponent<Text>(),        &o.AddComponent<Image>()};
   for (int round = 0; round < 2; ++round)  // the second round reads the tables the first one filled
     for (Component* c : parts) {
       EXPECT_EQ(As<Offset>(c), dynamic_cast<Offset*>(c));

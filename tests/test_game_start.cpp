@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "core/play_area.h"
-#include "rope/jumper.h"
-#include "rope/rope_bend.h"
 #include "game_fixture.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
+#include "rope/jumper.h"
+#include "rope/rope_bend.h"
 
 namespace skipline::testing {
 namespace {
@@ -16,8 +16,8 @@ using platform::Vec3;
 TEST_F(GameTest, FirstRunWritesEveryDefaultAndNothingElse) {
   Boot();
   auto& s = store();
-  const std::pair<const char*, int> ints[] = {{"level", 1},         {"vibration", 1},     {"soundLevel", 1},
-                                              {"brickIndex", 0},    {"randomLevel", 0},   {"previousLevel", 0},
+  const std::pair<const char*, int> ints[] = {{"level", 1},          {"vibration", 1},   {"soundLevel", 1},
+                                              {"brickIndex", 0},     {"randomLevel", 0}, {"previousLevel", 0},
                                               {"jumperlistCount", 1}};
   for (auto [key, value] : ints) {
     ASSERT_TRUE(s.HasKey(key)) << key;

@@ -8,15 +8,15 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <set>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -61,7 +61,7 @@ class Headless : public ::testing::Test {
     fs::path dump = dir / "dump.json";
     fs::remove(dump);
     Result r = RunGame("--headless " + Data() + " --seconds " + std::to_string(seconds) + " --dump " + dump.string() +
-                   " " + extra);
+                       " " + extra);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return fs::exists(dump) ? ReadJson(dump) : json();
   }
@@ -105,7 +105,8 @@ TEST_F(Headless, AFreshDataFolderPlaysItsFirstSecond) {
 
 TEST_F(Headless, TheStoreCommandPrimesARosterOfEight) {
   for (int i = 0; i < 8; ++i) {
-    ASSERT_EQ(RunGame("store set slot_" + std::to_string(i) + " int " + std::to_string(i % 7) + " " + Data()).exitCode, 0);
+    ASSERT_EQ(RunGame("store set slot_" + std::to_string(i) + " int " + std::to_string(i % 7) + " " + Data()).exitCode,
+              0);
   }
   ASSERT_EQ(RunGame("store set jumperlistCount int 8 " + Data()).exitCode, 0);
   json d = RunAndDump("");
@@ -118,7 +119,7 @@ TEST_F(Headless, TheStoreCommandPrimesARosterOfEight) {
 }
 
 TEST_F(Headless, APrimedMixedRosterGivesThePerTypeMaps) {
-  const char* sets[] = {"slot_0 int 0", "slot_0_level int 1", "slot_1 int 0", "slot_1_level int 1",
+  const char* sets[] = {"slot_0 int 0", "slot_0_level int 1", "slot_1 int 0",         "slot_1_level int 1",
                         "slot_2 int 1", "slot_2_level int 2", "jumperlistCount int 3"};
   for (const char* s : sets) ASSERT_EQ(RunGame(std::string("store set ") + s + " " + Data()).exitCode, 0);
   json d = RunAndDump("");
@@ -146,7 +147,8 @@ TEST_F(Headless, ScriptedKeysAndPressesReachTheGame) {
                           "0.25 press start\n"
                           "0.3 key Y\n"
                           "0.4 key y\n"
-                          "0.5 dump " + (dir / "mid.json").string() + "\n");
+                          "0.5 dump " +
+                              (dir / "mid.json").string() + "\n");
   json d = RunAndDump("--script " + script.string());
   EXPECT_EQ(d["store"]["jumperlistCount"]["value"], 3);
   json mid = ReadJson(dir / "mid.json");
@@ -180,9 +182,9 @@ TEST_F(Headless, AJumperBoughtRightBeforeQuittingJoinsInTheNextRun) {
 
 TEST_F(Headless, ScriptedPurchasesWalkThePriceTable) {
   const std::map<int, std::array<int, 3>> table = {
-      {1, {1, 1, 1}},       {2, {3, 2, 4}},      {3, {5, 3, 8}},       {4, {8, 4, 12}},     {5, {11, 5, 17}},
-      {6, {15, 6, 23}},     {7, {20, 8, 29}},    {8, {26, 10, 36}},    {9, {33, 12, 44}},   {10, {41, 15, 53}},
-      {11, {51, 18, 62}},   {12, {62, 22, 72}},  {13, {75, 26, 83}},   {14, {90, 31, 95}},  {15, {106, 36, 108}},
+      {1, {1, 1, 1}},       {2, {3, 2, 4}},       {3, {5, 3, 8}},        {4, {8, 4, 12}},       {5, {11, 5, 17}},
+      {6, {15, 6, 23}},     {7, {20, 8, 29}},     {8, {26, 10, 36}},     {9, {33, 12, 44}},     {10, {41, 15, 53}},
+      {11, {51, 18, 62}},   {12, {62, 22, 72}},   {13, {75, 26, 83}},    {14, {90, 31, 95}},    {15, {106, 36, 108}},
       {16, {124, 42, 122}}, {20, {216, 71, 188}}, {30, {619, 206, 429}}, {40, {1323, 450, 791}}};
   // Speed first (the rope then passes every 2/3 s), then income, then new
   // jumpers with a merge press between purchases; a dump after each press.
@@ -221,7 +223,8 @@ TEST_F(Headless, ScriptedPurchasesWalkThePriceTable) {
     }
   }
   for (int u = 0; u < 3; ++u)
-    for (const auto& [level, prices] : table) EXPECT_TRUE(seen[u].count(level)) << "upgrade " << u << " never at " << level;
+    for (const auto& [level, prices] : table)
+      EXPECT_TRUE(seen[u].count(level)) << "upgrade " << u << " never at " << level;
   EXPECT_EQ(last["store"]["upg2Level"]["value"], 40);
   EXPECT_EQ(last["store"]["upg3Level"]["value"], 40);
   EXPECT_EQ(last["store"]["upg1Level"]["value"], 40);
@@ -229,14 +232,15 @@ TEST_F(Headless, ScriptedPurchasesWalkThePriceTable) {
 
 TEST_F(Headless, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
   const std::pair<const char*, const char*> cases[] = {
-      {"0.5 jump\n", "unknown verb"},      {"abc key Y\n", "time"},         {"1 key\n", "key"},
-      {"1 key Ctrl\n", "unknown key"},     {"1 tap 10\n", "two numbers"},  {"1 press nowhere\n", "unknown target"},
-      {"-1 quit\n", "time"},               {"1 quit now\n", "no arguments"},
+      {"0.5 jump\n", "unknown verb"},  {"abc key Y\n", "time"},          {"1 key\n", "key"},
+      {"1 key Ctrl\n", "unknown key"}, {"1 tap 10\n", "two numbers"},    {"1 press nowhere\n", "unknown target"},
+      {"-1 quit\n", "time"},           {"1 quit now\n", "no arguments"},
   };
   for (auto [text, why] : cases) {
     fs::path script = Write("bad.txt", std::string("0.1 key Y\n") + text);
     fs::path dump = dir / "never.json";
-    Result r = RunGame("--headless " + Data() + " --seconds 1 --dump " + dump.string() + " --script " + script.string());
+    Result r =
+        RunGame("--headless " + Data() + " --seconds 1 --dump " + dump.string() + " --script " + script.string());
     EXPECT_EQ(r.exitCode, 2) << text;
     EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(why), std::string::npos) << r.output;
@@ -271,8 +275,8 @@ TEST_F(Headless, AKillDuringWritesLeavesAStoreThatOpens) {
       dup2(null, 1);
       dup2(null, 2);
       std::string data = dir.string(), scriptPath = s.string();
-      execl(SKIPLINE_BINARY, SKIPLINE_BINARY, "--headless", "--data-dir", data.c_str(), "--seconds", "600",
-            "--script", scriptPath.c_str(), static_cast<char*>(nullptr));
+      execl(SKIPLINE_BINARY, SKIPLINE_BINARY, "--headless", "--data-dir", data.c_str(), "--seconds", "600", "--script",
+            scriptPath.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     // Wait for the run's first commits (a slow build needs a while to start),

@@ -121,19 +121,19 @@ TEST_P(RopeSpeed, ComesFromTheStoredSpeedLevel) {
   for (const auto& j : lm().jumperControlList)
     EXPECT_FLOAT_EQ(j->Model()->GetComponent<platform::Animator>()->speed, c.coefficient) << c.what;
 }
-INSTANTIATE_TEST_SUITE_P(Levels, RopeSpeed,
-                         ::testing::Values(SpeedCase{"level 1", 1, 1.1f, 1.716f}, SpeedCase{"level 28", 28, 3.8f, 5.928f},
-                                           SpeedCase{"level 29", 29, 3.846154f, 6.0f},
-                                           SpeedCase{"level 40", 40, 3.846154f, 6.0f},
-                                           // A stored level below 1 reads as level 1 (with a message).
-                                           SpeedCase{"level 0", 0, 1.1f, 1.716f}, SpeedCase{"level -5", -5, 1.1f, 1.716f},
-                                           SpeedCase{"missing", -1, 1.1f, 1.716f}),
-                         [](const ::testing::TestParamInfo<SpeedCase>& param) {
-                           std::string n = param.param.what;
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, RopeSpeed,
+    ::testing::Values(SpeedCase{"level 1", 1, 1.1f, 1.716f}, SpeedCase{"level 28", 28, 3.8f, 5.928f},
+                      SpeedCase{"level 29", 29, 3.846154f, 6.0f}, SpeedCase{"level 40", 40, 3.846154f, 6.0f},
+                      // A stored level below 1 reads as level 1 (with a message).
+                      SpeedCase{"level 0", 0, 1.1f, 1.716f}, SpeedCase{"level -5", -5, 1.1f, 1.716f},
+                      SpeedCase{"missing", -1, 1.1f, 1.716f}),
+    [](const ::testing::TestParamInfo<SpeedCase>& param) {
+      std::string n = param.param.what;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
 
 TEST_F(JumpCycle, TheRopeTurnsOnlyInPlayButBendsAlways) {
   BootGame();
@@ -240,9 +240,9 @@ TEST_F(JumpCycle, KeyXAddsAHundredThousandAndTheCounterCountsToIt) {
 }
 
 TEST_F(JumpCycle, TheCounterShowsEveryAmountInTheMoneyFormat) {
-  const std::pair<float, const char*> rows[] = {{0.0f, "0"},   {0.04f, "0"},      {0.3f, "0.3"},
-                                                {12.0f, "12"}, {12.04f, "12"},    {12.25f, "12.3"},
-                                                {1234567.8f, "1234568"}, {123456789.0f, "123456800"}};
+  const std::pair<float, const char*> rows[] = {
+      {0.0f, "0"},    {0.04f, "0"},     {0.3f, "0.3"},           {12.0f, "12"},
+      {12.04f, "12"}, {12.25f, "12.3"}, {1234567.8f, "1234568"}, {123456789.0f, "123456800"}};
   BootGame();
   RunUntil(0.5);
   Jumper& j = *lm().jumperControlList[0];
@@ -254,8 +254,7 @@ TEST_F(JumpCycle, TheCounterShowsEveryAmountInTheMoneyFormat) {
     Frames(40);
     platform::SceneObject* anchor = j.MoneyAnchor();
     ASSERT_GE(anchor->ChildCount(), 1);
-    EXPECT_EQ(anchor->Child(anchor->ChildCount() - 1)->GetComponent<platform::Text>()->text,
-              std::string("$") + shown);
+    EXPECT_EQ(anchor->Child(anchor->ChildCount() - 1)->GetComponent<platform::Text>()->text, std::string("$") + shown);
     // ...and the counter shows it as a total.
     store().SetFloat("totalCoin", amount);
     CashPanel::instance->CashTextAnimate(0.25f);
@@ -284,7 +283,8 @@ TEST_F(JumpCycle, TheClipsAreRealSoundsLoadedOnceAndKeptAcrossLoads) {
   Boot();
   RunUntil(0.5);
   const platform::AudioClip* ropeSkip = AudioManager::Clip(AudioClipName::RopeSkip);
-  for (AudioClipName c : {AudioClipName::Upgrade, AudioClipName::RopeSkip, AudioClipName::DustJump, AudioClipName::Pop}) {
+  for (AudioClipName c :
+       {AudioClipName::Upgrade, AudioClipName::RopeSkip, AudioClipName::DustJump, AudioClipName::Pop}) {
     const platform::AudioClip* clip = AudioManager::Clip(c);
     ASSERT_NE(clip, nullptr);
     float peak = 0, energy = 0;

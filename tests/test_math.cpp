@@ -24,7 +24,7 @@ TEST(Rotation, PositiveYawTurnsForwardTowardsRightAndPitchLooksDown) {
 }
 
 TEST(Rotation, EulerAnglesReadBackAsTheyWereWritten) {
-  const Vec3 cases[] = {{0, 0, 0},   {0, 180, 0}, {0, 270, 0},  {20, 10, 5},
+  const Vec3 cases[] = {{0, 0, 0},    {0, 180, 0},    {0, 270, 0}, {20, 10, 5},
                         {350, 45, 0}, {10, 200, 300}, {89, 30, 0}, {0, 0, 45}};
   for (Vec3 e : cases) {
     Vec3 back = Quat::Euler(e).ToEuler();
@@ -54,8 +54,8 @@ TEST(Rotation, RollIsEulerAboutZToTheLastBit) {
     std::memcpy(&u, &f, sizeof u);
     return u;
   };
-  const float cases[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 0.5f, -7.25f, 44.99999f, 45.0f, -45.0f, 90.0f, 180.0f,
-                         -270.5f, 359.9999f, 720.125f, 1e6f, -3.4e38f};
+  const float cases[] = {0.0f,   -0.0f, 1e-30f, -1e-30f, 0.5f,      -7.25f,   44.99999f, 45.0f,
+                         -45.0f, 90.0f, 180.0f, -270.5f, 359.9999f, 720.125f, 1e6f,      -3.4e38f};
   for (float d : cases) {
     const Quat a = Quat::Roll(d), b = Quat::Euler({0.0f, 0.0f, d});
     EXPECT_EQ(bits(a.x), bits(b.x)) << d;

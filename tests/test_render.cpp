@@ -136,9 +136,8 @@ class RenderTest : public ::testing::TestWithParam<Size> {
   if (std::abs(p.r - int(c.r * 255)) <= tolerance && std::abs(p.g - int(c.g * 255)) <= tolerance &&
       std::abs(p.b - int(c.b * 255)) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel " << p.r << "," << p.g << "," << p.b << " is not within "
-                                       << tolerance << " of " << int(c.r * 255) << "," << int(c.g * 255) << ","
-                                       << int(c.b * 255);
+  return ::testing::AssertionFailure() << "pixel " << p.r << "," << p.g << "," << p.b << " is not within " << tolerance
+                                       << " of " << int(c.r * 255) << "," << int(c.g * 255) << "," << int(c.b * 255);
 }
 
 TEST_P(RenderTest, TheSkyIsTheCameraBackgroundPalerTowardsTheHorizon) {
@@ -165,7 +164,9 @@ TEST_P(RenderTest, MeshesShowTheirColourLitWithinTheirShape) {
   AddCamera(bg);
   gfx_->renderer().options.skyGradient = false;
   // A portrait view 10 units away is about ±3.2 units wide.
-  AddMesh(MeshShape::Box, {-1.2f, 0, 0}, {1.4f, 1.4f, 1.4f}, {0.9f, 0.1f, 0.1f, 1}).object().SetLocalEulerAngles({0, 45, 0});
+  AddMesh(MeshShape::Box, {-1.2f, 0, 0}, {1.4f, 1.4f, 1.4f}, {0.9f, 0.1f, 0.1f, 1})
+      .object()
+      .SetLocalEulerAngles({0, 45, 0});
   AddMesh(MeshShape::Sphere, {1.4f, 0, 0}, {1.4f, 1.4f, 1.4f}, {0.1f, 0.2f, 0.9f, 1});
   Draw();
   Pixel red = AtWorld({-1.2f, 0, -0.5f}), blue = AtWorld({1.4f, 0, -0.6f});
@@ -188,8 +189,8 @@ TEST_P(RenderTest, OpacityBelowOneBlendsWithWhatIsBehind) {
   const Color bg{0.0f, 0.0f, 0.0f, 1};
   AddCamera(bg);
   gfx_->renderer().options.skyGradient = false;
-  AddMesh(MeshShape::Quad, {0, 0, 2}, {6, 6, 1}, {0.1f, 0.9f, 0.1f, 1});              // behind
-  AddMesh(MeshShape::Quad, {0, 0, 0}, {3, 3, 1}, {0.9f, 0.1f, 0.1f, 1}, 0.5f);       // in front, half
+  AddMesh(MeshShape::Quad, {0, 0, 2}, {6, 6, 1}, {0.1f, 0.9f, 0.1f, 1});                // behind
+  AddMesh(MeshShape::Quad, {0, 0, 0}, {3, 3, 1}, {0.9f, 0.1f, 0.1f, 1}, 0.5f);          // in front, half
   AddMesh(MeshShape::Quad, {-1.5f, 1.5f, -1}, {1, 1, 1}, {0.9f, 0.1f, 0.9f, 1}, 0.0f);  // invisible
   Draw();
   Pixel mix = AtWorld({0, 0, 0}), green = AtWorld({0, 2.5f, 2});
@@ -427,7 +428,7 @@ TEST_P(RenderTest, EveryDrawOfAFrameIsCounted) {
   EXPECT_EQ(stats.uiQuads, 1);
   EXPECT_EQ(stats.occluders, 1);
   EXPECT_EQ(stats.glDraws, 6) << "the shadow map, its first sampling (a triangle with no area), the opaque image's "
-                                  "depth, the box, the sky and the interface";
+                                 "depth, the box, the sky and the interface";
   gfx_->renderer().options.skyGradient = false;
   gfx_->renderer().options.shadows = false;
   Draw();
@@ -752,8 +753,8 @@ TEST(RendererShapes, EveryTriangleWindsOutwardsAndTheSizesAreTheUnitOnes) {
         const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
                    c = m.vertices[m.indices[i + 2]].position;
         Vec3 n = Cross(b - a, c - a);
-        Vec3 avg = m.vertices[m.indices[i]].normal + m.vertices[m.indices[i + 1]].normal +
-                   m.vertices[m.indices[i + 2]].normal;
+        Vec3 avg =
+            m.vertices[m.indices[i]].normal + m.vertices[m.indices[i + 1]].normal + m.vertices[m.indices[i + 2]].normal;
         ASSERT_GT(Dot(n, avg), 0.0f) << "triangle " << i / 3 << " winds against its normals";
         if (!m.twoSided) {  // closed shapes: normals point away from the middle
           Vec3 mid = (a + b + c) / 3.0f - centroid;
@@ -813,7 +814,8 @@ TEST(RendererText, Utf8DecodesAndUnknownOrBrokenCharactersStillDraw) {
   for (uint32_t cp : {uint32_t('?'), uint32_t('A'), 0x131u, 0x15Fu, 0x20BAu}) EXPECT_NE(font.Find(cp), nullptr) << cp;
   EXPECT_EQ(font.Find(0x1F600), nullptr);
   skipline::gfx::TextLayout l;
-  skipline::gfx::LayoutText(font, s, 30, {0, 0, 0, 0}, skipline::gfx::HAlign::Left, skipline::gfx::VAlign::Top, false, l);
+  skipline::gfx::LayoutText(font, s, 30, {0, 0, 0, 0}, skipline::gfx::HAlign::Left, skipline::gfx::VAlign::Top, false,
+                            l);
   EXPECT_EQ(l.quads.size(), 6u) << "what the atlas lacks is drawn as '?'";
 }
 

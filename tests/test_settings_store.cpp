@@ -153,8 +153,14 @@ TYPED_TEST(SettingsStoreTest, MissingKeysReadAsTheFallback) {
 }
 
 TYPED_TEST(SettingsStoreTest, IntsKeepEveryValueOf32Bits) {
-  const int32_t values[] = {0, 1, -1, 42, 1000000007, std::numeric_limits<int32_t>::max(),
-                            std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min() + 1};
+  const int32_t values[] = {0,
+                            1,
+                            -1,
+                            42,
+                            1000000007,
+                            std::numeric_limits<int32_t>::max(),
+                            std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::min() + 1};
   SettingsStore& s = this->backend.Get();
   for (size_t i = 0; i < std::size(values); ++i) {
     EXPECT_TRUE(s.SetInt("i" + std::to_string(i), values[i]));
@@ -252,7 +258,8 @@ TYPED_TEST(SettingsStoreTest, DeletesAndOverwritesLast) {
 
 TYPED_TEST(SettingsStoreTest, AllListsEveryValueSortedByKey) {
   SettingsStore& s = this->backend.Get();
-  const std::vector<std::string> keys = {"zebra", "", "Coins", "coins", "coin", "a.b", "a b", "\xc3\xa9t\xc3\xa9", "10", "9"};
+  const std::vector<std::string> keys = {"zebra", "", "Coins", "coins", "coin", "a.b", "a b", "\xc3\xa9t\xc3\xa9",
+                                         "10",    "9"};
   for (size_t i = 0; i < keys.size(); ++i) s.SetInt(keys[i], int32_t(i));
   s.SetFloat("half", 0.5f);
   std::vector<std::string> expected = keys;
@@ -505,7 +512,8 @@ TEST_P(DamagedFileTest, IsMovedAsideAndAFreshStoreStarts) {
   EXPECT_THAT(messages[0], HasSubstr(aside));
   EXPECT_THAT(messages[0], HasSubstr(GetParam().reason));
   EXPECT_EQ(fs::path(aside).parent_path(), fs::path(path).parent_path());
-  EXPECT_THAT(fs::path(aside).filename().string(), ::testing::MatchesRegex("settings\\.db\\.damaged-[0-9]{8}-[0-9]{6}"));
+  EXPECT_THAT(fs::path(aside).filename().string(),
+              ::testing::MatchesRegex("settings\\.db\\.damaged-[0-9]{8}-[0-9]{6}"));
   EXPECT_EQ(ReadBytes(aside), damaged) << "the damaged copy is kept exactly as it was";
 
   EXPECT_TRUE(store->Healthy());
@@ -610,7 +618,8 @@ std::string InChild(bool asNobody, const std::function<std::string()>& body) {
   close(fds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (the child failed, status " + std::to_string(status) + ")";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    out += " (the child failed, status " + std::to_string(status) + ")";
   return out;
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "audio/audio_manager.h"
-#include "rope/jump_trigger.h"
 #include "core/merge_panel.h"
 #include "economy/cash_panel.h"
 #include "economy/information_panel.h"
@@ -12,6 +11,7 @@
 #include "game_fixture.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
+#include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
 
@@ -163,8 +163,7 @@ TEST_F(Shop, TheFirstJumperJoinsAtTheNextPassAndMergesIntoLevelTwo) {
   RunUntil(joined + 0.9);
   EXPECT_FLOAT_EQ(engine.MainCamera()->fieldOfView, 63.0f);
   EXPECT_NEAR(engine.MainCamera()->object().Position().z, lm().camPosList[1]->Position().z, 1e-3f);
-  for (int i = 0; i < 2; ++i)
-    EXPECT_NEAR(lm().jumperList[size_t(i)]->Position().z, lm().RowPosition(i, 2).z, 1e-3f);
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(lm().jumperList[size_t(i)]->Position().z, lm().RowPosition(i, 2).z, 1e-3f);
 
   Buy("merge");
   const double pressed = engine.time().time;
@@ -236,7 +235,8 @@ TEST_P(Newcomer, KindFollowsTheJumperMilestones) {
   Pass();
   // TypeA joins beside the first jumper, any other kind at the end.
   bool found = false;
-  for (const auto& j : lm().jumperControlList) found = found || (j->jumperType == GetParam().expected && j != lm().jumperControlList[0]);
+  for (const auto& j : lm().jumperControlList)
+    found = found || (j->jumperType == GetParam().expected && j != lm().jumperControlList[0]);
   EXPECT_TRUE(found) << "upg1Level " << GetParam().upg1Level;
 }
 INSTANTIATE_TEST_SUITE_P(Levels, Newcomer,

@@ -130,7 +130,8 @@ TEST_P(StoredValue, ReadsAsTheTableSaysAndStaysStored) {
   Frames(2);
   for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(Read(c.key), float(c.reads)) << c.key;
   int naming = 0;
-  for (const std::string& w : engine.Warnings()) naming += w.find("\"" + std::string(c.key) + "\"") != std::string::npos;
+  for (const std::string& w : engine.Warnings())
+    naming += w.find("\"" + std::string(c.key) + "\"") != std::string::npos;
   EXPECT_EQ(naming, c.told ? 1 : 0) << c.key << ": told once, however often it is read";
   // The stored value is the player's until the game writes the key.
   if (c.isFloat) {
@@ -225,17 +226,17 @@ TEST_P(Purchases, StopAtTheLargestValueAndNeverRaiseTheCoins) {
   EXPECT_EQ(store().GetInt(c.costKey), c.costAfter) << c.what;
   EXPECT_EQ(store().GetFloat("totalCoin"), 1e10f - c.paid) << c.what;
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Purchases,
-    ::testing::Values(Purchase{"speed at the top", "upgrade.speed", "upg2Level", "upg2Cost", kIntMax, kIntMax - 1, kIntMax,
-                               kIntMax, float(kIntMax - 1)},
-                      Purchase{"income level near the top", "upgrade.income", "upg3Level", "upg3Cost", kIntMax - 1,
-                               kIntMax - 10, kIntMax, kIntMax, float(kIntMax - 10)},
-                      Purchase{"negative price", "upgrade.income", "upg3Level", "upg3Cost", 1, -500, 2,
-                               1 + UpgradePanel::IncomePriceStep(1), 1.0f},
-                      Purchase{"zero price", "upgrade.speed", "upg2Level", "upg2Cost", 3, 0, 4,
-                               1 + UpgradePanel::SpeedPriceStep(3), 1.0f}),
-    [](const ::testing::TestParamInfo<Purchase>& p) { return "case" + std::to_string(p.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, Purchases,
+                         ::testing::Values(Purchase{"speed at the top", "upgrade.speed", "upg2Level", "upg2Cost",
+                                                    kIntMax, kIntMax - 1, kIntMax, kIntMax, float(kIntMax - 1)},
+                                           Purchase{"income level near the top", "upgrade.income", "upg3Level",
+                                                    "upg3Cost", kIntMax - 1, kIntMax - 10, kIntMax, kIntMax,
+                                                    float(kIntMax - 10)},
+                                           Purchase{"negative price", "upgrade.income", "upg3Level", "upg3Cost", 1,
+                                                    -500, 2, 1 + UpgradePanel::IncomePriceStep(1), 1.0f},
+                                           Purchase{"zero price", "upgrade.speed", "upg2Level", "upg2Cost", 3, 0, 4,
+                                                    1 + UpgradePanel::SpeedPriceStep(3), 1.0f}),
+                         [](const ::testing::TestParamInfo<Purchase>& p) { return "case" + std::to_string(p.index); });
 
 TEST(PriceSteps, StayPositiveUpToTheLargestLevel) {
   for (int level : {1, 1000, 1 << 20, 1 << 28, kIntMax}) {

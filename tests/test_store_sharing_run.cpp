@@ -51,15 +51,16 @@ TEST_F(SharedFolder, StoresCreatedAtTheSameMomentAllKeepTheirValue) {
     const fs::path folder = dir / ("round" + std::to_string(round));
     std::vector<pid_t> pids;
     for (int i = 0; i < 6; ++i)
-      pids.push_back(Start("store set key" + std::to_string(i) + " int " + std::to_string(i) + " --data-dir " +
-                               folder.string(),
-                           dir / ("set" + std::to_string(round) + "_" + std::to_string(i) + ".log")));
+      pids.push_back(
+          Start("store set key" + std::to_string(i) + " int " + std::to_string(i) + " --data-dir " + folder.string(),
+                dir / ("set" + std::to_string(round) + "_" + std::to_string(i) + ".log")));
     for (size_t i = 0; i < pids.size(); ++i)
       EXPECT_EQ(Wait(pids[i]), 0) << Read(dir / ("set" + std::to_string(round) + "_" + std::to_string(i) + ".log"));
     GameRun list = RunSkipline("store list --data-dir " + folder.string());
     for (int i = 0; i < 6; ++i)
       EXPECT_NE(list.output.find("key" + std::to_string(i) + "\tint\t" + std::to_string(i) + "\n"), std::string::npos)
-          << "round " << round << ":\n" << list.output;
+          << "round " << round << ":\n"
+          << list.output;
   }
 }
 
@@ -100,7 +101,8 @@ TEST_F(SharedFolder, ASecondGameOnAFolderInUseSaysSoAndSavesNothing) {
   json second = Play(5.0, "1.0 key X\n1.0 key Y\n");
   ASSERT_TRUE(second.is_object()) << last.output;
   EXPECT_NE(last.output.find("in use by another running Skipline"), std::string::npos) << last.output;
-  EXPECT_EQ(last.output.find("could not save"), std::string::npos) << "said once, not again at every change: " << last.output;
+  EXPECT_EQ(last.output.find("could not save"), std::string::npos)
+      << "said once, not again at every change: " << last.output;
   EXPECT_FALSE(second["storeHealthy"].get<bool>());
   EXPECT_GE(second["store"]["totalCoin"]["value"].get<double>(), 1e5) << "saved progress is shown, X paid";
   ASSERT_EQ(second["store"]["jumperlistCount"]["value"], 2) << "the second game did change the row";

@@ -79,7 +79,8 @@ TEST_F(StoredValuesRun, ANaNCoinTotalShowsZeroAndTheShopOpensOnceCoinsAreEarned)
   Prime([](platform::SqliteStore& s) { s.SetFloat("totalCoin", std::numeric_limits<float>::quiet_NaN()); });
   json d = Play(40.0);
   ASSERT_TRUE(d.is_object());
-  const double coins = d["store"]["totalCoin"]["value"].is_number() ? d["store"]["totalCoin"]["value"].get<double>() : -1;
+  const double coins =
+      d["store"]["totalCoin"]["value"].is_number() ? d["store"]["totalCoin"]["value"].get<double>() : -1;
   EXPECT_GT(coins, 0.0) << d["store"]["totalCoin"];
   EXPECT_TRUE(d["upgrades"][0]["open"].get<bool>()) << "a 1-coin jumper is affordable again";
   EXPECT_TRUE(Mentions(d["warnings"], "\"totalCoin\" is not a number"));
@@ -111,8 +112,8 @@ struct OddValue {
   const char* key;
   const char* type;  // "int", "float", or "inf" for an infinite float the store command refuses
   const char* value;
-  double reads;        // the dump's "reads"
-  const char* shown;   // a JSON pointer into the dump: what the scene shows
+  double reads;       // the dump's "reads"
+  const char* shown;  // a JSON pointer into the dump: what the scene shows
   json shownValue;
 };
 class OddValues : public StoredValuesRun, public ::testing::WithParamInterface<OddValue> {};
@@ -133,24 +134,25 @@ TEST_P(OddValues, AreToldOnceShownSafelyAndLeftStored) {
   }
   EXPECT_EQ(d[json::json_pointer(c.shown)], c.shownValue) << c.key << " shows " << c.shown;
   int naming = 0;
-  for (const auto& w : d["warnings"]) naming += w.get<std::string>().find("\"" + std::string(c.key) + "\"") != std::string::npos;
+  for (const auto& w : d["warnings"])
+    naming += w.get<std::string>().find("\"" + std::string(c.key) + "\"") != std::string::npos;
   EXPECT_EQ(naming, 1) << d["warnings"];
   size_t told = 0;
-  for (size_t at = 0; (at = last.output.find("stored \"" + std::string(c.key) + "\"", at)) != std::string::npos; ++at) ++told;
+  for (size_t at = 0; (at = last.output.find("stored \"" + std::string(c.key) + "\"", at)) != std::string::npos; ++at)
+    ++told;
   EXPECT_EQ(told, 1u) << "once on the terminal: " << last.output.substr(0, 2000);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OddValues,
-    ::testing::Values(OddValue{"soundLevel", "int", "-1", 0, "/settings/sound", "off"},
-                      OddValue{"vibration", "int", "7", 0, "/settings/vibration", "off"},
-                      OddValue{"totalCoin", "float", "-3", 0, "/coinText", "0"},
-                      OddValue{"totalCoin", "inf", "", FLT_MAX, "/upgrades/0/open", true},
-                      OddValue{"upg1Level", "int", "0", 1, "/upgrades/0/levelLabel", "LEVEL1"},
-                      OddValue{"upg2Cost", "int", "-7", 1, "/upgrades/1/priceLabel", "$1"},
-                      OddValue{"upg3Cost", "float", "40", 40, "/upgrades/2/priceLabel", "$40"},
-                      OddValue{"level", "int", "0", 1, "/topBar", "Lv. 1"},
-                      OddValue{"slot_0_level", "float", "3.75", 3, "/roster/0/level", 3}),
-    [](const ::testing::TestParamInfo<OddValue>& p) { return "case" + std::to_string(p.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, OddValues,
+                         ::testing::Values(OddValue{"soundLevel", "int", "-1", 0, "/settings/sound", "off"},
+                                           OddValue{"vibration", "int", "7", 0, "/settings/vibration", "off"},
+                                           OddValue{"totalCoin", "float", "-3", 0, "/coinText", "0"},
+                                           OddValue{"totalCoin", "inf", "", FLT_MAX, "/upgrades/0/open", true},
+                                           OddValue{"upg1Level", "int", "0", 1, "/upgrades/0/levelLabel", "LEVEL1"},
+                                           OddValue{"upg2Cost", "int", "-7", 1, "/upgrades/1/priceLabel", "$1"},
+                                           OddValue{"upg3Cost", "float", "40", 40, "/upgrades/2/priceLabel", "$40"},
+                                           OddValue{"level", "int", "0", 1, "/topBar", "Lv. 1"},
+                                           OddValue{"slot_0_level", "float", "3.75", 3, "/roster/0/level", 3}),
+                         [](const ::testing::TestParamInfo<OddValue>& p) { return "case" + std::to_string(p.index); });
 
 // A purchase with stored prices and levels at the edges: nothing wraps, and
 // coins never rise.

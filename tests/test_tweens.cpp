@@ -118,15 +118,14 @@ TEST(Tweens, CompletesInTheExpectedFrameAt60Fps) {
     float last = -1.0f;
     bool completed = false;
     int completions = 0;
-    tweens.Float(3.0f, 9.0f, c.duration, [&](float v) { last = v; })
-        .SetDelay(c.delay)
-        .OnComplete([&] {
-          completed = true;
-          ++completions;
-        });
+    tweens.Float(3.0f, 9.0f, c.duration, [&](float v) { last = v; }).SetDelay(c.delay).OnComplete([&] {
+      completed = true;
+      ++completions;
+    });
     EXPECT_EQ(FramesUntil(tweens, [&] { return completed; }), c.completeFrame);
     EXPECT_EQ(last, 9.0f);  // exactly the end value
-    FramesUntil(tweens, [] { return false; }, 10);
+    FramesUntil(
+        tweens, [] { return false; }, 10);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(tweens.ActiveCount(), 0u);
   }
@@ -171,7 +170,8 @@ TEST(Tweens, EasesAndCurvesShapeTheValue) {
   // Ends are exact for awkward floats too.
   float end = 0;
   tweens.Float(0.1f, 0.7f, 0.3f, [&](float v) { end = v; }).SetEase(Ease::InOutSine);
-  FramesUntil(tweens, [] { return false; }, 30);
+  FramesUntil(
+      tweens, [] { return false; }, 30);
   EXPECT_EQ(end, 0.7f);
 }
 
@@ -194,12 +194,13 @@ TEST(Tweens, IntRoundsTheLerp) {
 TEST(Tweens, CallbackOrderValueThenUpdateThenOneCompletion) {
   Tweens tweens;
   std::string log;
-  tweens.Float(0.0f, 1.0f, 3 * kFrame, [&](float) { log += "v"; })
-      .OnUpdate([&] { log += "u"; })
-      .OnComplete([&] { log += "C"; });
+  tweens.Float(0.0f, 1.0f, 3 * kFrame, [&](float) { log += "v"; }).OnUpdate([&] { log += "u"; }).OnComplete([&] {
+    log += "C";
+  });
   int intUpdates = 0;
   tweens.Int(0, 5, 2 * kFrame, [&](int) { log += "i"; }).OnUpdate([&] { ++intUpdates; });
-  FramesUntil(tweens, [] { return false; }, 6);
+  FramesUntil(
+      tweens, [] { return false; }, 6);
   EXPECT_EQ(log, "vuivuivuC");
   EXPECT_EQ(intUpdates, 2);
 }
@@ -215,7 +216,8 @@ TEST(Tweens, KillStopsWithoutCompletionAndHandlesStayHarmless) {
   h.Kill();
   EXPECT_FALSE(h.IsActive());
   h.Kill().SetEase(Ease::InBack).SetDelay(1.0f).OnComplete([&] { completions += 100; });
-  FramesUntil(tweens, [] { return false; }, 120);
+  FramesUntil(
+      tweens, [] { return false; }, 120);
   EXPECT_EQ(values, 1);
   EXPECT_EQ(completions, 0);
   EXPECT_EQ(tweens.ActiveCount(), 0u);
@@ -311,13 +313,12 @@ TEST(Tweens, KillAllFromInsideACallbackStopsEverything) {
   }
   // The second tween kills everything, then starts a replacement and keeps
   // using its own captures: nothing it runs from may be freed or reused.
-  tweens.Float(0.0f, 1.0f, 1.0f, [](float) {})
-      .OnUpdate([&ctx, payload = std::move(payload)] {
-        ctx.tweens->KillAll();
-        std::vector<int>* u = ctx.updates;
-        ctx.later = ctx.tweens->Float(0.0f, 1.0f, 0.0f, [u](float) { u->push_back(99); });
-        ctx.seen = *payload;
-      });
+  tweens.Float(0.0f, 1.0f, 1.0f, [](float) {}).OnUpdate([&ctx, payload = std::move(payload)] {
+    ctx.tweens->KillAll();
+    std::vector<int>* u = ctx.updates;
+    ctx.later = ctx.tweens->Float(0.0f, 1.0f, 0.0f, [u](float) { u->push_back(99); });
+    ctx.seen = *payload;
+  });
   tweens.Update(kFrame);
   EXPECT_EQ(ctx.seen, "still alive, and long enough for the heap");
   EXPECT_EQ(updates, (std::vector<int>{1, 1, 1}));  // the three ran before the killer
@@ -420,7 +421,8 @@ TEST(Tweens, TargetGoneMeansSilentDeath) {
   owner.reset();
   other.reset();
   EXPECT_TRUE(bound.IsActive());  // noticed at the next update, not before
-  FramesUntil(tweens, [] { return false; }, 120);
+  FramesUntil(
+      tweens, [] { return false; }, 120);
   EXPECT_FALSE(bound.IsActive());
   EXPECT_EQ(values, 1);
   EXPECT_EQ(updates, 1);

@@ -13,8 +13,8 @@ namespace skipline {
 
 struct RunOptions {
   bool headless = false;
-  std::string dataDir;     // empty: the user's data folder
-  double seconds = -1.0;   // game seconds to run; < 0: until quit
+  std::string dataDir;    // empty: the user's data folder
+  double seconds = -1.0;  // game seconds to run; < 0: until quit
   int fps = 60;
   std::optional<uint64_t> seed;
   std::string scriptPath;
@@ -22,9 +22,9 @@ struct RunOptions {
   int width = 1080;
   int height = 1920;
   bool verbose = false;
-  bool realTime = false;   // pace frames to the wall clock
-  bool autoplay = false;   // a simple player presses the shop and the merge button
-  int playScene = 1;       // the scene the loader opens (the rope game; 2 the runner)
+  bool realTime = false;  // pace frames to the wall clock
+  bool autoplay = false;  // a simple player presses the shop and the merge button
+  int playScene = 1;      // the scene the loader opens (the rope game; 2 the runner)
   // Called after the last frame, before the quit (screenshots).
   std::function<bool(platform::Engine&, std::ostream& err)> afterLastFrame;
   std::string recordPath;  // --record: write a recording of the run here
@@ -41,8 +41,8 @@ struct RunOptions {
 // plays are only recorded. Each frontend defines it with its own services
 // (the desktop's in services_desktop.cpp: the store in the data folder,
 // analytics beside it, the sound files); the headless run below uses it.
-std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& options, std::unique_ptr<platform::AudioOutput> audio,
-                                                   std::ostream& err);
+std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& options,
+                                                   std::unique_ptr<platform::AudioOutput> audio, std::ostream& err);
 
 // Runs the game without a window: frames of 1/fps seconds of game time until
 // `seconds`, then quit, then the dump. Returns the process exit code.

@@ -1,16 +1,16 @@
 // Headless runs: the real scenes, frame by frame, driven by a script.
 #include <algorithm>
 #include <chrono>
-#include <optional>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <fstream>
+#include <optional>
 #include <thread>
 
-#include "frontends/desktop/app.h"
-#include "frontends/desktop/script.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
+#include "frontends/desktop/app.h"
+#include "frontends/desktop/script.h"
 #include "scenes/scenes.h"
 
 namespace skipline {
@@ -40,7 +40,6 @@ namespace {
 // event is sent and the store commits.
 volatile std::sig_atomic_t g_stop = 0;
 extern "C" void OnStopSignal(int) { g_stop = 1; }
-
 
 // Drags and held keys of a script, spread over the frames they last. A new
 // drag lets go of one still running.
@@ -148,7 +147,8 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   const float dt = 1.0f / float(o.fps);
-  const int steps = dt > platform::Engine::kLongestStep ? static_cast<int>(std::ceil(dt / platform::Engine::kLongestStep)) : 1;
+  const int steps =
+      dt > platform::Engine::kLongestStep ? static_cast<int>(std::ceil(dt / platform::Engine::kLongestStep)) : 1;
   const float step = dt / static_cast<float>(steps);
   const int64_t frames = o.seconds < 0 ? -1 : std::llround(o.seconds * o.fps);
   size_t next = 0;
@@ -172,7 +172,8 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
         case ScriptAction::Verb::Tap: engine.input().Tap(a.point); break;
         case ScriptAction::Verb::Press:
           if (auto p = TargetCenter(engine, a.argument)) engine.input().Tap(*p);
-          else engine.Warn("script line " + std::to_string(a.line) + ": target \"" + a.argument + "\" is not on screen");
+          else
+            engine.Warn("script line " + std::to_string(a.line) + ": target \"" + a.argument + "\" is not on screen");
           break;
         default: after.push_back(&a);
       }

@@ -15,10 +15,10 @@
 #include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/store_command.h"
 #include "frontends/desktop/window/window.h"
-#include "scenes/scenes.h"
-#include "screens/performance_overlay.h"
 #include "platform/backends/openal/openal_audio.h"
 #include "platform/version.h"
+#include "scenes/scenes.h"
+#include "screens/performance_overlay.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Skipline: turn the rope, jump, earn, upgrade."};
@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<skipline::ReplayRecorder> recorder;
   if (!o.recordPath.empty()) {
     recorder = std::make_unique<skipline::ReplayRecorder>(o.recordPath);
-    o.onEngineCreated = [&recorder, &o](platform::Engine& e, uint64_t s) { recorder->Start(e, s, o.playScene, std::cerr); };
+    o.onEngineCreated = [&recorder, &o](platform::Engine& e, uint64_t s) {
+      recorder->Start(e, s, o.playScene, std::cerr);
+    };
     o.beforeFrame = [&recorder](platform::Engine& e, float dt) { recorder->BeforeFrame(e, dt); };
   }
   auto finishRecording = [&recorder](int status) {

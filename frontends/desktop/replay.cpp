@@ -177,8 +177,8 @@ bool ReplayRecorder::Start(platform::Engine& e, uint64_t seed, int playScene, st
   }
   screen_ = e.screen();
   warningsSeen_ = e.Warnings().size();
-  out_ << kMagic << "\nseed " << seed << "\nscene " << playScene << "\nscreen " << screen_.width << " " << screen_.height
-       << "\n";
+  out_ << kMagic << "\nseed " << seed << "\nscene " << playScene << "\nscreen " << screen_.width << " "
+       << screen_.height << "\n";
   for (const platform::StoredValue& v : e.store().All()) {
     if (v.type == platform::StoredType::Int) {
       out_ << "store int " << EscapeKey(v.key) << " " << v.intValue << "\n";
@@ -247,7 +247,8 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
   while (ReadLine(in, line, tooLong)) {
     ++lineNo;
     if (lineNo == 1) {
-      if (line != kMagic) return fail("not a skipline recording (it should start with \"" + std::string(kMagic) + "\")");
+      if (line != kMagic)
+        return fail("not a skipline recording (it should start with \"" + std::string(kMagic) + "\")");
       continue;
     }
     std::istringstream words(line);
@@ -261,16 +262,18 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
     } else if (w[0] == "scene") {
       int64_t n = 0;
       if (w.size() != 2 || !ParseInt64(w[1], n) || (n != kGameScene && n != kRunnerScene))
-        return fail("scene takes " + std::to_string(kGameScene) + " (the rope game) or " + std::to_string(kRunnerScene) +
-                    " (the runner)");
+        return fail("scene takes " + std::to_string(kGameScene) + " (the rope game) or " +
+                    std::to_string(kRunnerScene) + " (the runner)");
       r.playScene = static_cast<int>(n);
     } else if (w[0] == "screen") {
-      if (w.size() != 3 || !ParseScreen(w[1], w[2], r.screen)) return fail("screen takes a width and a height (16 to 16384)");
+      if (w.size() != 3 || !ParseScreen(w[1], w[2], r.screen))
+        return fail("screen takes a width and a height (16 to 16384)");
       sawScreen = true;
     } else if (w[0] == "store") {
       if (!r.frames.empty() || pendingUsed) return fail("stored values belong before the first frame");
       platform::StoredValue v;
-      if (w.size() != 4 || !UnescapeKey(w[2], v.key) || v.key.empty()) return fail("store takes a type, a key and a value");
+      if (w.size() != 4 || !UnescapeKey(w[2], v.key) || v.key.empty())
+        return fail("store takes a type, a key and a value");
       int64_t n = 0;
       if (w[1] == "int") {
         if (!ParseInt64(w[3], n) || n < INT32_MIN || n > INT32_MAX) return fail("not a 32-bit integer: " + w[3]);
@@ -297,10 +300,12 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
       const int64_t expected = static_cast<int64_t>(r.frames.size()) + 1;
       if (!ParseInt64(w[0], f) || w.size() < 2) return fail("unknown line \"" + line.substr(0, 80) + "\"");
       if (!sawSeed || !sawScreen) return fail("frames come after the seed and the screen");
-      if (f != expected) return fail("frame " + std::to_string(f) + " where frame " + std::to_string(expected) + " was due");
+      if (f != expected)
+        return fail("frame " + std::to_string(f) + " where frame " + std::to_string(expected) + " was due");
       const std::string& what = w[1];
       if (what == "frame") {
-        if (w.size() != 3 || !ParseFloat(w[2], pending.dt) || pending.dt < 0.0f) return fail("a frame takes its length in seconds");
+        if (w.size() != 3 || !ParseFloat(w[2], pending.dt) || pending.dt < 0.0f)
+          return fail("a frame takes its length in seconds");
         r.frames.push_back(std::move(pending));
         pending = RecordedFrame{};
         pendingUsed = false;
@@ -308,7 +313,8 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
         platform::InputEvent ev;
         ev.kind = name->kind;
         if (name->withKey) {
-          if (w.size() != 3 || !ParseKey(w[2], ev.key)) return fail("unknown key \"" + (w.size() > 2 ? w[2] : "") + "\"");
+          if (w.size() != 3 || !ParseKey(w[2], ev.key))
+            return fail("unknown key \"" + (w.size() > 2 ? w[2] : "") + "\"");
         } else if (w.size() != 4 || !ParseFloat(w[2], ev.point.x) || !ParseFloat(w[3], ev.point.y)) {
           return fail(what + " takes x and y");
         }
@@ -317,12 +323,14 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
       } else if (what == "warn") {
         const size_t at = line.find(" warn ");
         std::string text;
-        if (at == std::string::npos || !UnescapeKey(line.substr(at + 6), text)) return fail("a message is written with %XX escapes");
+        if (at == std::string::npos || !UnescapeKey(line.substr(at + 6), text))
+          return fail("a message is written with %XX escapes");
         pending.warnings.push_back(std::move(text));
         pendingUsed = true;
       } else if (what == "screen") {
         platform::Screen s;
-        if (w.size() != 4 || !ParseScreen(w[2], w[3], s)) return fail("screen takes a width and a height (16 to 16384)");
+        if (w.size() != 4 || !ParseScreen(w[2], w[3], s))
+          return fail("screen takes a width and a height (16 to 16384)");
         pending.screen = s;
         pendingUsed = true;
       } else {
@@ -372,7 +380,8 @@ int RunReplay(const RunOptions& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
   if (!r->complete)
-    err << "skipline: " << o.replayPath << " ends without its end line (the run stopped early); playing what is there\n";
+    err << "skipline: " << o.replayPath
+        << " ends without its end line (the run stopped early); playing what is there\n";
   std::unique_ptr<platform::Engine> engine = CreateReplayEngine(*r, o.verbose, err);
   for (const RecordedFrame& f : r->frames) {
     if (f.screen) engine->screen() = *f.screen;

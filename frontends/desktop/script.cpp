@@ -58,7 +58,8 @@ std::optional<Script> ParseScript(std::istream& in, const std::vector<std::strin
     const LineRead got = ReadLine(in, raw, kMaxScriptLine, total);
     if (got == LineRead::End) break;
     ++lineNo;
-    if (got == LineRead::TooLong) return fail("the line is longer than " + std::to_string(kMaxScriptLine) + " characters");
+    if (got == LineRead::TooLong)
+      return fail("the line is longer than " + std::to_string(kMaxScriptLine) + " characters");
     if (total > kMaxScriptBytes)
       return fail("the script is longer than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) +
                   " MiB (an endless file?); nothing was run");

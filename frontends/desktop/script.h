@@ -27,7 +27,7 @@ struct ScriptAction {
   platform::Vec2 point;
   platform::Vec2 endPoint;  // drag
   double seconds = 0.0;     // drag, hold
-  std::string argument;  // target name or dump file
+  std::string argument;     // target name or dump file
   int line = 0;
 };
 

@@ -1,17 +1,16 @@
 // Opening the desktop's store and analytics file.
 #include "frontends/desktop/services_desktop.h"
 
-#include "frontends/desktop/app.h"
-#include "scenes/scenes.h"
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 
+#include "frontends/desktop/app.h"
 #include "platform/backends/data_dir.h"
 #include "platform/backends/jsonl_analytics.h"
 #include "platform/backends/sqlite_store.h"
 #include "platform/backends/wav_file.h"
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include "scenes/scenes.h"
 
 namespace skipline {
 

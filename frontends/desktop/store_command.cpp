@@ -199,7 +199,8 @@ int RunStoreCommand(const std::vector<std::string>& args, const std::string& dat
     auto store = OpenStore(path, err);
     std::string before = "new key";
     for (const StoredValue& v : store->All())
-      if (v.key == key) before = std::string("was ") + TypeName(v.type) + " " + ValueText(v.type, v.intValue, v.floatValue);
+      if (v.key == key)
+        before = std::string("was ") + TypeName(v.type) + " " + ValueText(v.type, v.intValue, v.floatValue);
     const bool kept = type == "int" ? store->SetInt(key, i) : store->SetFloat(key, f);
     if (!kept || !store->Commit()) {
       err << "skipline store: " << key << " was not saved: " << path << " cannot be written\n";

@@ -54,8 +54,14 @@ int main(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--autoplay") { o.autoplay = true; continue; }
-    if (flag == "--verbose") { o.verbose = true; continue; }
+    if (flag == "--autoplay") {
+      o.autoplay = true;
+      continue;
+    }
+    if (flag == "--verbose") {
+      o.verbose = true;
+      continue;
+    }
     if (i + 1 >= argc) return bad(flag + " needs a value (or is not a flag of this runner)");
     const char* value = argv[++i];
     double n = 0;

@@ -36,9 +36,11 @@ constexpr size_t kFrameTimesKept = 600;
 
 // --- the page's side (page/shell.html.in defines the skipline* functions) ---
 
-EM_JS(void, page_first_frame, (), { if (typeof skiplineFirstFrame === 'function') skiplineFirstFrame(); });
+EM_JS(void, page_first_frame, (), {
+  if (typeof skiplineFirstFrame == = 'function') skiplineFirstFrame();
+});
 EM_JS(void, page_fail, (const char* message), {
-  if (typeof skiplineFail === 'function') skiplineFail(UTF8ToString(message));
+  if (typeof skiplineFail == = 'function') skiplineFail(UTF8ToString(message));
 });
 // A seed from the page's address (?seed=N) for repeatable pictures; -1: none.
 EM_JS(double, page_seed, (), {
@@ -70,21 +72,21 @@ EM_JS(void, canvas_origin, (double* left, double* top), {
 // The browser's audio contexts start suspended until the player touches the
 // page; resuming must happen inside the touch's own event handler.
 EM_JS(void, audio_set_running, (int running), {
-  if (typeof AL === 'undefined' || !AL.contexts) return;
+  if (typeof AL == = 'undefined' || !AL.contexts) return;
   for (var id in AL.contexts) {
     var c = AL.contexts[id];
     if (!c || !c.audioCtx) continue;
-    if (running && c.audioCtx.state !== 'running') c.audioCtx.resume();
-    if (!running && c.audioCtx.state === 'running') c.audioCtx.suspend();
+    if (running&& c.audioCtx.state != = 'running') c.audioCtx.resume();
+    if (!running&& c.audioCtx.state == = 'running') c.audioCtx.suspend();
   }
 });
 EM_JS(int, audio_running, (), {
-  if (typeof AL === 'undefined' || !AL.contexts) return 0;
+  if (typeof AL == = 'undefined' || !AL.contexts) return 0;
   var any = 0;
   for (var id in AL.contexts) {
     var c = AL.contexts[id];
     if (!c || !c.audioCtx) continue;
-    if (c.audioCtx.state !== 'running') return 0;
+    if (c.audioCtx.state != = 'running') return 0;
     any = 1;
   }
   return any;
@@ -95,8 +97,8 @@ struct Page {
   std::unique_ptr<skipline::gfx::Renderer> renderer;
   int width = 0, height = 0;  // the canvas' pixels
   double cssWidth = 1, cssHeight = 1;
-  double lastFrame = 0;       // ms
-  int step = 0;               // game frames a second when fixed (?step=); 0: the clock's time
+  double lastFrame = 0;  // ms
+  int step = 0;          // game frames a second when fixed (?step=); 0: the clock's time
   bool hidden = false;
   bool audioUnlocked = false;
   bool firstFrameShown = false;
@@ -132,7 +134,7 @@ void Frame(void* data) {
   }
   FitCanvas(p);
   const float dt = p.step > 0 ? 1.0f / float(p.step)
-                               : std::clamp(float((now - p.lastFrame) / 1000.0), 0.0f, platform::Engine::kLongestStep);
+                              : std::clamp(float((now - p.lastFrame) / 1000.0), 0.0f, platform::Engine::kLongestStep);
   p.lastFrame = now;
   platform::Engine& e = *p.engine;
   e.screen() = {p.width, p.height};
@@ -228,8 +230,8 @@ platform::Key KeyOf(const EmscriptenKeyboardEvent* e) {
   if (code.size() == 4 && code.compare(0, 3, "Key") == 0 && code[3] >= 'A' && code[3] <= 'Z')
     return static_cast<platform::Key>(code[3]);
   static const std::pair<const char*, platform::Key> named[] = {
-      {"Space", platform::Key::Space}, {"Escape", platform::Key::Escape},  {"F1", platform::Key::F1},
-      {"F2", platform::Key::F2},       {"F3", platform::Key::F3},          {"ArrowLeft", platform::Key::Left},
+      {"Space", platform::Key::Space},     {"Escape", platform::Key::Escape}, {"F1", platform::Key::F1},
+      {"F2", platform::Key::F2},           {"F3", platform::Key::F3},         {"ArrowLeft", platform::Key::Left},
       {"ArrowRight", platform::Key::Right}};
   for (const auto& [name, key] : named)
     if (code == name) return key;
@@ -377,7 +379,8 @@ EMSCRIPTEN_KEEPALIVE const char* skipline_target(const char* name) {
   g_page.reply = "null";
   if (g_page.engine && name) {
     if (auto c = skipline::TargetCenter(*g_page.engine, name)) {
-      const double x = double(c->x) * g_page.cssWidth / g_page.width, y = double(c->y) * g_page.cssHeight / g_page.height;
+      const double x = double(c->x) * g_page.cssWidth / g_page.width,
+                   y = double(c->y) * g_page.cssHeight / g_page.height;
       g_page.reply = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
     }
   }

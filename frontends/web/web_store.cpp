@@ -1,14 +1,14 @@
 // The progress store on the page's localStorage (see web_store.h).
 #include "frontends/web/web_store.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+
 #include <cstdlib>
 #endif
 
@@ -51,7 +51,7 @@ bool FitsInt32(const Json& v) {
 EM_JS(char*, skipline_storage_read, (const char* name), {
   try {
     var v = window.localStorage.getItem(UTF8ToString(name));
-    if (v === null) return 0;
+    if (v == = null) return 0;
     var n = lengthBytesUTF8(v) + 1;
     var p = _malloc(n);
     stringToUTF8(v, p, n);
@@ -148,7 +148,8 @@ void WebStore::Load(const std::string& stamp) {
   };
   for (const auto& [key, row] : doc["kv"].items()) {
     const Json* type = row.is_object() && row.contains("type") ? &row["type"] : nullptr;
-    if (!type || !type->is_number_integer() || (type->get<int64_t>() != kTypeInt && type->get<int64_t>() != kTypeFloat)) {
+    if (!type || !type->is_number_integer() ||
+        (type->get<int64_t>() != kTypeInt && type->get<int64_t>() != kTypeFloat)) {
       skip(key, row, "unknown type code");
       continue;
     }

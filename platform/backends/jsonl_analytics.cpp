@@ -1,14 +1,14 @@
 // Analytics events as JSON lines in a file (see jsonl_analytics.h).
 #include "platform/backends/jsonl_analytics.h"
 
-#include "platform/backends/data_dir.h"
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <system_error>
+
+#include "platform/backends/data_dir.h"
 
 namespace platform {
 namespace {
@@ -49,7 +49,8 @@ JsonLinesAnalytics::JsonLinesAnalytics(const std::string& path, std::vector<std:
     if (!file_) ec = std::error_code(errno, std::generic_category());
   }
   if (!file_) {
-    messages_.push_back("cannot open the analytics log " + path + " (" + ec.message() + "); events are not recorded this run");
+    messages_.push_back("cannot open the analytics log " + path + " (" + ec.message() +
+                        "); events are not recorded this run");
     messages.push_back(messages_.back());
   }
 }
@@ -75,8 +76,8 @@ void JsonLinesAnalytics::GameFinished(float score) {
 
 void JsonLinesAnalytics::WriteLine(const std::string& line) {
   if (!file_) return;
-  const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fputc('\n', file_) != EOF &&
-                       std::fflush(file_) == 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                       std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
   if (written) return;
   const int error = errno;
   // A half-written line may be on disk now; appending more after it would

@@ -168,8 +168,8 @@ void SqliteStore::OpenFile(bool claim) {
     std::string aside, moveError;
     if (!MoveAside(aside, moveError)) {
       healthy_ = false;
-      Report("the progress store " + path_ + " is damaged (" + reason + ") and could not be moved aside (" +
-             moveError + "); it is left as it is, and progress is kept in memory and will not be saved this run");
+      Report("the progress store " + path_ + " is damaged (" + reason + ") and could not be moved aside (" + moveError +
+             "); it is left as it is, and progress is kept in memory and will not be saved this run");
       return;
     }
     damagedCopy_ = aside;
@@ -186,8 +186,8 @@ SqliteStore::Outcome SqliteStore::TryOpen(std::string& reason) {
   CloseDb(false);
   cache_.clear();
   dirty_.clear();
-  lastRc_ = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr);
+  lastRc_ =
+      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (lastRc_ != SQLITE_OK) {
     reason = DbError(lastRc_);
     CloseDb(false);
@@ -320,7 +320,8 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
       const char* type;
       int pk;
     };
-    static const Column expected[] = {{"key", "TEXT", 1}, {"type", "INTEGER", 0}, {"ival", "INTEGER", 0}, {"fval", "REAL", 0}};
+    static const Column expected[] = {
+        {"key", "TEXT", 1}, {"type", "INTEGER", 0}, {"ival", "INTEGER", 0}, {"fval", "REAL", 0}};
     if ((rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &q, nullptr)) != SQLITE_OK) return fail(rc);
     size_t n = 0;
     bool same = true;
@@ -360,11 +361,12 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
     };
     if ((rc = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     if (!hasKv) {
-      rc = exec("BEGIN IMMEDIATE;"
-                "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER,"
-                " fval REAL) WITHOUT ROWID;"
-                "PRAGMA user_version = 1;"
-                "COMMIT");
+      rc = exec(
+          "BEGIN IMMEDIATE;"
+          "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER,"
+          " fval REAL) WITHOUT ROWID;"
+          "PRAGMA user_version = 1;"
+          "COMMIT");
       if (rc != SQLITE_OK) {
         Outcome outcome = fail(rc);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

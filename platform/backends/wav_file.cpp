@@ -71,7 +71,8 @@ bool ReadWav(const std::string& path, AudioClip& clip, std::string& error) {
   for (size_t i = 0; i < frames; ++i) {
     float sum = 0;
     for (int c = 0; c < channels; ++c)
-      sum += static_cast<int16_t>(U16(pcm + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * 2)) / 32768.0f;
+      sum +=
+          static_cast<int16_t>(U16(pcm + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * 2)) / 32768.0f;
     clip.samples[i] = sum / static_cast<float>(channels);
   }
   return true;

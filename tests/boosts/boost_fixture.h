@@ -3,10 +3,10 @@
 // go through the engine's hit test as a finger's would.
 #include <gtest/gtest.h>
 
+#include "../game_fixture.h"
 #include "boosts/award_holder.h"
 #include "boosts/boost_baloon_controller.h"
 #include "boosts/boost_panel.h"
-#include "../game_fixture.h"
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"

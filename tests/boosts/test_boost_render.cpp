@@ -98,17 +98,19 @@ TEST_P(BoostRender, ABalloonInFlightItsBurstAndTheRunningBoostsBarShow) {
 
   Run(0.6);
   ASSERT_NO_FATAL_FAILURE(Shoot());
-  platform::Rect fill = BoostPanel::instance->BarFill(type)->object().GetComponent<platform::RectTransform>()->ScreenRect();
+  platform::Rect fill =
+      BoostPanel::instance->BarFill(type)->object().GetComponent<platform::RectTransform>()->ScreenRect();
   ASSERT_GT(fill.x + fill.width, Px(40)) << "the bar has slid in";
   EXPECT_TRUE(Near(fill.x + fill.width * 0.75f, fill.y + fill.height * 0.5f, Px(2), colour, 0.12f)) << "bar fill";
-  platform::Rect icon = BoostPanel::instance->MainImage(type)->Child(0)->Child(0)->GetComponent<platform::RectTransform>()->ScreenRect();
+  platform::Rect icon =
+      BoostPanel::instance->MainImage(type)->Child(0)->Child(0)->GetComponent<platform::RectTransform>()->ScreenRect();
   EXPECT_TRUE(Near(icon.x + icon.width * 0.12f, icon.y + icon.height * 0.5f, Px(2), colour, 0.12f)) << "icon disc";
   EXPECT_TRUE(Near(icon.x + icon.width * 0.5f, icon.y + icon.height * 0.5f, Px(6), {1, 1, 1, 1}, 0.1f)) << "icon";
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndRows, BoostRender,
-                         ::testing::Values(std::tuple{540, 960, 1}, std::tuple{540, 960, 8},
-                                           std::tuple{1080, 1920, 1}, std::tuple{1080, 1920, 8}),
+                         ::testing::Values(std::tuple{540, 960, 1}, std::tuple{540, 960, 8}, std::tuple{1080, 1920, 1},
+                                           std::tuple{1080, 1920, 8}),
                          [](const ::testing::TestParamInfo<std::tuple<int, int, int>>& p) {
                            return std::to_string(std::get<0>(p.param)) + "x" + std::to_string(std::get<1>(p.param)) +
                                   "_" + std::to_string(std::get<2>(p.param)) + "jumpers";

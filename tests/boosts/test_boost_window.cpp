@@ -25,8 +25,9 @@ struct ClickTheBalloon : platform::ComponentOf<ClickTheBalloon> {
     if (clicker->joinable() || !h || !h->flightTween.IsActive() || h->flight.timeElapse < 0.1f) return;
     auto p = TargetCenter(engine(), "balloon");
     if (!p) return;
-    const std::string cmd = "xdotool search --sync --onlyvisible --name '^Skipline balloon click$' mousemove --window %1 " +
-                            std::to_string(int(p->x)) + " " + std::to_string(int(p->y)) + " click 1 >/dev/null 2>&1";
+    const std::string cmd =
+        "xdotool search --sync --onlyvisible --name '^Skipline balloon click$' mousemove --window %1 " +
+        std::to_string(int(p->x)) + " " + std::to_string(int(p->y)) + " click 1 >/dev/null 2>&1";
     *clicker = std::thread([cmd] { (void)std::system(cmd.c_str()); });
   }
 };

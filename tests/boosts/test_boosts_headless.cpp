@@ -130,7 +130,8 @@ TEST_F(BoostsHeadless, PressBalloonCatchesEachKindOnceAndItsBoostRunsWithItsBar)
     s << t + 5.0 << " dump " << Dump("h" + std::to_string(k)) << "\n";
   }
   json end = Run(s.str(), 4.0 + 16.0 * catches, "--seed 9");
-  std::map<std::string, std::string> keyOf = {{"SpeedBoost", "speed"}, {"GhostBoost", "ghost"}, {"IncomeBoost", "income"}};
+  std::map<std::string, std::string> keyOf = {
+      {"SpeedBoost", "speed"}, {"GhostBoost", "ghost"}, {"IncomeBoost", "income"}};
   std::map<std::string, int> seen;
   int pops = 0;
   for (int k = 0; k < catches; ++k) {
@@ -177,7 +178,8 @@ TEST_F(BoostsHeadless, PressBalloonCatchesEachKindOnceAndItsBoostRunsWithItsBar)
 
 TEST_F(BoostsHeadless, BurstColoursAreTheBoostsOwn) {
   std::ostringstream s;
-  for (int k = 0; k < 9; ++k) s << 4.0 + 16.0 * k << " press balloon\n" << 4.0 + 16.0 * k << " dump " << Dump("b" + std::to_string(k)) << "\n";
+  for (int k = 0; k < 9; ++k)
+    s << 4.0 + 16.0 * k << " press balloon\n" << 4.0 + 16.0 * k << " dump " << Dump("b" + std::to_string(k)) << "\n";
   Run(s.str(), 4.0 + 16.0 * 9, "--seed 9");
   std::map<std::string, json> colour;
   for (int k = 0; k < 9; ++k) {

@@ -6,11 +6,11 @@
 
 #include "core/merge_panel.h"
 #include "economy/upgrade_panel.h"
-#include "tests/game_fixture.h"
 #include "platform/physics.h"
 #include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "tests/game_fixture.h"
 
 namespace skipline::testing {
 namespace {

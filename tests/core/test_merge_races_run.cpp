@@ -37,8 +37,8 @@ class MergeRaceRun : public ::testing::Test {
     for (double t = from; t <= to + 1e-9; t += every, ++n)
       script += std::to_string(t) + " dump " + (dir / ("d" + std::to_string(n) + ".json")) + "\n";
     std::ofstream(dir / "s.txt") << script;
-    const ProgramResult r =
-        RunProgram("--headless --seed 4 --seconds " + std::to_string(seconds) + Data() + " --script " + (dir / "s.txt"));
+    const ProgramResult r = RunProgram("--headless --seed 4 --seconds " + std::to_string(seconds) + Data() +
+                                       " --script " + (dir / "s.txt"));
     EXPECT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
     std::vector<json> dumps;
     for (int k = 0; k < n; ++k) {
@@ -73,7 +73,8 @@ class MergeRaceRun : public ::testing::Test {
     EXPECT_EQ(Stored(d, "jumperlistCount"), n) << at << ": the stored count follows the row";
     EXPECT_EQ(Stored(d, "waitingJumpers", 0), d["jumperAddInt"].get<int>()) << at << ": the stored waiting jumpers";
     for (int i = 0; i < n; ++i) {
-      EXPECT_EQ(Stored(d, "slot_" + std::to_string(i) + "_level"), d["roster"][size_t(i)]["level"]) << at << " slot " << i;
+      EXPECT_EQ(Stored(d, "slot_" + std::to_string(i) + "_level"), d["roster"][size_t(i)]["level"])
+          << at << " slot " << i;
       EXPECT_GE(d["roster"][size_t(i)]["level"].get<int>(), 1) << at;
     }
     EXPECT_EQ(SumOfLevels(d) + d["jumperAddInt"].get<int>(), levels) << at << ": levels nobody bought, or lost";
@@ -108,8 +109,9 @@ TEST_F(MergeRaceRun, AJumperJoiningDuringTheMergeKeepsTheLevelsAndBringsTheButto
 
 TEST_F(MergeRaceRun, SecondPressesAndPurchasesInTheWindowNeverGrowTheRowPastEight) {
   PrimeRow({0, 0, 1, 2, 3, 4, 5});
-  std::string script = "4.5 press merge\n4.52 press upgrade.jumper\n4.54 press upgrade.jumper\n"
-                       "4.56 press upgrade.jumper\n4.8 press merge\n4.82 press upgrade.jumper\n4.95 press merge\n5.05 press merge\n";
+  std::string script =
+      "4.5 press merge\n4.52 press upgrade.jumper\n4.54 press upgrade.jumper\n"
+      "4.56 press upgrade.jumper\n4.8 press merge\n4.82 press upgrade.jumper\n4.95 press merge\n5.05 press merge\n";
   // Then buy as fast as the shop allows for half a minute, merging every
   // two seconds for the first 20 s; the shop then fills the row.
   for (int k = 0; k < 60; ++k) {

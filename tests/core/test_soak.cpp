@@ -59,7 +59,8 @@ std::string Broken(platform::Engine& e, const Snapshot& before, const Snapshot& 
   std::ostringstream why;
   if (!std::isfinite(after.coins) || after.coins < 0.0f) why << "coins " << after.coins << "; ";
   const bool bought = after.upgradeLevels[0] > before.upgradeLevels[0] ||
-                      after.upgradeLevels[1] > before.upgradeLevels[1] || after.upgradeLevels[2] > before.upgradeLevels[2];
+                      after.upgradeLevels[1] > before.upgradeLevels[1] ||
+                      after.upgradeLevels[2] > before.upgradeLevels[2];
   if (bought && !coinKey && after.payments == before.payments && after.coins > before.coins)
     why << "a purchase raised the coins from " << before.coins << " to " << after.coins << "; ";
   if (!after.valid) return why.str();
@@ -68,9 +69,11 @@ std::string Broken(platform::Engine& e, const Snapshot& before, const Snapshot& 
   if (n < 1 || n > LevelManager::kMaxRoster) why << "a row of " << n << "; ";
   if (lm.jumperList.size() != size_t(n)) why << "the row's objects and jumpers differ in number; ";
   if (lm.possibleJumpers != n + lm.jumperAddInt)
-    why << "places counted " << lm.possibleJumpers << " for a row of " << n << " and " << lm.jumperAddInt << " waiting; ";
+    why << "places counted " << lm.possibleJumpers << " for a row of " << n << " and " << lm.jumperAddInt
+        << " waiting; ";
   platform::SettingsStore& s = e.store();
-  if (s.GetInt(kJumperListCountKey) != n) why << "stored count " << s.GetInt(kJumperListCountKey) << " for a row of " << n << "; ";
+  if (s.GetInt(kJumperListCountKey) != n)
+    why << "stored count " << s.GetInt(kJumperListCountKey) << " for a row of " << n << "; ";
   for (int i = 0; i < n; ++i) {
     const Jumper* j = lm.jumperControlList[size_t(i)].Get();
     if (!j) {
@@ -105,7 +108,7 @@ TEST_P(Soak, FiveMinutesOfRandomPlayBreakNoRule) {
   };
   // Development keys; Y is left out: it raises the stored roster size on
   // purpose, for the next load.
-  const platform::Key keys[] = {platform::Key::U, platform::Key::W, platform::Key::X, platform::Key::T,
+  const platform::Key keys[] = {platform::Key::U, platform::Key::W, platform::Key::X,  platform::Key::T,
                                 platform::Key::R, platform::Key::Q, platform::Key::F3, platform::Key::Space};
   int dragFrames = 0;
   Snapshot last = Take(), lastValid = last;
@@ -174,11 +177,13 @@ TEST_P(ProgramSoak, TheAutoplayerWithARandomScriptKeepsTheRulesInEveryDump) {
   for (int i = 0; i < 1500; ++i) {
     const double p = u(r);
     if (p < 0.15) std::snprintf(line, sizeof line, "%.3f key %s\n", t(r), keys[r() % 8]);
-    else if (p < 0.35) std::snprintf(line, sizeof line, "%.3f drag %.0f %.0f %.0f %.0f %.2f\n", t(r), x(r), y(r), x(r), y(r), u(r));
+    else if (p < 0.35)
+      std::snprintf(line, sizeof line, "%.3f drag %.0f %.0f %.0f %.0f %.2f\n", t(r), x(r), y(r), x(r), y(r), u(r));
     else std::snprintf(line, sizeof line, "%.3f tap %.0f %.0f\n", t(r), x(r), y(r));
     script += line;
   }
-  for (int k = 1; k <= 15; ++k) script += std::to_string(20 * k) + " dump " + (dir / ("d" + std::to_string(k) + ".json")) + "\n";
+  for (int k = 1; k <= 15; ++k)
+    script += std::to_string(20 * k) + " dump " + (dir / ("d" + std::to_string(k) + ".json")) + "\n";
   std::ofstream(dir / "s.txt") << script;
   const ProgramResult run = RunProgram("--headless --autoplay --seconds 300 --seed " + std::to_string(seed) +
                                        " --data-dir " + dir.path().string() + " --script " + (dir / "s.txt"));

@@ -76,7 +76,8 @@ TEST_P(StoredWaiting, FillsAtMostTheFreePlaces) {
   EXPECT_EQ(d["possibleJumpers"], c.row + c.joined);
   EXPECT_EQ(StoredInt(d, "jumperlistCount"), c.row + c.joined);
   bool warned = false;
-  for (const json& w : d["warnings"]) warned = warned || w.get<std::string>().find("waitingJumpers") != std::string::npos;
+  for (const json& w : d["warnings"])
+    warned = warned || w.get<std::string>().find("waitingJumpers") != std::string::npos;
   EXPECT_EQ(warned, c.warned) << d["warnings"].dump();
 }
 
@@ -96,12 +97,13 @@ TEST_P(KindEarning, OnePaymentIsTheKindsGainTimesLevelTimesIncome) {
   const Earning c = GetParam();
   TempDir dir;
   const std::string data = " --data-dir " + dir.path().string();
-  for (const std::string& set : {"slot_0 int " + std::to_string(c.kind), std::string("slot_0_level int 3"),
-                                std::string("upg3Level int 2")})
+  for (const std::string& set :
+       {"slot_0 int " + std::to_string(c.kind), std::string("slot_0_level int 3"), std::string("upg3Level int 2")})
     ASSERT_EQ(RunProgram("store set " + set + data).exitCode, 0);
   // A dump every tenth of a second until the first payment has shown.
   std::string script;
-  for (int k = 5; k <= 40; ++k) script += std::to_string(k / 10.0) + " dump " + (dir / ("t" + std::to_string(k) + ".json")) + "\n";
+  for (int k = 5; k <= 40; ++k)
+    script += std::to_string(k / 10.0) + " dump " + (dir / ("t" + std::to_string(k) + ".json")) + "\n";
   std::ofstream(dir / "s.txt") << script;
   ASSERT_EQ(RunProgram("--headless --seed 2 --seconds 4" + data + " --script " + (dir / "s.txt")).exitCode, 0);
   bool paid = false;

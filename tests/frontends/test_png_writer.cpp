@@ -23,7 +23,8 @@ std::vector<uint8_t> ReadPng(const std::string& path, int& width, int& height, i
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   static const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin())) return why = "signature", std::vector<uint8_t>{};
+  if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin()))
+    return why = "signature", std::vector<uint8_t>{};
   std::vector<uint8_t> deflated;
   bool ended = false;
   dataChunks = 0;
@@ -32,7 +33,8 @@ std::vector<uint8_t> ReadPng(const std::string& path, int& width, int& height, i
     if (pos + 12 + size > file.size()) return why = "chunk past the end", std::vector<uint8_t>{};
     const std::string type(reinterpret_cast<const char*>(&file[pos + 4]), 4);
     const uint8_t* data = &file[pos + 8];
-    if (crc32(crc32(0L, &file[pos + 4], 4), data, size) != Get32(data + size)) return why = "CRC of " + type, std::vector<uint8_t>{};
+    if (crc32(crc32(0L, &file[pos + 4], 4), data, size) != Get32(data + size))
+      return why = "CRC of " + type, std::vector<uint8_t>{};
     if (type == "IHDR") {
       width = int(Get32(data));
       height = int(Get32(data + 4));

@@ -63,8 +63,10 @@ std::string RandomScript(unsigned seed, double seconds) {
     char line[96];
     const double p = u(r);
     if (p < 0.1) std::snprintf(line, sizeof line, "%.3f key %c\n", t(r), keys[r() % 7]);
-    else if (p < 0.17) std::snprintf(line, sizeof line, "%.3f drag %.1f %.1f %.1f %.1f %.2f\n", t(r), x(r), y(r), x(r), y(r), u(r));
-    else if (p < 0.2) std::snprintf(line, sizeof line, "%.3f hold %s %.2f\n", t(r), u(r) < 0.5 ? "left" : "right", u(r));
+    else if (p < 0.17)
+      std::snprintf(line, sizeof line, "%.3f drag %.1f %.1f %.1f %.1f %.2f\n", t(r), x(r), y(r), x(r), y(r), u(r));
+    else if (p < 0.2)
+      std::snprintf(line, sizeof line, "%.3f hold %s %.2f\n", t(r), u(r) < 0.5 ? "left" : "right", u(r));
     else if (p < 0.45) std::snprintf(line, sizeof line, "%.3f press %s\n", t(r), targets[r() % 6]);
     else std::snprintf(line, sizeof line, "%.3f tap %.1f %.1f\n", t(r), x(r), y(r));
     s += line;
@@ -107,7 +109,8 @@ TEST_F(Replay, TheRunnerSceneWithDragsAndHeldKeysPlaysBackToo) {
   ASSERT_TRUE(recorded.is_object());
   std::ifstream in(rec);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const char* item : {" down ", " move ", " up ", " keyup "}) EXPECT_NE(text.find(item), std::string::npos) << item;
+  for (const char* item : {" down ", " move ", " up ", " keyup "})
+    EXPECT_NE(text.find(item), std::string::npos) << item;
   ExpectPlaysBackTo(recorded, rec);
 }
 
@@ -195,9 +198,9 @@ TEST_F(Replay, AWindowedSessionWithPurchasesAndMergesPlaysBackHeadless) {
   // The GL driver is unloaded before the sanitizer's leak check and leaves
   // allocations it cannot name: the windowed game goes without the check;
   // its playback below is checked.
-  const json recorded = Recorded("--autoplay --no-vsync --seconds 8", rec,
-                                 "timeout 300 env ASAN_OPTIONS=detect_leaks=0 " +
-                                     (ownDisplay ? "xvfb-run " + display : std::string()));
+  const json recorded =
+      Recorded("--autoplay --no-vsync --seconds 8", rec,
+               "timeout 300 env ASAN_OPTIONS=detect_leaks=0 " + (ownDisplay ? "xvfb-run " + display : std::string()));
   ASSERT_TRUE(recorded.is_object());
   EXPECT_GT(recorded["store"]["upg1Level"]["value"].get<int>(), 1) << "the autoplayer bought jumpers";
   ExpectPlaysBackTo(recorded, rec);

@@ -73,7 +73,8 @@ TEST(ReplayWindow, AMinuteOfClicksInAWindowPlaysBackHeadlessToTheSameState) {
   for (const json& j : recorded["roster"]) merged += j["level"].get<int>() > 1 ? 1 : 0;
   EXPECT_GT(merged, 0) << "a merge gave a jumper the levels of its kind";
 
-  const ProgramResult r = RunProgram("--replay " + (dir / "window.rec") + " --headless --dump " + (dir / "replayed.json"));
+  const ProgramResult r =
+      RunProgram("--replay " + (dir / "window.rec") + " --headless --dump " + (dir / "replayed.json"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const json replayed = ReadJsonFile(dir / "replayed.json");
   std::string differ;

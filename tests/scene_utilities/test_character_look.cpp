@@ -41,7 +41,8 @@ Dummy MakeDummy(Engine& e) {
     for (int k = 0; k < variants; ++k) e.CreateObject(std::string(name) + " " + std::to_string(k), &g);
     return &g;
   };
-  d.male = {group("Hair M", 3, gen.erkekParts), group("Beard M", 2, gen.erkekParts), group("Empty M", 0, gen.erkekParts)};
+  d.male = {group("Hair M", 3, gen.erkekParts), group("Beard M", 2, gen.erkekParts),
+            group("Empty M", 0, gen.erkekParts)};
   d.female = {group("Hair F", 4, gen.kadinParts)};
   d.maleEyes = &e.CreateObject("Eyes M", d.root);
   d.femaleEyes = &e.CreateObject("Eyes F", d.root);
@@ -71,7 +72,8 @@ TEST_F(LookTest, EachGenderKeepsOneVariantOfItsGroupsAndDropsTheOther) {
     SCOPED_TRACE(isMale ? "male" : "female");
     Dummy d = MakeDummy(engine);
     platform::Ref<SceneObject> maleEyes(d.maleEyes), femaleEyes(d.femaleEyes), shoes(d.shoes);
-    std::vector<platform::Ref<SceneObject>> male(d.male.begin(), d.male.end()), female(d.female.begin(), d.female.end());
+    std::vector<platform::Ref<SceneObject>> male(d.male.begin(), d.male.end()),
+        female(d.female.begin(), d.female.end());
     auto* gen = d.root->GetComponent<CharacterGenerator>();
     gen->SetMale(isMale);
     gen->Arranger();  // before its start step: the start never runs once it is removed
@@ -222,7 +224,8 @@ TEST_F(JumperLooks, AKindKeepsItsShirtHairAndHatWhateverItsLook) {
     EXPECT_EQ(hats, hatKind ? 1 : 0) << "a hat tells the kind";
     EXPECT_EQ(hairs, 1);
     const auto* shirt = model->GetComponent<platform::SkinnedMeshRenderer>();
-    const auto* firstShirt = lm().jumperControlList[hatKind ? 0 : 6]->Model()->GetComponent<platform::SkinnedMeshRenderer>();
+    const auto* firstShirt =
+        lm().jumperControlList[hatKind ? 0 : 6]->Model()->GetComponent<platform::SkinnedMeshRenderer>();
     EXPECT_EQ(shirt->material.color, firstShirt->material.color);
   }
 }

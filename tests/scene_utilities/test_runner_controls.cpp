@@ -152,7 +152,7 @@ TEST_F(Controls, ForwardAndSidewaysMotionOnlyInPlay) {
   EXPECT_NEAR(rig.localPosition.x - start.x, 10.0f, 1e-3f);
   EXPECT_NEAR(rig.localPosition.z - start.z, 0.0f, 1e-3f);
   InputPanel::instance->object().GetComponent<SteeringInput>()->enabled = false;  // set by hand here
-  InputPanel::instance->horizontal = 0.006f;  // 0.1 a frame
+  InputPanel::instance->horizontal = 0.006f;                                      // 0.1 a frame
   Frame();
   EXPECT_NEAR(marker.localPosition.x, 0.1f, 1e-5f);
   InputPanel::instance->horizontal = 1.0f;

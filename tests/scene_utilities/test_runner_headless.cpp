@@ -56,12 +56,13 @@ class RunnerRun : public ::testing::Test {
       text += line + "\n";
     }
     std::ofstream(s) << text;
-    Result r = Skipline("--headless " + Data() + " --seed 9 --seconds " + std::to_string(seconds) + " --script " + s.string() +
-                   " " + args);
+    Result r = Skipline("--headless " + Data() + " --seed 9 --seconds " + std::to_string(seconds) + " --script " +
+                        s.string() + " " + args);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::map<std::string, json> dumps;
     for (const auto& entry : fs::directory_iterator(dir))
-      if (entry.path().extension() == ".json") dumps[entry.path().stem().string()] = json::parse(std::ifstream(entry.path()));
+      if (entry.path().extension() == ".json")
+        dumps[entry.path().stem().string()] = json::parse(std::ifstream(entry.path()));
     return dumps;
   }
   fs::path dir;
@@ -146,7 +147,8 @@ TEST_F(RunnerRun, ADragSteersRightButNeverPastTheEdgeAndTheHeadingStaysWithinThi
 
 TEST_F(RunnerRun, TheRunnerEasesItsSteeringByFivePercentAFrame) {
   // Half the width in one frame: valX 0.5; the runner eases it in the next frame.
-  auto d = Script("--scene runner --size 1080x1920", "1.0 drag 0 900 540 900 0\n1.0 dump a.json\n1.01 dump b.json\n", 1.1);
+  auto d =
+      Script("--scene runner --size 1080x1920", "1.0 drag 0 900 540 900 0\n1.0 dump a.json\n1.01 dump b.json\n", 1.1);
   ASSERT_EQ(d.size(), 2u);
   EXPECT_FLOAT_EQ(d["a"]["runner"]["valX"].get<float>(), 0.5f);
   EXPECT_FLOAT_EQ(d["a"]["runner"]["horizontal"].get<float>(), 0.5f);
@@ -193,11 +195,13 @@ TEST_F(RunnerRun, BadDragAndHoldLinesAndScenesAreRefusedWithAMessage) {
 // Rosters of eight, mixed kinds with and without hats, across seeds.
 TEST_F(RunnerRun, JumpersDrawTheirLooksFromTheSeed) {
   for (int i = 0; i < 8; ++i)
-    ASSERT_EQ(Skipline("store set slot_" + std::to_string(i) + " int " + (i % 2 ? "2" : "0") + " " + Data()).exitCode, 0);
+    ASSERT_EQ(Skipline("store set slot_" + std::to_string(i) + " int " + (i % 2 ? "2" : "0") + " " + Data()).exitCode,
+              0);
   ASSERT_EQ(Skipline("store set jumperlistCount int 8 " + Data()).exitCode, 0);
   auto roster = [&](int seed) {
     fs::path dump = dir / "roster.json";
-    Result r = Skipline("--headless " + Data() + " --seconds 0.3 --seed " + std::to_string(seed) + " --dump " + dump.string());
+    Result r =
+        Skipline("--headless " + Data() + " --seconds 0.3 --seed " + std::to_string(seed) + " --dump " + dump.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return json::parse(std::ifstream(dump))["roster"];
   };

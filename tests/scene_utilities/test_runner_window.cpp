@@ -23,8 +23,9 @@ struct DragTheRunner : platform::ComponentOf<DragTheRunner> {
   std::thread* dragger = nullptr;
   void OnFrame() override {
     if (dragger->joinable() || LevelManager::gamestate != GameState::Normal) return;
-    std::string cmd = "xdotool search --sync --onlyvisible --name '^Skipline runner drag$' mousemove --window %1 120 500 "
-                      "mousedown 1";
+    std::string cmd =
+        "xdotool search --sync --onlyvisible --name '^Skipline runner drag$' mousemove --window %1 120 500 "
+        "mousedown 1";
     for (int k = 1; k <= 20; ++k) cmd += " mousemove --window %1 " + std::to_string(120 + 15 * k) + " 500 sleep 0.03";
     cmd += " mouseup 1 >/dev/null 2>&1";
     *dragger = std::thread([cmd] { (void)std::system(cmd.c_str()); });

@@ -73,7 +73,8 @@ TEST_F(DumpRopes, KeyQMovesTheOppositeHolderToItsMirrorImage) {
 TEST_F(DumpRopes, TheTextsAboveAJumperShowItsLevelCrownAndPayments) {
   // A dump every tenth of a second: a money text lives 0.7 s after its payment.
   std::string script;
-  for (int k = 10; k < 60; ++k) script += std::to_string(k / 10.0) + " dump " + (dir / ("t" + std::to_string(k) + ".json")) + "\n";
+  for (int k = 10; k < 60; ++k)
+    script += std::to_string(k / 10.0) + " dump " + (dir / ("t" + std::to_string(k) + ".json")) + "\n";
   Run(script);
   const json early = Dump("t10.json");
   ASSERT_TRUE(early.contains("texts"));

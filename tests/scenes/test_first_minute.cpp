@@ -49,7 +49,8 @@ class FirstMinute : public ::testing::Test {
   std::vector<json> Run(const std::vector<double>& times, const std::string& script = "", double seconds = 0,
                         const std::string& size = "1080x1920") {
     std::string s = script;
-    for (size_t k = 0; k < times.size(); ++k) s += std::to_string(times[k]) + " dump " + (dir / ("d" + std::to_string(k) + ".json")) + "\n";
+    for (size_t k = 0; k < times.size(); ++k)
+      s += std::to_string(times[k]) + " dump " + (dir / ("d" + std::to_string(k) + ".json")) + "\n";
     std::ofstream(dir / "s.txt") << s;
     const double end = seconds > 0 ? seconds : times.back() + 0.05;
     const ProgramResult r = RunProgram("--headless --seed 4 --size " + size + " --seconds " + std::to_string(end) +

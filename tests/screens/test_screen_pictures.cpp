@@ -10,10 +10,15 @@ using skipline::gfx::Icon;
 using skipline::gfx::IconForSprite;
 
 TEST(ScreenPictures, EveryPictureOfTheScreensIsDrawn) {
-  const std::pair<const char*, Icon> pictures[] = {
-      {"Other/On_Sprite", Icon::ToggleOn}, {"Other/Off_Sprite", Icon::ToggleOff}, {"UI/Vibration", Icon::Phone},
-      {"UI/Sound", Icon::Sound},           {"UI/Settings", Icon::Gear},           {"UI/Close", Icon::Close},
-      {"UI/Replay", Icon::Retry},          {"UI/Star", Icon::Star},               {"UI/Coin", Icon::Coin}};
+  const std::pair<const char*, Icon> pictures[] = {{"Other/On_Sprite", Icon::ToggleOn},
+                                                   {"Other/Off_Sprite", Icon::ToggleOff},
+                                                   {"UI/Vibration", Icon::Phone},
+                                                   {"UI/Sound", Icon::Sound},
+                                                   {"UI/Settings", Icon::Gear},
+                                                   {"UI/Close", Icon::Close},
+                                                   {"UI/Replay", Icon::Retry},
+                                                   {"UI/Star", Icon::Star},
+                                                   {"UI/Coin", Icon::Coin}};
   for (auto [path, icon] : pictures) EXPECT_EQ(IconForSprite(path), icon) << path;
   EXPECT_EQ(IconForSprite("UI/Onion"), Icon::None) << "'on' only as a word";
 }
@@ -25,7 +30,8 @@ TEST(ScreenPictures, TheSwitchPicturesDifferInTheirMask) {
     skipline::gfx::IconCell(atlas, icon, u0, v0, u1, v1);
     long sum = 0;
     for (int y = int(v0 * atlas.height); y < int(v1 * atlas.height); ++y)
-      for (int x = int(u0 * atlas.width); x < int(u1 * atlas.width); ++x) sum += atlas.pixels[size_t(y * atlas.width + x)];
+      for (int x = int(u0 * atlas.width); x < int(u1 * atlas.width); ++x)
+        sum += atlas.pixels[size_t(y * atlas.width + x)];
     return sum;
   };
   const long on = coverage(Icon::ToggleOn), off = coverage(Icon::ToggleOff), phone = coverage(Icon::Phone);

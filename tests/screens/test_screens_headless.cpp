@@ -40,9 +40,9 @@ class ScreensHeadless : public ::testing::Test {
   void Play(const std::string& script, double seconds) {
     std::ofstream(dir / "script.txt") << script;
     int code = -1;
-    std::string out = Run("--headless --seed 3 --seconds " + std::to_string(seconds) + " --script " +
-                              (dir / "script.txt").string(),
-                          &code);
+    std::string out =
+        Run("--headless --seed 3 --seconds " + std::to_string(seconds) + " --script " + (dir / "script.txt").string(),
+            &code);
     ASSERT_EQ(code, 0) << out;
   }
   std::string Dump(const std::string& name) const { return (dir / (name + ".json")).string(); }
@@ -96,7 +96,8 @@ TEST_F(ScreensHeadless, AFreshGameWinsItsFirstLevelAndStartsTheSecond) {
 
   json again = Read("again");
   const double jumpers2 = double(again["payments"]["paid"]) - double(paid["payments"]["paid"]);
-  EXPECT_NEAR(double(again["store"]["totalCoin"]["value"]) - double(paid["store"]["totalCoin"]["value"]), jumpers2, 0.01)
+  EXPECT_NEAR(double(again["store"]["totalCoin"]["value"]) - double(paid["store"]["totalCoin"]["value"]), jumpers2,
+              0.01)
       << "a second press pays nothing";
 
   json next = Read("next");
@@ -165,11 +166,13 @@ TEST_F(ScreensHeadless, KeyLFailsAndTheReplayPlaysTheSameLevel) {
 // opening and closing stores nothing; the version is what
 // --version prints.
 TEST_F(ScreensHeadless, SettingsShowTheStoreAndTheVersion) {
-  ASSERT_EQ(system((std::string(SKIPLINE_BINARY) + " store set soundLevel int 5 --data-dir " + dir.string()).c_str()), 0);
+  ASSERT_EQ(system((std::string(SKIPLINE_BINARY) + " store set soundLevel int 5 --data-dir " + dir.string()).c_str()),
+            0);
   std::ostringstream s;
   s << "1.0 dump " << Dump("start") << "\n1.1 press settings\n1.15 dump " << Dump("open") << "\n";
   s << "1.2 press settings.exit\n1.3 press settings\n1.35 press settings.exit\n1.4 dump " << Dump("closed") << "\n";
-  s << "1.5 press settings\n1.6 press settings.sound\n1.7 press settings.vibration\n1.75 dump " << Dump("flipped") << "\n";
+  s << "1.5 press settings\n1.6 press settings.sound\n1.7 press settings.vibration\n1.75 dump " << Dump("flipped")
+    << "\n";
   Play(s.str(), 1.8);
   json start = Read("start");
   EXPECT_EQ(start["settings"]["sound"], "off");

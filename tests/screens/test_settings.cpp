@@ -41,10 +41,11 @@ TEST_F(Settings, EachSwitchShowsAndFlipsItsStoredValue) {
     const char* shows;
     int afterFlip;
   };
-  const Case cases[] = {{"soundLevel", "settings.sound", 5, "off", 1},      {"soundLevel", "settings.sound", -1, "off", 1},
-                        {"soundLevel", "settings.sound", 0, "off", 1},     {"soundLevel", "settings.sound", 1, "on", 0},
-                        {"vibration", "settings.vibration", 5, "off", 1},   {"vibration", "settings.vibration", -1, "off", 1},
-                        {"vibration", "settings.vibration", 0, "off", 1},  {"vibration", "settings.vibration", 1, "on", 0}};
+  const Case cases[] = {
+      {"soundLevel", "settings.sound", 5, "off", 1},    {"soundLevel", "settings.sound", -1, "off", 1},
+      {"soundLevel", "settings.sound", 0, "off", 1},    {"soundLevel", "settings.sound", 1, "on", 0},
+      {"vibration", "settings.vibration", 5, "off", 1}, {"vibration", "settings.vibration", -1, "off", 1},
+      {"vibration", "settings.vibration", 0, "off", 1}, {"vibration", "settings.vibration", 1, "on", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
     store().SetInt(c.key, c.stored);

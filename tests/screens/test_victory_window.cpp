@@ -36,8 +36,9 @@ struct ClickTheCollect : platform::ComponentOf<ClickTheCollect> {
     auto p = TargetCenter(engine(), "collect");
     if (!p) return;
     if (clicker->joinable()) clicker->join();
-    const std::string cmd = "xdotool search --sync --onlyvisible --name '^Skipline victory click$' mousemove --window %1 " +
-                            std::to_string(int(p->x)) + " " + std::to_string(int(p->y)) + " click 1 >/dev/null 2>&1";
+    const std::string cmd =
+        "xdotool search --sync --onlyvisible --name '^Skipline victory click$' mousemove --window %1 " +
+        std::to_string(int(p->x)) + " " + std::to_string(int(p->y)) + " click 1 >/dev/null 2>&1";
     clicking->store(true);
     ++clicks;
     std::atomic<bool>* flag = clicking;

@@ -10,9 +10,9 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/bench_game.h"
-#include "rope/jumper.h"
 #include "frontends/desktop/offscreen/offscreen.h"
 #include "platform/engine.h"
+#include "rope/jumper.h"
 
 namespace {
 

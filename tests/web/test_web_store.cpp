@@ -52,9 +52,14 @@ uint32_t Bits(float f) {
 TEST(WebStore, KeepsEveryValueAcrossOpensBitForBit) {
   FakeStorage storage;
   std::vector<std::string> messages;
-  const float floats[] = {0.0f, -0.0f, 1.6000003f, std::numeric_limits<float>::max(),
-                          std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  const float floats[] = {0.0f,
+                          -0.0f,
+                          1.6000003f,
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::denorm_min(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
   {
     auto store = storage.Open(messages);
     store->SetInt("level", 7);
@@ -114,8 +119,12 @@ TEST(WebStore, WritesOnlyWhenSomethingChangedAndAllAtOnce) {
 }
 
 TEST(WebStore, ADamagedTextIsKeptAsideAndAFreshStoreStarts) {
-  const char* damaged[] = {"{\"format\": 1, \"kv\": {\"totalCoin\": {\"ty", "not json at all", "[1, 2, 3]",
-                           "{\"kv\": {}}", "{\"format\": 1, \"kv\": 5}", "{\"format\": 0, \"kv\": {}}"};
+  const char* damaged[] = {"{\"format\": 1, \"kv\": {\"totalCoin\": {\"ty",
+                           "not json at all",
+                           "[1, 2, 3]",
+                           "{\"kv\": {}}",
+                           "{\"format\": 1, \"kv\": 5}",
+                           "{\"format\": 0, \"kv\": {}}"};
   for (const char* text : damaged) {
     FakeStorage storage;
     storage.items[kName] = text;
@@ -138,14 +147,13 @@ TEST(WebStore, ADamagedTextIsKeptAsideAndAFreshStoreStarts) {
 
 TEST(WebStore, RowsTheGameCannotReadAreSkippedToldOnceAndKept) {
   FakeStorage storage;
-  storage.items[kName] =
-      R"({"format":1,"kv":{)"
-      R"("big":{"type":0,"ival":5000000000},)"
-      R"("huge":{"type":1,"ival":0,"fval":1e39},)"
-      R"("odd":{"type":7,"ival":1},)"
-      R"("nofloat":{"type":1,"ival":0},)"
-      R"("edited":{"type":1,"ival":0,"fval":2.5},)"
-      R"("ok":{"type":0,"ival":-7}}})";
+  storage.items[kName] = R"({"format":1,"kv":{)"
+                         R"("big":{"type":0,"ival":5000000000},)"
+                         R"("huge":{"type":1,"ival":0,"fval":1e39},)"
+                         R"("odd":{"type":7,"ival":1},)"
+                         R"("nofloat":{"type":1,"ival":0},)"
+                         R"("edited":{"type":1,"ival":0,"fval":2.5},)"
+                         R"("ok":{"type":0,"ival":-7}}})";
   std::vector<std::string> messages;
   auto store = storage.Open(messages);
   ASSERT_EQ(messages.size(), 1u);

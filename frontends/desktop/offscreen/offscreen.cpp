@@ -77,8 +77,17 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int heig
   }
   // Drawing goes into our own framebuffer, so any surface type will do
   // (the default, a window, is what a surfaceless display lacks).
-  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_DONT_CARE, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+  const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                  EGL_DONT_CARE,
+                                  EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_ES3_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
@@ -166,13 +175,12 @@ void OffscreenRenderer::Finish() {
 }
 
 namespace {
-const gfx::ShaderSource kFloorShader = {
-    "floor",
-    R"(#version 300 es
+const gfx::ShaderSource kFloorShader = {"floor",
+                                        R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 void main() { gl_Position = vec4(aPos, 0.5, 1.0); }
 )",
-    R"(#version 300 es
+                                        R"(#version 300 es
 precision mediump float;
 out vec4 outColor;
 void main() { outColor = vec4(0.4, 0.6, 0.8, 1.0); }
@@ -246,8 +254,7 @@ bool OffscreenRenderer::ReadPixels(std::vector<uint8_t>& rgba) {
   if (glGetError() != GL_NO_ERROR) return false;
   // GL's rows run bottom up; images and the game's screen run top down.
   rgba.resize(flipped.size());
-  for (int y = 0; y < height_; ++y)
-    std::copy_n(&flipped[size_t(height_ - 1 - y) * row], row, &rgba[size_t(y) * row]);
+  for (int y = 0; y < height_; ++y) std::copy_n(&flipped[size_t(height_ - 1 - y) * row], row, &rgba[size_t(y) * row]);
   return true;
 }
 

@@ -25,7 +25,9 @@ std::vector<uint8_t> CodeLengths(std::vector<uint64_t> counts) {
       uint64_t count;
       int index;
     };
-    auto heavier = [](const Node& a, const Node& b) { return a.count != b.count ? a.count > b.count : a.index > b.index; };
+    auto heavier = [](const Node& a, const Node& b) {
+      return a.count != b.count ? a.count > b.count : a.index > b.index;
+    };
     std::priority_queue<Node, std::vector<Node>, decltype(heavier)> queue(heavier);
     std::vector<int> parent(size_t(2 * n), -1);
     for (int s = 0; s < n; ++s)

@@ -27,15 +27,15 @@ struct KernPair {
 struct BakedFont {
   int atlasWidth;
   int atlasHeight;
-  const unsigned char* pixels;  // atlasWidth × atlasHeight, one byte a texel, rows top down
-  float bakeSize;               // em size in pixels the atlas was baked at
+  const unsigned char* pixels;     // atlasWidth × atlasHeight, one byte a texel, rows top down
+  float bakeSize;                  // em size in pixels the atlas was baked at
   float ascent, descent, lineGap;  // descent is negative
-  float padding;                // distance range around each glyph, pixels
-  float onEdge;                 // field value on the outline, 0 … 1
-  float pixelDistScale;         // field units (of 255) per pixel of distance
-  const GlyphInfo* glyphs;      // sorted by codepoint
+  float padding;                   // distance range around each glyph, pixels
+  float onEdge;                    // field value on the outline, 0 … 1
+  float pixelDistScale;            // field units (of 255) per pixel of distance
+  const GlyphInfo* glyphs;         // sorted by codepoint
   int glyphCount;
-  const KernPair* kerning;      // sorted by (first, second)
+  const KernPair* kerning;  // sorted by (first, second)
   int kernCount;
 
   // nullptr when the atlas lacks the codepoint.

@@ -40,7 +40,7 @@ float Polygon(P p, const std::vector<P>& v) {
     float h = std::clamp(Dot(w, e) / Dot(e, e), 0.0f, 1.0f);
     P b{w.x - e.x * h, w.y - e.y * h};
     d = std::min(d, Dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -81,8 +81,7 @@ float Distance(Icon icon, P p) {
       float mark = Box(p, 0.1f, 0.34f, 0.08f);
       return Cut(Cut(disc, groove), mark);
     }
-    case Icon::Star:
-      return Star({p.x, p.y + 0.06f}, 0.92f, 0.45f) - 0.03f;
+    case Icon::Star: return Star({p.x, p.y + 0.06f}, 0.92f, 0.45f) - 0.03f;
     case Icon::Lock: {
       float body = Box({p.x, p.y + 0.28f}, 0.62f, 0.45f, 0.12f);
       float shackle = std::fabs(Len({p.x, std::max(p.y - 0.2f, 0.0f)}) - 0.36f) - 0.11f;
@@ -90,12 +89,10 @@ float Distance(Icon icon, P p) {
       float hole = Union(Circle({p.x, p.y + 0.2f}, 0.12f), Box({p.x, p.y + 0.4f}, 0.05f, 0.16f, 0.04f));
       return Cut(Union(body, shackle), hole);
     }
-    case Icon::Play:
-      return Polygon(p, {{-0.45f, -0.72f}, {0.75f, 0.0f}, {-0.45f, 0.72f}}) - 0.06f;
+    case Icon::Play: return Polygon(p, {{-0.45f, -0.72f}, {0.75f, 0.0f}, {-0.45f, 0.72f}}) - 0.06f;
     case Icon::Pause:
       return Union(Box({p.x + 0.32f, p.y}, 0.16f, 0.7f, 0.08f), Box({p.x - 0.32f, p.y}, 0.16f, 0.7f, 0.08f));
-    case Icon::Plus:
-      return Union(Box(p, 0.75f, 0.17f, 0.08f), Box(p, 0.17f, 0.75f, 0.08f));
+    case Icon::Plus: return Union(Box(p, 0.75f, 0.17f, 0.08f), Box(p, 0.17f, 0.75f, 0.08f));
     case Icon::Check:
       return Union(Segment(p, {-0.62f, 0.02f}, {-0.18f, -0.45f}, 0.15f),
                    Segment(p, {-0.18f, -0.45f}, {0.66f, 0.5f}, 0.15f));
@@ -112,8 +109,9 @@ float Distance(Icon icon, P p) {
       return Union(Union(l, r), v);
     }
     case Icon::Bolt:
-      return Polygon(p, {{0.18f, 0.9f}, {-0.55f, -0.08f}, {-0.05f, -0.08f}, {-0.22f, -0.9f}, {0.55f, 0.16f},
-                         {0.05f, 0.16f}}) -
+      return Polygon(
+                 p,
+                 {{0.18f, 0.9f}, {-0.55f, -0.08f}, {-0.05f, -0.08f}, {-0.22f, -0.9f}, {0.55f, 0.16f}, {0.05f, 0.16f}}) -
              0.02f;
     case Icon::Gear: {
       float ang = std::atan2(p.y, p.x);
@@ -122,8 +120,8 @@ float Distance(Icon icon, P p) {
       return Cut(body, Circle(p, 0.28f));
     }
     case Icon::Sound: {
-      float speaker = Polygon(p, {{-0.8f, -0.28f}, {-0.8f, 0.28f}, {-0.45f, 0.28f}, {-0.05f, 0.65f},
-                                  {-0.05f, -0.65f}, {-0.45f, -0.28f}});
+      float speaker = Polygon(
+          p, {{-0.8f, -0.28f}, {-0.8f, 0.28f}, {-0.45f, 0.28f}, {-0.05f, 0.65f}, {-0.05f, -0.65f}, {-0.45f, -0.28f}});
       float waves = 1e9f;
       for (float r : {0.32f, 0.62f}) {
         float arc = std::fabs(Circle({p.x + 0.05f, p.y}, r)) - 0.08f;
@@ -160,8 +158,7 @@ float Distance(Icon icon, P p) {
                                  Segment(p, {0.82f * side, -0.18f}, {0.82f * side, 0.18f}, 0.06f)));
       return body;
     }
-    default:
-      return 1.0f;
+    default: return 1.0f;
   }
 }
 
@@ -190,20 +187,19 @@ Icon IconForSprite(std::string_view spritePath) {
     Icon icon;
   };
   static const Name kNames[] = {
-      {"retry", Icon::Retry},     {"restart", Icon::Retry},   {"reload", Icon::Retry},    {"replay", Icon::Retry},
-      {"coin", Icon::Coin},       {"coins", Icon::Coin},      {"money", Icon::Coin},      {"cash", Icon::Coin},
-      {"gold", Icon::Coin},       {"star", Icon::Star},       {"stars", Icon::Star},      {"lock", Icon::Lock},
-      {"locked", Icon::Lock},     {"play", Icon::Play},       {"pause", Icon::Pause},     {"plus", Icon::Plus},
-      {"add", Icon::Plus},        {"check", Icon::Check},     {"tick", Icon::Check},      {"close", Icon::Close},
-      {"cross", Icon::Close},     {"exit", Icon::Close},      {"arrow", Icon::ArrowUp},   {"up", Icon::ArrowUp},
-      {"upgrade", Icon::ArrowUp}, {"heart", Icon::Heart},     {"life", Icon::Heart},      {"bolt", Icon::Bolt},
-      {"speed", Icon::Bolt},      {"energy", Icon::Bolt},     {"lightning", Icon::Bolt},  {"gear", Icon::Gear},
-      {"settings", Icon::Gear},   {"options", Icon::Gear},    {"cog", Icon::Gear},        {"sound", Icon::Sound},
-      {"audio", Icon::Sound},     {"music", Icon::Sound},     {"speaker", Icon::Sound},   {"volume", Icon::Sound},
-      {"income", Icon::Coin},     {"jumper", Icon::Person},   {"player", Icon::Person},   {"person", Icon::Person},
-      {"character", Icon::Person}, {"ghost", Icon::Ghost},     {"spirit", Icon::Ghost},
-      {"on", Icon::ToggleOn},     {"off", Icon::ToggleOff},   {"vibration", Icon::Phone},
-      {"vibrate", Icon::Phone},   {"phone", Icon::Phone},
+      {"retry", Icon::Retry},      {"restart", Icon::Retry},   {"reload", Icon::Retry},   {"replay", Icon::Retry},
+      {"coin", Icon::Coin},        {"coins", Icon::Coin},      {"money", Icon::Coin},     {"cash", Icon::Coin},
+      {"gold", Icon::Coin},        {"star", Icon::Star},       {"stars", Icon::Star},     {"lock", Icon::Lock},
+      {"locked", Icon::Lock},      {"play", Icon::Play},       {"pause", Icon::Pause},    {"plus", Icon::Plus},
+      {"add", Icon::Plus},         {"check", Icon::Check},     {"tick", Icon::Check},     {"close", Icon::Close},
+      {"cross", Icon::Close},      {"exit", Icon::Close},      {"arrow", Icon::ArrowUp},  {"up", Icon::ArrowUp},
+      {"upgrade", Icon::ArrowUp},  {"heart", Icon::Heart},     {"life", Icon::Heart},     {"bolt", Icon::Bolt},
+      {"speed", Icon::Bolt},       {"energy", Icon::Bolt},     {"lightning", Icon::Bolt}, {"gear", Icon::Gear},
+      {"settings", Icon::Gear},    {"options", Icon::Gear},    {"cog", Icon::Gear},       {"sound", Icon::Sound},
+      {"audio", Icon::Sound},      {"music", Icon::Sound},     {"speaker", Icon::Sound},  {"volume", Icon::Sound},
+      {"income", Icon::Coin},      {"jumper", Icon::Person},   {"player", Icon::Person},  {"person", Icon::Person},
+      {"character", Icon::Person}, {"ghost", Icon::Ghost},     {"spirit", Icon::Ghost},   {"on", Icon::ToggleOn},
+      {"off", Icon::ToggleOff},    {"vibration", Icon::Phone}, {"vibrate", Icon::Phone},  {"phone", Icon::Phone},
   };
   for (const std::string& w : Words(spritePath))
     for (const Name& n : kNames)
@@ -230,7 +226,8 @@ IconAtlas PaintIcons(int cell) {
         P p{(float(x) + 0.5f - half) / unit, (half - float(y) - 0.5f) / unit};
         float d = Distance(icon, p) * unit;  // pixels
         float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
-        atlas.pixels[size_t(cy + y) * size_t(atlas.width) + size_t(cx + x)] = static_cast<uint8_t>(cover * 255.0f + 0.5f);
+        atlas.pixels[size_t(cy + y) * size_t(atlas.width) + size_t(cx + x)] =
+            static_cast<uint8_t>(cover * 255.0f + 0.5f);
       }
   }
   return atlas;
@@ -239,7 +236,8 @@ IconAtlas PaintIcons(int cell) {
 void IconCell(const IconAtlas& atlas, Icon icon, float& u0, float& v0, float& u1, float& v1) {
   int k = std::max(0, static_cast<int>(icon) - 1);
   const int columns = atlas.cell > 0 ? atlas.width / atlas.cell : 1;
-  float cw = float(atlas.cell) / float(std::max(atlas.width, 1)), ch = float(atlas.cell) / float(std::max(atlas.height, 1));
+  float cw = float(atlas.cell) / float(std::max(atlas.width, 1)),
+        ch = float(atlas.cell) / float(std::max(atlas.height, 1));
   u0 = float(k % columns) * cw;
   v0 = float(k / columns) * ch;
   u1 = u0 + cw;

@@ -107,9 +107,7 @@ MeshData BuildMesh(platform::MeshShape shape, int detail) {
   Builder b(m, kSegmentsByDetail[d], kSegmentsByDetail[d] / 2);
   const int rings = b.rings;
   switch (shape) {
-    case MeshShape::Box:
-      BuildBox(b);
-      break;
+    case MeshShape::Box: BuildBox(b); break;
     case MeshShape::Sphere: {
       std::vector<Builder::ProfilePoint> p;
       for (int i = 0; i <= rings; ++i) {

@@ -34,7 +34,7 @@ float WorldScale(const platform::SceneObject& o) {
   return std::isfinite(s) && s > 1e-4f ? s : 1.0f;
 }
 
-constexpr float kDrag = 3.2f;     // per second: puffs slow to a stop within the play
+constexpr float kDrag = 3.2f;      // per second: puffs slow to a stop within the play
 constexpr float kGravity = -1.5f;  // units a second²: dust settles a little
 
 }  // namespace
@@ -42,7 +42,8 @@ constexpr float kGravity = -1.5f;  // units a second²: dust settles a little
 void ParticleBursts::Update(const std::vector<const platform::ParticleSystem*>& systems, std::vector<Puff>& out) {
   for (Burst& b : bursts_) b.seen = false;
   for (const platform::ParticleSystem* ps : systems) {
-    auto it = std::find_if(bursts_.begin(), bursts_.end(), [&](const Burst& b) { return b.inUse && b.system == ps->id(); });
+    auto it =
+        std::find_if(bursts_.begin(), bursts_.end(), [&](const Burst& b) { return b.inUse && b.system == ps->id(); });
     if (it == bursts_.end()) {
       // A slot a gone system left, with its room for seeds, else a new one.
       it = std::find_if(bursts_.begin(), bursts_.end(), [](const Burst& b) { return !b.inUse; });
@@ -82,8 +83,9 @@ void ParticleBursts::Update(const std::vector<const platform::ParticleSystem*>& 
     for (const Seed& s : b.seeds) {
       float u = std::clamp(t / (duration * s.lifeScale), 0.0f, 1.0f);
       if (u >= 1.0f) continue;
-      Vec3 p = b.origin + Vec3{s.velocity.x * travel, s.velocity.y * travel + 0.5f * kGravity * t * t,
-                               s.velocity.z * travel} * b.scale;
+      Vec3 p =
+          b.origin +
+          Vec3{s.velocity.x * travel, s.velocity.y * travel + 0.5f * kGravity * t * t, s.velocity.z * travel} * b.scale;
       p.y = std::max(p.y, b.origin.y);  // dust does not sink into the ground
       // Quick swell, then a slow fade to nothing.
       float grow = 0.55f + 0.9f * std::sqrt(u);

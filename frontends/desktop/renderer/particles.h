@@ -41,8 +41,8 @@ class ParticleBursts {
   struct Seed {
     platform::Vec3 velocity;  // world units a second at scale 1
     float size;
-    float shade;              // brightness jitter
-    float lifeScale;          // some puffs fade sooner
+    float shade;      // brightness jitter
+    float lifeScale;  // some puffs fade sooner
   };
   struct Burst {
     platform::ObjectId system;

@@ -234,9 +234,7 @@ VAlign VerticalOf(platform::Text::Align a) {
 // The level of detail for a round shape that shows `pixels` of radius.
 int DetailFor(float pixels) { return pixels < 12.0f ? 0 : pixels < 70.0f ? 1 : kMeshDetails - 1; }
 
-void SetColor(float out[4], Color c) {
-  out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
-}
+void SetColor(float out[4], Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
 
 }  // namespace
 
@@ -357,7 +355,9 @@ struct Renderer::Impl {
   static constexpr int kFootprintCells = 24;
   struct FlatBox {  // x and z on a plane
     float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
-    void Take(float x, float z) { x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z); }
+    void Take(float x, float z) {
+      x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z);
+    }
   };
   std::vector<FlatBox> pieceBoxes;  // each caster piece's, this plane's
   struct Footprint {
@@ -520,8 +520,11 @@ bool Renderer::Impl::Init(std::string& error) {
     GLuint* handle;
     const ShaderSource* source;
   };
-  const Prog progs[] = {{&lit.handle, &kLitShader}, {&shadow, &kShadowShader}, {&sky, &kSkyShader},
-                        {&puff, &kParticleShader}, {&occluder, &kOccluderShader}};
+  const Prog progs[] = {{&lit.handle, &kLitShader},
+                        {&shadow, &kShadowShader},
+                        {&sky, &kSkyShader},
+                        {&puff, &kParticleShader},
+                        {&occluder, &kOccluderShader}};
   for (const Prog& p : progs) {
     *p.handle = BuildProgram(*p.source, error);
     if (!*p.handle) return false;
@@ -532,10 +535,18 @@ bool Renderer::Impl::Init(std::string& error) {
   for (LitProgram* p : {&lit, &sunlit}) {
     const GLuint h = p->handle;
     *p = {h,
-          loc(h, "uViewProj"),      loc(h, "uLightViewProj"), loc(h, "uShadowNormalOffset"),
-          loc(h, "uSunDir"),        loc(h, "uSunColor"),      loc(h, "uSkyAmbient"),
-          loc(h, "uGroundAmbient"), loc(h, "uCameraPos"),     loc(h, "uFogColor"),
-          loc(h, "uFogRange"),      loc(h, "uShadowMap"),     loc(h, "uShadowOn"),
+          loc(h, "uViewProj"),
+          loc(h, "uLightViewProj"),
+          loc(h, "uShadowNormalOffset"),
+          loc(h, "uSunDir"),
+          loc(h, "uSunColor"),
+          loc(h, "uSkyAmbient"),
+          loc(h, "uGroundAmbient"),
+          loc(h, "uCameraPos"),
+          loc(h, "uFogColor"),
+          loc(h, "uFogRange"),
+          loc(h, "uShadowMap"),
+          loc(h, "uShadowOn"),
           loc(h, "uShadowTexel")};
   }
   shadowU = {loc(shadow, "uLightViewProj")};
@@ -589,7 +600,8 @@ bool Renderer::Impl::Init(std::string& error) {
   // Ropes (vertices in the world) and grounds (in the plane's own units):
   // positions and normals from a buffer, the per-copy attributes given as
   // constants for each draw (SetCopy).
-  for (auto [vao, vbo, ibo] : {std::tuple{&ropeVao, &ropeVbo, &ropeIbo}, std::tuple{&groundVao, &groundVbo, &groundIbo}}) {
+  for (auto [vao, vbo, ibo] :
+       {std::tuple{&ropeVao, &ropeVbo, &ropeIbo}, std::tuple{&groundVao, &groundVbo, &groundIbo}}) {
     glGenVertexArrays(1, vao);
     glGenBuffers(1, vbo);
     glGenBuffers(1, ibo);
@@ -597,7 +609,8 @@ bool Renderer::Impl::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, *vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ibo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<void*>(offsetof(LitVertex, pos)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          reinterpret_cast<void*>(offsetof(LitVertex, pos)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
                           reinterpret_cast<void*>(offsetof(LitVertex, normal)));
@@ -680,8 +693,8 @@ void Renderer::Impl::Free() {
     }
   const GLuint vaos[] = {emptyVao, ropeVao, groundVao, puffVao, uiVao};
   glDeleteVertexArrays(5, vaos);
-  const GLuint bufs[] = {ropeVbo,  ropeIbo,  groundVbo,      groundIbo,        puffVbo,
-                         puffIbo, uiVbo, uiIbo, litInstanceVbo, shadowInstanceVbo};
+  const GLuint bufs[] = {ropeVbo, ropeIbo, groundVbo, groundIbo,      puffVbo,
+                         puffIbo, uiVbo,   uiIbo,     litInstanceVbo, shadowInstanceVbo};
   glDeleteBuffers(10, bufs);
   const GLuint texs[] = {fontTex, iconTex, shadowTex};
   glDeleteTextures(3, texs);
@@ -1012,7 +1025,7 @@ void Renderer::Impl::SkyRows(int& bottom, int& top) const {
       for (int k = 0; k < n2; ++k) {
         const int j = (k + 1) % n2;
         if ((x[k] - edge) * (x[j] - edge) > 0.0f) continue;  // both on one side
-        if (x[j] == x[k]) {  // along the edge
+        if (x[j] == x[k]) {                                  // along the edge
           take(y[k]);
           take(y[j]);
         } else {
@@ -1391,7 +1404,8 @@ void Renderer::Impl::DrawRopes(const std::vector<const Rope*>& list, bool forSha
     glBindBuffer(GL_ARRAY_BUFFER, ropeVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ropeVerts.size() * sizeof(LitVertex)), ropeVerts.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ropeIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ropeIdx.size() * sizeof(uint32_t)), ropeIdx.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ropeIdx.size() * sizeof(uint32_t)), ropeIdx.data(),
+                 GL_STREAM_DRAW);
     SetCopy(Mat4{}, rope->color);  // a rope's vertices are in the world already
     if (!forShadow) {
       glFrontFace(GL_CW);
@@ -1464,8 +1478,8 @@ void Renderer::Impl::DrawPuffs() {
 
 // ------------------------------------------------------------------ UI and text
 
-void Renderer::Impl::UiRect(float x0, float y0, float x1, float y1, Color color, float radius, int method,
-                            float amount, float sheen, Icon icon) {
+void Renderer::Impl::UiRect(float x0, float y0, float x1, float y1, Color color, float radius, int method, float amount,
+                            float sheen, Icon icon) {
   const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
   const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
   float iu0 = 0, iv0 = 0, iu1 = 0, iv1 = 0;
@@ -1677,8 +1691,8 @@ void Renderer::Impl::BuildUi(platform::Engine& engine, const std::string& overla
   if (!overlay.empty()) {
     float em = std::max(12.0f, float(height) / 64.0f);
     LayoutText(*font, overlay, em, {0, 0, 0, 0}, HAlign::Left, VAlign::Top, false, layout);
-    UiRect(em * 0.3f, em * 0.3f, em * 0.9f + layout.width, em * 0.7f + layout.height, {0, 0, 0, 0.55f}, em * 0.3f, 0,
-           1, 0, Icon::None);
+    UiRect(em * 0.3f, em * 0.3f, em * 0.9f + layout.width, em * 0.7f + layout.height, {0, 0, 0, 0.55f}, em * 0.3f, 0, 1,
+           0, Icon::None);
     UiText(overlay, em, {em * 0.6f, em * 0.5f, 0, 0}, HAlign::Left, VAlign::Top, false, {1, 1, 1, 1}, false, false);
   }
 }
@@ -1874,7 +1888,8 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
       if (!d.shadowTex) glGenTextures(1, &d.shadowTex);
       if (!d.shadowFbo) glGenFramebuffers(1, &d.shadowFbo);
       glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, want, want, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, want, want, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                   nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1932,7 +1947,8 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
         d.solidRopes.push_back(&r);
       }
     }
-    std::sort(d.see.begin(), d.see.end(), [](const Impl::SeeThrough& a, const Impl::SeeThrough& b) { return a.depth > b.depth; });
+    std::sort(d.see.begin(), d.see.end(),
+              [](const Impl::SeeThrough& a, const Impl::SeeThrough& b) { return a.depth > b.depth; });
     d.PrepareLit();
     // The grounds, then the sky where no ground lies (it lies on the far
     // plane, so a software rasteriser shades a fraction of the screen for

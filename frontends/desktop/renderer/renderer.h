@@ -41,28 +41,28 @@ struct RenderOptions {
   // picture is the same.
   bool batchInterface = true;
   bool fog = true;
-  bool skyGradient = true;   // false: a flat clear in the camera's background
+  bool skyGradient = true;  // false: a flat clear in the camera's background
   // The sky drawn only over the rows of the screen that no opaque ground
   // covers from edge to edge (it would lie behind the ground there); false:
   // over the whole screen. The picture is the same.
   bool trimSky = true;
-  bool textShadows = true;   // soft drop shadow under UI texts
-  std::string overlayText;   // developer text at the upper left (frame times); empty: none
+  bool textShadows = true;  // soft drop shadow under UI texts
+  std::string overlayText;  // developer text at the upper left (frame times); empty: none
 };
 
 struct RenderStats {
-  int meshDraws = 0;    // lit shapes drawn, body parts included
+  int meshDraws = 0;  // lit shapes drawn, body parts included
   int shadowDraws = 0;
-  int sunlitDraws = 0;  // draws of ground where no shadow can fall, without the shadow map
+  int sunlitDraws = 0;      // draws of ground where no shadow can fall, without the shadow map
   bool shadowKept = false;  // nothing that casts changed: last frame's shadow map was used as it was
   int lines = 0;
   int puffs = 0;
   int worldTexts = 0;
-  int uiQuads = 0;      // rectangles, icons and glyphs of the UI
-  int occluders = 0;    // opaque interface rectangles that hid the world behind them
-  int skyRows = 0;      // rows of the screen the sky was drawn over
-  int glDraws = 0;      // every GL draw call: shadow map, sky, world, ropes, puffs, labels, UI
-  int triangles = 0;    // the triangles those draws sent
+  int uiQuads = 0;    // rectangles, icons and glyphs of the UI
+  int occluders = 0;  // opaque interface rectangles that hid the world behind them
+  int skyRows = 0;    // rows of the screen the sky was drawn over
+  int glDraws = 0;    // every GL draw call: shadow map, sky, world, ropes, puffs, labels, UI
+  int triangles = 0;  // the triangles those draws sent
 };
 
 class Renderer {

@@ -10,9 +10,8 @@
 
 namespace skipline::gfx {
 
-const ShaderSource kLitShader = {
-    "lit",
-    R"(#version 300 es
+const ShaderSource kLitShader = {"lit",
+                                 R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -44,7 +43,7 @@ void main() {
   gl_Position = uViewProj * w;
 }
 )",
-    R"(#version 300 es
+                                 R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorld;
@@ -116,20 +115,18 @@ precision mediump float;
 void main() {}
 )";
 
-const ShaderSource kShadowShader = {
-    "shadow",
-    R"(#version 300 es
+const ShaderSource kShadowShader = {"shadow",
+                                    R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in mat4 aModel;  // per drawn copy
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * (aModel * vec4(aPos, 1.0)); }
 )",
-    kDepthOnlyFragment};
+                                    kDepthOnlyFragment};
 
-const ShaderSource kOccluderShader = {
-    "occluder",
-    R"(#version 300 es
+const ShaderSource kOccluderShader = {"occluder",
+                                      R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPos;
 uniform mat4 uTransform;
@@ -139,11 +136,10 @@ void main() {
   gl_Position = vec4(p.xy, uDepth * p.w, p.w);
 }
 )",
-    kDepthOnlyFragment};
+                                      kDepthOnlyFragment};
 
-const ShaderSource kSkyShader = {
-    "sky",
-    R"(#version 300 es
+const ShaderSource kSkyShader = {"sky",
+                                 R"(#version 300 es
 precision highp float;
 out vec2 vNdc;
 void main() {
@@ -153,7 +149,7 @@ void main() {
   gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything
 }
 )",
-    R"(#version 300 es
+                                 R"(#version 300 es
 precision highp float;
 in vec2 vNdc;
 uniform vec3 uRight;    // camera right × tan(half horizontal view)
@@ -169,9 +165,8 @@ void main() {
 }
 )"};
 
-const ShaderSource kParticleShader = {
-    "particle",
-    R"(#version 300 es
+const ShaderSource kParticleShader = {"particle",
+                                      R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aCenter;
 layout(location = 1) in vec2 aCorner;
@@ -189,7 +184,7 @@ void main() {
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )",
-    R"(#version 300 es
+                                      R"(#version 300 es
 precision mediump float;
 in vec2 vCorner;
 in vec4 vColor;
@@ -203,9 +198,8 @@ void main() {
 }
 )"};
 
-const ShaderSource kUiShader = {
-    "ui",
-    R"(#version 300 es
+const ShaderSource kUiShader = {"ui",
+                                R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
@@ -228,7 +222,7 @@ void main() {
   gl_Position = uTransform * vec4(aPos, 1.0);
 }
 )",
-    R"(#version 300 es
+                                R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;

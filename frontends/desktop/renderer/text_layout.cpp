@@ -7,17 +7,18 @@ namespace skipline::gfx {
 
 const GlyphInfo* BakedFont::Find(uint32_t codepoint) const {
   const GlyphInfo* end = glyphs + glyphCount;
-  const GlyphInfo* g = std::lower_bound(glyphs, end, codepoint,
-                                        [](const GlyphInfo& a, uint32_t c) { return a.codepoint < c; });
+  const GlyphInfo* g =
+      std::lower_bound(glyphs, end, codepoint, [](const GlyphInfo& a, uint32_t c) { return a.codepoint < c; });
   return g != end && g->codepoint == codepoint ? g : nullptr;
 }
 
 float BakedFont::Kern(uint32_t first, uint32_t second) const {
   if (!kerning || kernCount == 0) return 0.0f;
   const KernPair* end = kerning + kernCount;
-  const KernPair* k = std::lower_bound(kerning, end, std::pair{first, second}, [](const KernPair& a, std::pair<uint32_t, uint32_t> b) {
-    return a.first != b.first ? a.first < b.first : a.second < b.second;
-  });
+  const KernPair* k =
+      std::lower_bound(kerning, end, std::pair{first, second}, [](const KernPair& a, std::pair<uint32_t, uint32_t> b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+      });
   return k != end && k->first == first && k->second == second ? k->amount : 0.0f;
 }
 

@@ -9,8 +9,6 @@
 // lacks are left out with a note; the renderer draws '?' for them.
 #include <stb_truetype.h>
 
-#include "frontends/desktop/renderer/atlas_codec.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "frontends/desktop/renderer/atlas_codec.h"
 
 namespace {
 
@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&font, int(cp), &adv, &lsb);
     g.advance = float(adv) * scale;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&font, scale, int(cp), padding, onEdge, distScale, &g.w, &g.h,
-                                               &g.xoff, &g.yoff);
+    unsigned char* sdf =
+        stbtt_GetCodepointSDF(&font, scale, int(cp), padding, onEdge, distScale, &g.w, &g.h, &g.xoff, &g.yoff);
     if (sdf) {
       g.pixels.assign(sdf, sdf + size_t(g.w) * size_t(g.h));
       stbtt_FreeSDF(sdf, nullptr);
@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
   std::vector<Kern> kerns;
   for (unsigned a = 33; a <= 126; ++a)
     for (unsigned b = 33; b <= 126; ++b)
-      if (int k = stbtt_GetCodepointKernAdvance(&font, int(a), int(b)); k != 0) kerns.push_back({a, b, float(k) * scale});
+      if (int k = stbtt_GetCodepointKernAdvance(&font, int(a), int(b)); k != 0)
+        kerns.push_back({a, b, float(k) * scale});
 
   int ascent = 0, descent = 0, lineGap = 0;
   stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);

@@ -73,7 +73,8 @@ extern "C" void OnKey(GLFWwindow* w, int key, int /*scancode*/, int action, int 
   if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) k = static_cast<platform::Key>('A' + (key - GLFW_KEY_A));
   else if (key == GLFW_KEY_SPACE) k = platform::Key::Space;
   else if (key == GLFW_KEY_ESCAPE) k = platform::Key::Escape;
-  else if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F3) k = static_cast<platform::Key>(int(platform::Key::F1) + (key - GLFW_KEY_F1));
+  else if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F3)
+    k = static_cast<platform::Key>(int(platform::Key::F1) + (key - GLFW_KEY_F1));
   else if (key == GLFW_KEY_LEFT) k = platform::Key::Left;
   else if (key == GLFW_KEY_RIGHT) k = platform::Key::Right;
   if (k == platform::Key::None) return;
@@ -256,7 +257,8 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
       const Clock::time_point start = Clock::now();
       float dt = std::chrono::duration<float>(start - last).count();
       last = start;
-      dt = std::clamp(dt, 0.0f, platform::Engine::kLongestStep);  // a stall (a dragged window) is not a jump in the game
+      dt =
+          std::clamp(dt, 0.0f, platform::Engine::kLongestStep);  // a stall (a dragged window) is not a jump in the game
 
       int fw = 0, fh = 0;
       glfwGetFramebufferSize(window, &fw, &fh);
@@ -274,8 +276,10 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
       if (options.seconds >= 0.0 && engine.time().time >= options.seconds) break;
 
       const int target = engine.time().targetFrameRate;
-      const double cap = options.vsync ? refresh * 1.05 : double(target > 0 ? target : std::max(1, options.maxFrameRate));
-      const Clock::time_point due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
+      const double cap =
+          options.vsync ? refresh * 1.05 : double(target > 0 ? target : std::max(1, options.maxFrameRate));
+      const Clock::time_point due =
+          start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
       const double work = std::chrono::duration<double>(Clock::now() - start).count();
       if (Clock::now() < due) std::this_thread::sleep_until(due);
 

@@ -13,7 +13,7 @@ class Engine;
 namespace skipline {
 
 struct WindowOptions {
-  int width = 540;    // window size in screen units; HiDPI screens get more pixels
+  int width = 540;  // window size in screen units; HiDPI screens get more pixels
   int height = 960;
   bool vsync = true;  // pace frames to the display
   // Without vsync: frames a second at most, unless the game sets its own

@@ -223,8 +223,8 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(int sampleRate, std::stri
     error = "the loopback device cannot mix stereo float at " + std::to_string(sampleRate) + " Hz";
     return nullptr;
   }
-  const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                          ALC_FREQUENCY, sampleRate, 0};
+  const ALCint attrs[] = {
+      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, sampleRate, 0};
   ALCcontext* context = alcCreateContext(device, attrs);
   if (!context) {
     alcCloseDevice(device);

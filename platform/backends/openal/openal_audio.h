@@ -37,8 +37,8 @@ class OpenAlAudio : public AudioOutput {
   bool RenderMix(std::vector<float>& out, int frames);
 
   bool IsLoopback() const;
-  int Sounding() const;        // sources playing now
-  int UploadedClips() const;   // buffers made so far
+  int Sounding() const;       // sources playing now
+  int UploadedClips() const;  // buffers made so far
   int PoolSize() const;
 
  private:
