@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "core/play_area.h"
-#include "game_fixture.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "tests/game_fixture.h"
 
 namespace skipline::testing {
 namespace {

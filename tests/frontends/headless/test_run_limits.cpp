@@ -8,7 +8,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/services.h"
-#include "run_game.h"
+#include "tests/run_game.h"
 
 namespace skipline::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "run_game.h"
+#include "tests/run_game.h"
 
 namespace skipline::testing {
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"
-#include "window_lock.h"
+#include "tests/window_lock.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's shader compiler keeps a few allocations for the life of the process.

@@ -8,12 +8,12 @@
 #include "economy/cash_panel.h"
 #include "economy/information_panel.h"
 #include "economy/upgrade_panel.h"
-#include "game_fixture.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
 #include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "tests/game_fixture.h"
 
 namespace skipline::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include "core/saturating.h"
 #include "core/store_keys.h"
 #include "economy/upgrade_panel.h"
-#include "game_fixture.h"
 #include "platform/ui.h"
+#include "tests/game_fixture.h"
 
 namespace skipline::testing {
 namespace {

@@ -6,13 +6,13 @@
 #include "audio/audio_manager.h"
 #include "economy/cash_panel.h"
 #include "economy/money_format.h"
-#include "game_fixture.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "tests/game_fixture.h"
 
 namespace skipline::testing {
 namespace {

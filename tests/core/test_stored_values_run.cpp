@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/backends/sqlite_store.h"
-#include "run_game.h"
+#include "tests/run_game.h"
 
 namespace skipline::testing {
 namespace {
