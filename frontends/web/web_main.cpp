@@ -1,7 +1,7 @@
-// The game in a browser page: a WebGL 2 canvas drawn by the desktop's GL ES 3
-// renderer, taps from touch and mouse, development keys, sound through the
-// browser's OpenAL (Web Audio), the progress store on localStorage, and
-// pausing while the page is hidden.
+// The game in a browser page: a WebGL 2 canvas drawn by the shared GL ES 3
+// renderer (frontends/gles3/), taps from touch and mouse, development keys,
+// sound through the browser's OpenAL (Web Audio), the progress store on
+// localStorage, and pausing while the page is hidden.
 //
 // The page (page/shell.html.in) lays the canvas out: the whole window in
 // portrait, a portrait band in a landscape window. Each frame the canvas'
@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "frontends/desktop/renderer/gl.h"
-#include "frontends/desktop/renderer/renderer.h"
+#include "frontends/gles3/gl.h"
+#include "frontends/gles3/renderer.h"
 #include "frontends/web/web_services.h"
 #include "frontends/web/web_store.h"
 #include "platform/backends/openal/openal_audio.h"

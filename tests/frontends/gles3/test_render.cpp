@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "frontends/desktop/offscreen/offscreen.h"
-#include "frontends/desktop/renderer/font.h"
-#include "frontends/desktop/renderer/icons.h"
-#include "frontends/desktop/renderer/meshes.h"
-#include "frontends/desktop/renderer/particles.h"
-#include "frontends/desktop/renderer/text_layout.h"
 #include "frontends/desktop/window/window.h"
+#include "frontends/gles3/font.h"
+#include "frontends/gles3/icons.h"
+#include "frontends/gles3/meshes.h"
+#include "frontends/gles3/particles.h"
+#include "frontends/gles3/text_layout.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"

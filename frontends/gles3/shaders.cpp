@@ -3,7 +3,7 @@
 // Colours are worked in display (sRGB) values throughout, as the game's
 // material colours were picked: a lit surface facing the sun shows about its
 // material colour, the side away from it about two thirds of it.
-#include "frontends/desktop/renderer/shaders.h"
+#include "frontends/gles3/shaders.h"
 
 #include <cstring>
 #include <vector>

@@ -1,5 +1,5 @@
 // Particle bursts: seeding per play and the closed-form motion.
-#include "frontends/desktop/renderer/particles.h"
+#include "frontends/gles3/particles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #pragma once
-// The desktop application: command-line options, headless runs, the store command.
+// A run of the game as every frontend asks for it (the desktop's options,
+// the node runner's), and the headless loop that plays it without a window.
 #include <functional>
 #include <memory>
 #include <optional>

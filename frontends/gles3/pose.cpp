@@ -1,5 +1,5 @@
 // Character motion by animator state, and the skinned body's parts.
-#include "frontends/desktop/renderer/pose.h"
+#include "frontends/gles3/pose.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 // and the helper that compiles and links them with readable errors.
 #include <string>
 
-#include "frontends/desktop/renderer/gl.h"
+#include "frontends/gles3/gl.h"
 
 namespace skipline::gfx {
 

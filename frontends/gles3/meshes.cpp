@@ -1,5 +1,5 @@
 // The unit shapes: boxes, spheres, cylinders, capsules, cones, planes, quads.
-#include "frontends/desktop/renderer/meshes.h"
+#include "frontends/gles3/meshes.h"
 
 #include <algorithm>
 #include <cmath>

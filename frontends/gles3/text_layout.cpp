@@ -1,5 +1,5 @@
 // Text layout with the baked glyph atlas, and the atlas look-ups.
-#include "frontends/desktop/renderer/text_layout.h"
+#include "frontends/gles3/text_layout.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The renderer: gathers the live scene into draw lists, then draws them with
 // GL ES 3.0 (see renderer.h for the order and the look).
-#include "frontends/desktop/renderer/renderer.h"
+#include "frontends/gles3/renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +11,14 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "frontends/desktop/renderer/font.h"
-#include "frontends/desktop/renderer/gl.h"
-#include "frontends/desktop/renderer/icons.h"
-#include "frontends/desktop/renderer/meshes.h"
-#include "frontends/desktop/renderer/particles.h"
-#include "frontends/desktop/renderer/pose.h"
-#include "frontends/desktop/renderer/shaders.h"
-#include "frontends/desktop/renderer/text_layout.h"
+#include "frontends/gles3/font.h"
+#include "frontends/gles3/gl.h"
+#include "frontends/gles3/icons.h"
+#include "frontends/gles3/meshes.h"
+#include "frontends/gles3/particles.h"
+#include "frontends/gles3/pose.h"
+#include "frontends/gles3/shaders.h"
+#include "frontends/gles3/text_layout.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/render.h"

@@ -1,5 +1,5 @@
 // The UI icons as distance functions, painted once into a coverage mask.
-#include "frontends/desktop/renderer/icons.h"
+#include "frontends/gles3/icons.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
 // The game's one typeface as a signed-distance glyph atlas, baked into the
-// program when it is built (tools/font_bake.cpp writes font_atlas.cpp from
+// program when it is built (frontends/headless/tools/font_bake.cpp writes font_atlas.cpp from
 // DejaVu Sans Bold), so no font file is ever opened while the game runs.
 // The atlas is stored packed (atlas_codec.h) and unpacked on first use.
 //

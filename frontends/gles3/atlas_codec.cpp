@@ -1,5 +1,5 @@
 // Packing and unpacking the glyph atlas (see atlas_codec.h).
-#include "frontends/desktop/renderer/atlas_codec.h"
+#include "frontends/gles3/atlas_codec.h"
 
 #include <algorithm>
 #include <array>

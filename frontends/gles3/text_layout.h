@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/desktop/renderer/font.h"
+#include "frontends/gles3/font.h"
 
 namespace skipline::gfx {
 

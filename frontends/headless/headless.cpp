@@ -1,4 +1,6 @@
 // Headless runs: the real scenes, frame by frame, driven by a script.
+#include "frontends/headless/headless.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,8 +11,7 @@
 
 #include "core/game_manager.h"
 #include "core/level_manager.h"
-#include "frontends/desktop/app.h"
-#include "frontends/desktop/script.h"
+#include "frontends/headless/script.h"
 #include "scenes/scenes.h"
 
 namespace skipline {

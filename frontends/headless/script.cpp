@@ -1,5 +1,5 @@
 // The headless script parser.
-#include "frontends/desktop/script.h"
+#include "frontends/headless/script.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -85,6 +85,8 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error);
 
 // The game as a recording starts it: its seed and screen, its stored values
 // in a store kept in memory (the player's own progress is never touched).
+// Each frontend that plays recordings defines it with its own assets (the
+// desktop's in services_desktop.cpp: the sound files).
 std::unique_ptr<platform::Engine> CreateReplayEngine(const Recording& r, bool verbose, std::ostream& err);
 
 // Plays `options.replayPath` back headless, then quits and writes

@@ -1,5 +1,5 @@
 // Recording a run and playing it back.
-#include "frontends/desktop/replay.h"
+#include "frontends/headless/replay.h"
 
 #include <bit>
 #include <cerrno>
@@ -9,9 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "frontends/desktop/app.h"
-#include "frontends/desktop/services_desktop.h"
-#include "platform/memory_store.h"
+#include "frontends/headless/headless.h"
 #include "scenes/scenes.h"
 
 namespace skipline {
@@ -348,24 +346,6 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
 }
 
 // ---------------------------------------------------------------- playback
-
-std::unique_ptr<platform::Engine> CreateReplayEngine(const Recording& r, bool verbose, std::ostream& err) {
-  auto store = std::make_unique<platform::MemoryStore>();
-  for (const platform::StoredValue& v : r.store) {
-    if (v.type == platform::StoredType::Int) store->SetInt(v.key, v.intValue);
-    else store->SetFloat(v.key, v.floatValue);
-  }
-  platform::EngineServices services;
-  services.store = std::move(store);
-  services.seed = r.seed;
-  services.screen = r.screen;
-  auto engine = std::make_unique<platform::Engine>(std::move(services));
-  engine->log().echo = verbose;
-  RegisterDesktopAssets(*engine, err);
-  RegisterGameScenes(*engine, r.playScene);
-  engine->LoadScene(kLoaderScene);
-  return engine;
-}
 
 int RunReplay(const RunOptions& o, std::ostream& out, std::ostream& err) {
   std::ifstream in(o.replayPath, std::ios::binary);
