@@ -29,7 +29,7 @@ class PatientPlayer {
   platform::Random random_;
   std::array<double, 3> raisedSince_{-1.0, -1.0, -1.0};  // game time the card rose; < 0 lowered
   double lastPurchase_ = -1.0;
-  int64_t levelsBought_ = -1;  // the three cards' levels summed, to see a purchase land
+  int64_t levelsBought_ = -1;     // the three cards' levels summed, to see a purchase land
   const void* holder_ = nullptr;  // the balloon holder of the loaded scene
   bool flying_ = false;
   bool tryThisOne_ = false;

@@ -55,8 +55,7 @@ std::string Tunables::Listing() {
   for (size_t i = 0; i < kTable.size(); ++i) {
     const Entry& e = kTable[i];
     out += std::string(e.name) + " = " + Text(Id(i)) + " " + e.unit + "  (" + Number(e.min, e.whole) + " to " +
-           Number(e.max, e.whole) + (e.whole ? ", whole" : "") + "; default " + Number(e.defaultValue, e.whole) +
-           ")\n";
+           Number(e.max, e.whole) + (e.whole ? ", whole" : "") + "; default " + Number(e.defaultValue, e.whole) + ")\n";
   }
   return out;
 }

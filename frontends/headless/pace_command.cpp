@@ -204,9 +204,17 @@ bool PlayAll(const PaceRun& run, const std::vector<int>& games, const std::strin
   while (true) {
     while (!failed && !g_interrupted && next < tasks.size() && static_cast<int>(running.size()) < jobs) {
       const Task t = tasks[next++];
-      std::vector<std::string> args{"pace",     "--play-game", std::to_string(t.game),   "--player",
-                                    PaceReport::kPlayers[size_t(t.player)],    "--seed", std::to_string(run.seed),
-                                    "--minutes", std::to_string(run.minutes), "--out",   dir};
+      std::vector<std::string> args{"pace",
+                                    "--play-game",
+                                    std::to_string(t.game),
+                                    "--player",
+                                    PaceReport::kPlayers[size_t(t.player)],
+                                    "--seed",
+                                    std::to_string(run.seed),
+                                    "--minutes",
+                                    std::to_string(run.minutes),
+                                    "--out",
+                                    dir};
       for (const auto& [name, value] : run.overrides) {
         args.push_back("--set");
         args.push_back(name + "=" + value);
@@ -316,12 +324,13 @@ int Merge(const std::vector<std::string>& dirs, const std::string& out, std::ost
     }
   first.shard = 0;
   first.shards = 1;
-  if (!SetTunables([&first] {
-        std::vector<std::string> sets;
-        for (const auto& [n, v] : first.overrides) sets.push_back(n + "=" + v);
-        return sets;
-      }(),
-                   nullptr, err))
+  if (!SetTunables(
+          [&first] {
+            std::vector<std::string> sets;
+            for (const auto& [n, v] : first.overrides) sets.push_back(n + "=" + v);
+            return sets;
+          }(),
+          nullptr, err))
     return 1;
   PaceReport report;
   if (!report.Load(first, dirs, err)) return 1;
@@ -337,7 +346,8 @@ uint64_t PaceCommand::GameSeed(uint64_t runSeed, int game) {
 uint64_t PaceCommand::PlayerSeed(uint64_t gameSeed) { return SplitMix(gameSeed ^ 0x70617469656e74ULL); }
 
 int PaceCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CLI::App app{"Plays many seeded games with two simple players and writes a report of the game's pace", "skipline pace"};
+  CLI::App app{"Plays many seeded games with two simple players and writes a report of the game's pace",
+               "skipline pace"};
   PaceRun run;
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::string outDir = "pace";

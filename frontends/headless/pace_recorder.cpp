@@ -24,7 +24,9 @@ std::string Format(const char* format, auto... values) {
   return buf;
 }
 
-int CaughtSoFar() { return BoostBaloonController::caught[0] + BoostBaloonController::caught[1] + BoostBaloonController::caught[2]; }
+int CaughtSoFar() {
+  return BoostBaloonController::caught[0] + BoostBaloonController::caught[1] + BoostBaloonController::caught[2];
+}
 
 // Writes `text` to `path` through a neighbour file, so that no half-written
 // file ever stands under the name.
@@ -143,8 +145,7 @@ void PaceRecorder::Observe(platform::Engine&) {
     for (bool open : up->openUpg) raised += open ? 1 : 0;
   if (raised == 0) ++now_.framesNone;
   if (raised == 3) ++now_.framesAll;
-  if (holder && (holder->speedBoostActive || holder->ghostBoostActive || holder->incomeBoostActive))
-    ++now_.framesBoost;
+  if (holder && (holder->speedBoostActive || holder->ghostBoostActive || holder->incomeBoostActive)) ++now_.framesBoost;
 
   lastLevels_ = levels;
   lastCosts_ = costs;

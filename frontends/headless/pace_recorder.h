@@ -40,9 +40,9 @@ class PaceRecorder {
     int64_t framesBoost = 0;      // with a boost running
     int balloons = 0;             // flights so far
     int caught = 0;
-    int missed = 0;               // flights that ended without a catch
-    double jumpCoins = 0;         // paid for jumps so far
-    double victoryCoins = 0;      // paid by victories so far
+    int missed = 0;           // flights that ended without a catch
+    double jumpCoins = 0;     // paid for jumps so far
+    double victoryCoins = 0;  // paid by victories so far
   };
   struct Event {
     std::string kind;  // "first_purchase" or "win"

@@ -22,15 +22,15 @@ using Row = PaceRecorder::Row;
 
 namespace {
 
-constexpr int kLevels = 20;                // the levels the level charts show
-constexpr int64_t kEarlySeconds = 600;     // "after 10 minutes"
+constexpr int kLevels = 20;                                     // the levels the level charts show
+constexpr int64_t kEarlySeconds = 600;                          // "after 10 minutes"
 constexpr size_t kWindowRows = 60 / PaceRecorder::kRowSeconds;  // rates over the last minute
 constexpr std::array<const char*, 2> kColours{"#d9480f", "#1971c2"};
 
 std::string Num(double v) {
   if (!std::isfinite(v)) return "";
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
+  std::snprintf(buf, sizeof buf, "%.9g", v);
   return buf;
 }
 
@@ -144,35 +144,80 @@ struct TimeChart {
 
 std::vector<TimeChart> TimeCharts() {
   return {
-      {"Coins held", "coins (log scale)", true, {{"coins", "", false, true}}, {},
+      {"Coins held",
+       "coins (log scale)",
+       true,
+       {{"coins", "", false, true}},
+       {},
        "What the player holds at each moment: the greedy player spends as soon as a card rises, the patient one "
        "saves for five seconds."},
-      {"Purchases a minute", "purchases a minute", false, {{"purchases", "", false, true}}, {},
+      {"Purchases a minute",
+       "purchases a minute",
+       false,
+       {{"purchases", "", false, true}},
+       {},
        "Cards bought in the minute before, all three together."},
-      {"New jumper card: purchases", "purchases a minute", false, {{"purchases_jumper", "", false, true}}, {},
+      {"New jumper card: purchases",
+       "purchases a minute",
+       false,
+       {{"purchases_jumper", "", false, true}},
+       {},
        "The new jumper card's purchases in the minute before."},
-      {"New jumper card: what it bought", "levels of the row's jumpers, summed", false,
-       {{"row_levels", "", false, true}}, {},
+      {"New jumper card: what it bought",
+       "levels of the row's jumpers, summed",
+       false,
+       {{"row_levels", "", false, true}},
+       {},
        "Each purchase adds a jumper of level 1, merges join two of a kind into a higher one; the sum is what one "
        "jump of the whole row pays, in first-jumper units."},
-      {"Rope speed card: purchases", "purchases a minute", false,
-       {{"purchases_speed", "", false, true}, {"purchases_speed_past_top", " past the top speed", true, false}}, {},
+      {"Rope speed card: purchases",
+       "purchases a minute",
+       false,
+       {{"purchases_speed", "", false, true}, {"purchases_speed_past_top", " past the top speed", true, false}},
+       {},
        "Dashed: the purchases that left the rope's speed as it was (past the top speed they buy only milestones)."},
-      {"Rope speed card: what it bought", "rope speed factor (×)", false, {{"rope_speed", "", false, true}},
-       {{RopeBend::kTopSpeed, "top speed"}}, "The speed the purchases bought (a speed boost aside)."},
-      {"Income card: purchases", "purchases a minute", false, {{"purchases_income", "", false, true}}, {},
+      {"Rope speed card: what it bought",
+       "rope speed factor (×)",
+       false,
+       {{"rope_speed", "", false, true}},
+       {{RopeBend::kTopSpeed, "top speed"}},
+       "The speed the purchases bought (a speed boost aside)."},
+      {"Income card: purchases",
+       "purchases a minute",
+       false,
+       {{"purchases_income", "", false, true}},
+       {},
        "The income card's purchases in the minute before."},
-      {"Income card: what it bought", "income level (× every jump's pay)", false, {{"income_level", "", false, true}},
-       {}, "Every jump pays in proportion to the income card's level."},
-      {"Time with no card affordable", "% of the minute before", false,
-       {{"share_none_affordable", "", false, true}}, {}, "Nothing to do but wait: no card of the shop is raised."},
-      {"Time with all three cards affordable", "% of the minute before", false,
-       {{"share_all_affordable", "", false, true}}, {}, "No choice to make: every card is raised."},
+      {"Income card: what it bought",
+       "income level (× every jump's pay)",
+       false,
+       {{"income_level", "", false, true}},
+       {},
+       "Every jump pays in proportion to the income card's level."},
+      {"Time with no card affordable",
+       "% of the minute before",
+       false,
+       {{"share_none_affordable", "", false, true}},
+       {},
+       "Nothing to do but wait: no card of the shop is raised."},
+      {"Time with all three cards affordable",
+       "% of the minute before",
+       false,
+       {{"share_all_affordable", "", false, true}},
+       {},
+       "No choice to make: every card is raised."},
       {"Level reached", "level", false, {{"level", "", false, true}}, {}, "The level being played."},
-      {"Balloons caught and missed", "balloons so far", false,
-       {{"balloons_caught", " caught", false, true}, {"balloons_missed", " missed", true, false}}, {},
+      {"Balloons caught and missed",
+       "balloons so far",
+       false,
+       {{"balloons_caught", " caught", false, true}, {"balloons_missed", " missed", true, false}},
+       {},
        "Dashed: balloons that flew by (or were still in the air at a level's end) without a catch."},
-      {"Time a boost runs", "% of the minute before", false, {{"share_boost", "", false, true}}, {},
+      {"Time a boost runs",
+       "% of the minute before",
+       false,
+       {{"share_boost", "", false, true}},
+       {},
        "Any of the three boosts running."},
   };
 }
@@ -183,11 +228,10 @@ bool ParseRow(const std::string& line, Row& r) {
   std::istringstream in(line);
   char c[19];
   long long t = 0;
-  in >> t >> c[0] >> r.coins >> c[1] >> r.level >> c[2] >> r.bought[0] >> c[3] >> r.bought[1] >> c[4] >>
-      r.bought[2] >> c[5] >> r.speedPastTop >> c[6] >> r.spent >> c[7] >> r.jumpers >> c[8] >> r.rowLevels >> c[9] >>
-      r.ropeSpeed >> c[10] >> r.incomeLevel >> c[11] >> r.framesNone >> c[12] >> r.framesAll >> c[13] >>
-      r.framesBoost >> c[14] >> r.balloons >> c[15] >> r.caught >> c[16] >> r.missed >> c[17] >> r.jumpCoins >>
-      c[18] >> r.victoryCoins;
+  in >> t >> c[0] >> r.coins >> c[1] >> r.level >> c[2] >> r.bought[0] >> c[3] >> r.bought[1] >> c[4] >> r.bought[2] >>
+      c[5] >> r.speedPastTop >> c[6] >> r.spent >> c[7] >> r.jumpers >> c[8] >> r.rowLevels >> c[9] >> r.ropeSpeed >>
+      c[10] >> r.incomeLevel >> c[11] >> r.framesNone >> c[12] >> r.framesAll >> c[13] >> r.framesBoost >> c[14] >>
+      r.balloons >> c[15] >> r.caught >> c[16] >> r.missed >> c[17] >> r.jumpCoins >> c[18] >> r.victoryCoins;
   r.t = t;
   if (!in || in.peek() != std::char_traits<char>::eof()) return false;
   return std::all_of(std::begin(c), std::end(c), [](char x) { return x == ','; });
@@ -213,7 +257,6 @@ bool ReadLines(const std::string& path, const char* header, std::vector<std::str
   while (std::getline(f, line)) lines.push_back(line);
   return true;
 }
-
 
 }  // namespace
 
@@ -529,10 +572,12 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
                      Num(lf.jumped[p][g][l]) + "," + Num(lf.ratio[p][g][l]) + "\n";
         }
     if (!WriteFile(dir / "games_levels.csv", perGame, err)) return false;
-    std::string minutes = "# minutes each level took to win, over the games that won it\n"
-                          "player,level,reached,games,p10,p50,p90\n";
-    std::string ratio = "# the victory's reward divided by what the level's jumps paid\n"
-                        "player,level,reached,games,p10,p50,p90,reward_p50,jumped_p50\n";
+    std::string minutes =
+        "# minutes each level took to win, over the games that won it\n"
+        "player,level,reached,games,p10,p50,p90\n";
+    std::string ratio =
+        "# the victory's reward divided by what the level's jumps paid\n"
+        "player,level,reached,games,p10,p50,p90,reward_p50,jumped_p50\n";
     for (size_t p = 0; p < 2; ++p)
       for (size_t l = 0; l < size_t(kLevels); ++l) {
         const Stat& m = levelMinutes[p][l];
@@ -557,8 +602,7 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
     std::string summary = "figure,about,player,games,p10,p50,p90\n";
     for (size_t p = 0; p < 2; ++p) {
       for (size_t g = 0; g < plays_[p].size(); ++g) {
-        games += std::string(kPlayers[p]) + "," + std::to_string(g) + "," +
-                 std::to_string(plays_[p][g].seed);
+        games += std::string(kPlayers[p]) + "," + std::to_string(g) + "," + std::to_string(plays_[p][g].seed);
         for (const Whole& w : wholes) games += "," + Num(w.value(plays_[p][g]));
         games += "\n";
       }
@@ -602,7 +646,8 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
       "figure{margin:0;background:#fff;border:1px solid #dee2e6;border-radius:6px;padding:6px}\n"
       "figure svg{width:100%;height:auto;display:block}\n"
       "figcaption{font-size:13px;color:#495057;padding:4px 8px 6px}\n"
-      "table{border-collapse:collapse;background:#fff}td,th{border:1px solid #dee2e6;padding:4px 10px;text-align:left}\n"
+      "table{border-collapse:collapse;background:#fff}td,th{border:1px solid #dee2e6;padding:4px "
+      "10px;text-align:left}\n"
       ".b{color:#868e96;font-size:12px}.g1{color:#d9480f;font-weight:bold}.g2{color:#1971c2;font-weight:bold}\n"
       "svg .t{font:bold 15px 'DejaVu Sans',sans-serif;fill:#212529}svg .l{font:12px 'DejaVu Sans',sans-serif;"
       "fill:#212529}\nsvg .a{font:11px 'DejaVu Sans',sans-serif;fill:#495057}svg .f{font:9px 'DejaVu Sans',"
@@ -634,16 +679,18 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
     }
     html += "</table>\n";
   }
-  html += "<h2>How to read the charts</h2>\n<p>Time runs along the bottom in game minutes. Each player has a line, "
-          "the median over the games, and a shaded band from the 10th to the 90th percentile: eight games in ten "
-          "lie inside it. Rates and shares at a moment are taken over the minute before it. The level charts "
-          "count only the games that won the level; the rows under their axis say how many did. Every figure is "
-          "in the CSV files named under its chart, as percentiles and per game (games_over_time.csv, "
-          "games_levels.csv, games.csv).</p>\n";
+  html +=
+      "<h2>How to read the charts</h2>\n<p>Time runs along the bottom in game minutes. Each player has a line, "
+      "the median over the games, and a shaded band from the 10th to the 90th percentile: eight games in ten "
+      "lie inside it. Rates and shares at a moment are taken over the minute before it. The level charts "
+      "count only the games that won the level; the rows under their axis say how many did. Every figure is "
+      "in the CSV files named under its chart, as percentiles and per game (games_over_time.csv, "
+      "games_levels.csv, games.csv).</p>\n";
 
   // Summary table.
-  html += "<h2>In short</h2>\n<table><tr><th>median (10th to 90th percentile)</th><th class=\"g1\">greedy</th>"
-          "<th class=\"g2\">patient</th></tr>\n";
+  html +=
+      "<h2>In short</h2>\n<table><tr><th>median (10th to 90th percentile)</th><th class=\"g1\">greedy</th>"
+      "<th class=\"g2\">patient</th></tr>\n";
   for (size_t w = 0; w < wholes.size(); ++w)
     html += "<tr><td>" + std::string(wholes[w].about) + "</td><td>" + Cell(wholeStats[0][w]) + "</td><td>" +
             Cell(wholeStats[1][w]) + "</td></tr>\n";
@@ -679,8 +726,10 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
         chart.series.push_back(std::move(s));
       }
     for (const Line& line : c.lines) files += std::string(files.empty() ? "" : ", ") + line.figure + ".csv";
-    html += "<figure>\n" + chart.Svg() + "<figcaption>" + SvgChart::Escape(c.caption) + " Shaded: 10th to 90th "
-            "percentile. Data: " + files + "</figcaption>\n</figure>\n";
+    html += "<figure>\n" + chart.Svg() + "<figcaption>" + SvgChart::Escape(c.caption) +
+            " Shaded: 10th to 90th "
+            "percentile. Data: " +
+            files + "</figcaption>\n</figure>\n";
   }
   html += "</div>\n";
 
@@ -715,8 +764,7 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
     }
     return chart.Svg();
   };
-  html += "<figure>\n" +
-          levelChart("Minutes to win each level", "minutes the level took", false, levelMinutes, {}) +
+  html += "<figure>\n" + levelChart("Minutes to win each level", "minutes the level took", false, levelMinutes, {}) +
           "<figcaption>From the start of the level (the previous win) to its win, over the games that won it within " +
           std::to_string(run_.minutes) + " minutes; the rows under the axis count those games, of " +
           std::to_string(run_.games) + ". Data: level_minutes.csv, games_levels.csv</figcaption>\n</figure>\n";
@@ -729,8 +777,9 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
   html += "</div>\n";
 
   html += "<h2>Files</h2>\n<p>";
-  std::vector<std::string> names{"summary.csv", "games.csv", "games_over_time.csv", "games_levels.csv",
-                                 "level_minutes.csv", "reward_per_jumping.csv", "run.csv"};
+  std::vector<std::string> names{"summary.csv",      "games.csv",         "games_over_time.csv",
+                                 "games_levels.csv", "level_minutes.csv", "reward_per_jumping.csv",
+                                 "run.csv"};
   for (const TimeFigure& f : kTimeFigures) names.push_back(std::string(f.id) + ".csv");
   for (size_t i = 0; i < names.size(); ++i)
     html += (i ? ", " : "") + std::string("<a href=\"") + names[i] + "\">" + names[i] + "</a>";

@@ -149,14 +149,13 @@ std::string SvgChart::Svg() const {
   std::vector<double> yTicks;
   if (logY)
     for (double v = y0; v <= y1 * 1.0001; v *= 10) yTicks.push_back(v);
-  else
-    yTicks = NiceTicks(y0, y1, 5);
+  else yTicks = NiceTicks(y0, y1, 5);
   for (double v : yTicks) {
     if (v < y0 - 1e-12 || v > y1 * (1 + 1e-9) + 1e-12) continue;
     svg += "<line x1=\"" + F(kLeft) + "\" y1=\"" + F(Y(v)) + "\" x2=\"" + F(plotRight) + "\" y2=\"" + F(Y(v)) +
            "\" class=\"g\"/>\n";
-    svg += "<text x=\"" + F(kLeft - 6) + "\" y=\"" + F(Y(v) + 4) + "\" class=\"a\" text-anchor=\"end\">" +
-           TickText(v) + "</text>\n";
+    svg += "<text x=\"" + F(kLeft - 6) + "\" y=\"" + F(Y(v) + 4) + "\" class=\"a\" text-anchor=\"end\">" + TickText(v) +
+           "</text>\n";
   }
   std::vector<double> xTicks = NiceTicks(x0, x1, integerX ? std::min(20, int(x1 - x0) + 1) : 8);
   if (integerX) std::erase_if(xTicks, [](double v) { return v != std::floor(v); });

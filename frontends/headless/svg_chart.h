@@ -18,7 +18,7 @@ class SvgChart {
     std::string label;
     std::string colour;  // "#rrggbb"
     bool dashed = false;
-    bool band = true;                 // draw lo … hi shaded
+    bool band = true;                    // draw lo … hi shaded
     std::vector<double> x, lo, mid, hi;  // NaN: no point there
   };
   struct Reference {
