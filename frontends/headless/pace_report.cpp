@@ -798,7 +798,7 @@ std::string PaceReport::Summary() const {
     out += (i ? ", " : "") + run_.overrides[i].first + "=" + run_.overrides[i].second;
   out += "\nmedian (10th to 90th percentile)\n";
   char line[256];
-  std::snprintf(line, sizeof line, "%-48s %-26s %s\n", "", "greedy", "patient");
+  std::snprintf(line, sizeof line, "%-48s %-30s %s\n", "", "greedy", "patient");
   out += line;
   auto cell = [](const Stat& s) {
     return s.n == 0 ? std::string("-") : Readable(s.p50) + " (" + Readable(s.p10) + " to " + Readable(s.p90) + ")";
@@ -810,7 +810,7 @@ std::string PaceReport::Summary() const {
       for (const Play& play : plays_[p]) v.push_back(w.value(play));
       st[p] = Percentiles(v);
     }
-    std::snprintf(line, sizeof line, "%-48.48s %-26s %s\n", w.about, cell(st[0]).c_str(), cell(st[1]).c_str());
+    std::snprintf(line, sizeof line, "%-48.48s %-30s %s\n", w.about, cell(st[0]).c_str(), cell(st[1]).c_str());
     out += line;
   }
   const LevelFigures lf = ByLevel(plays_);
@@ -828,7 +828,7 @@ std::string PaceReport::Summary() const {
       text[p] = sm.n == 0 ? "not won" : buf;
     }
     const std::string label = "level " + std::to_string(l + 1) + ": minutes, reward / its jumping, games";
-    std::snprintf(line, sizeof line, "%-48s %-26s %s\n", label.c_str(), text[0].c_str(), text[1].c_str());
+    std::snprintf(line, sizeof line, "%-48s %-30s %s\n", label.c_str(), text[0].c_str(), text[1].c_str());
     out += line;
   }
   return out;

@@ -76,7 +76,14 @@ std::string SvgChart::Escape(const std::string& text) {
 }
 
 std::string SvgChart::Svg() const {
-  const double height = 330 + kFootLine * double(footRows.size());
+  int legendRows = 1;
+  for (double lx = kLeft; const Series& s : series) {
+    const double w = 48 + 7.4 * double(s.label.size());
+    if (lx > kLeft && lx + w > kWidth - kRight) lx = kLeft, ++legendRows;
+    lx += w;
+  }
+  const double top = kTop + 18.0 * (legendRows - 1);
+  const double height = 330 + 18.0 * (legendRows - 1) + kFootLine * double(footRows.size());
   const double plotBottom = height - kBottomSpace - kFootLine * double(footRows.size());
   const double plotRight = kWidth - kRight;
 
@@ -122,7 +129,7 @@ std::string SvgChart::Svg() const {
     if (logY) u = (std::log10(std::max(y, y0)) - std::log10(y0)) / (std::log10(y1) - std::log10(y0));
     else u = (y - y0) / (y1 - y0);
     u = std::clamp(u, -0.02, 1.02);
-    return plotBottom - u * (plotBottom - kTop);
+    return plotBottom - u * (plotBottom - top);
   };
 
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(kWidth) + " " +
@@ -132,16 +139,17 @@ std::string SvgChart::Svg() const {
          "\" fill=\"#ffffff\"/>\n";
   svg += "<text x=\"12\" y=\"22\" class=\"t\">" + Escape(title) + "</text>\n";
 
-  // Legend.
-  double lx = kLeft;
+  // Legend: as many rows as its entries need.
+  double lx = kLeft, ly = 40;
   for (const Series& s : series) {
     const double w = 48 + 7.4 * double(s.label.size());
+    if (lx > kLeft && lx + w > kWidth - kRight) lx = kLeft, ly += 18;
     if (s.band)
-      svg += "<rect x=\"" + F(lx) + "\" y=\"34\" width=\"24\" height=\"12\" fill=\"" + s.colour +
+      svg += "<rect x=\"" + F(lx) + "\" y=\"" + F(ly - 6) + "\" width=\"24\" height=\"12\" fill=\"" + s.colour +
              "\" fill-opacity=\"0.2\"/>\n";
-    svg += "<line x1=\"" + F(lx) + "\" y1=\"40\" x2=\"" + F(lx + 24) + "\" y2=\"40\" stroke=\"" + s.colour +
-           "\" stroke-width=\"2.5\"" + (s.dashed ? " stroke-dasharray=\"5 3\"" : "") + "/>\n";
-    svg += "<text x=\"" + F(lx + 29) + "\" y=\"44\" class=\"l\">" + Escape(s.label) + "</text>\n";
+    svg += "<line x1=\"" + F(lx) + "\" y1=\"" + F(ly) + "\" x2=\"" + F(lx + 24) + "\" y2=\"" + F(ly) + "\" stroke=\"" +
+           s.colour + "\" stroke-width=\"2.5\"" + (s.dashed ? " stroke-dasharray=\"5 3\"" : "") + "/>\n";
+    svg += "<text x=\"" + F(lx + 29) + "\" y=\"" + F(ly + 4) + "\" class=\"l\">" + Escape(s.label) + "</text>\n";
     lx += w;
   }
 
@@ -167,7 +175,7 @@ std::string SvgChart::Svg() const {
   }
   svg += "<line x1=\"" + F(kLeft) + "\" y1=\"" + F(plotBottom) + "\" x2=\"" + F(plotRight) + "\" y2=\"" +
          F(plotBottom) + "\" class=\"k\"/>\n";
-  svg += "<line x1=\"" + F(kLeft) + "\" y1=\"" + F(kTop) + "\" x2=\"" + F(kLeft) + "\" y2=\"" + F(plotBottom) +
+  svg += "<line x1=\"" + F(kLeft) + "\" y1=\"" + F(top) + "\" x2=\"" + F(kLeft) + "\" y2=\"" + F(plotBottom) +
          "\" class=\"k\"/>\n";
   for (const Reference& r : references) {
     svg += "<line x1=\"" + F(kLeft) + "\" y1=\"" + F(Y(r.y)) + "\" x2=\"" + F(plotRight) + "\" y2=\"" + F(Y(r.y)) +
@@ -211,7 +219,7 @@ std::string SvgChart::Svg() const {
   }
   svg += "<text x=\"" + F((kLeft + plotRight) / 2) + "\" y=\"" + F(height - 12) +
          "\" class=\"a\" text-anchor=\"middle\">" + Escape(xLabel) + "</text>\n";
-  svg += "<text transform=\"translate(16 " + F((kTop + plotBottom) / 2) +
+  svg += "<text transform=\"translate(16 " + F((top + plotBottom) / 2) +
          ") rotate(-90)\" class=\"a\" text-anchor=\"middle\">" + Escape(yLabel) + "</text>\n";
   svg += "</svg>\n";
   return svg;

@@ -134,8 +134,8 @@ TEST_F(PaceTest, ThePatientPlayerBuysNoSoonerAndClimbsNoHigherThanTheGreedyOne) 
     const auto& s = d["store"];
     EXPECT_EQ(std::stoi(g.at("level_at_end")), d["level"].get<int>()) << "game " << game;
     EXPECT_FLOAT_EQ(std::stof(g.at("coins_at_end")), s["totalCoin"]["value"].get<float>()) << "game " << game;
-    const int levels = s["upg1Level"]["value"].get<int>() + s["upg2Level"]["value"].get<int>() +
-                       s["upg3Level"]["value"].get<int>();
+    const int levels =
+        s["upg1Level"]["value"].get<int>() + s["upg2Level"]["value"].get<int>() + s["upg3Level"]["value"].get<int>();
     EXPECT_EQ(std::stoi(g.at("purchases")), levels - 3) << "game " << game;
     int caught = 0;
     for (const auto& [kind, n] : d["balloonsCaught"].items()) caught += n.get<int>();
