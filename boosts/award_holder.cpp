@@ -124,7 +124,7 @@ void AwardHolder::ArrangeBonusDuration(BoostType boostType) {
   *f.timer = 0.0f;
   *f.active = true;
   *f.max = generalBoostDuration;
-  startingDuration = kPauseAfterBoost;
+  startingDuration = pauseAfterBoost;
 }
 
 void AwardHolder::CountDown(BoostType type) {

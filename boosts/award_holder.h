@@ -30,8 +30,6 @@ class AwardHolder : public platform::ComponentOf<AwardHolder> {
   // The curves' courses, in the holder's local units.
   static constexpr float kCourseX = 400.0f;
   static constexpr float kCourseY = 100.0f;
-  // startingDuration after a boost's fresh start.
-  static constexpr float kPauseAfterBoost = 15.0f;
 
   platform::Ref<platform::SceneObject> particle;     // burst template: a system, and a second as child 0
   platform::Ref<platform::SceneObject> awardObject;  // the balloon that flies now or flew last
@@ -48,6 +46,7 @@ class AwardHolder : public platform::ComponentOf<AwardHolder> {
   float speedBoostSlider = 1.0f, ghostBoostSlider = 1.0f, incomeBoostSlider = 1.0f;
   float generalBoostDuration = 10.0f;
   float startingDuration = 3.0f;
+  float pauseAfterBoost = 15.0f;  // startingDuration after a boost's fresh start
 
   // The state of the current (or last) flight, shared by its callbacks.
   struct Flight {

@@ -18,6 +18,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "scenes/scenes.h"
+#include "scenes/tunables.h"
 
 namespace skipline {
 
@@ -176,6 +177,10 @@ void BuildBoostScene(Engine& e) {
   frame.halfCourse = AwardHolder::kCourseX;
   frame.widthFraction = 0.76f;
   auto& holder = holderObj.AddComponent<AwardHolder>();
+  holder.generalBoostDuration = Tunables::Float(Tunables::BoostSeconds);
+  holder.maxSpeedTimer = holder.maxGhostTimer = holder.maxIncomeTimer = holder.generalBoostDuration;
+  holder.startingDuration = Tunables::Float(Tunables::BalloonPause);
+  holder.pauseAfterBoost = Tunables::Float(Tunables::BalloonPauseAfterBoost);
   // In from the left edge, quickly at first (the flight eases out), to the right side.
   holder.curve = platform::KeyedCurve::Linear({{0.0f, -1.25f}, {1.0f, 1.0f}});
   holder.curve1 = platform::KeyedCurve{

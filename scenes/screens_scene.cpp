@@ -32,7 +32,6 @@ using platform::Engine;
 using platform::Ref;
 using platform::SceneObject;
 using platform::Vec2;
-namespace tun = tunables;
 
 namespace {
 
@@ -175,18 +174,18 @@ float Crossing(const platform::KeyedCurve& curve, float t0, float t1, float x) {
 // The needle's swing, x2 end to x5 end and back, easing at both ends, with
 // IndexUp at each border it crosses going up and IndexDown coming back.
 std::shared_ptr<platform::AnimatorController> NeedleController() {
-  const float half = tun::kNeedleSwingSeconds * 0.5f;
+  const float swing = Tunables::Float(Tunables::NeedleSwingSeconds);
+  const float half = swing * 0.5f;
   auto clip = std::make_shared<platform::AnimationClip>();
   clip->name = "Swing";
-  clip->length = tun::kNeedleSwingSeconds;
+  clip->length = swing;
   clip->loop = true;
-  platform::KeyedCurve x{{0.0f, -kNeedleReach, 0.0f, 0.0f},
-                         {half, kNeedleReach, 0.0f, 0.0f},
-                         {tun::kNeedleSwingSeconds, -kNeedleReach, 0.0f, 0.0f}};
+  platform::KeyedCurve x{
+      {0.0f, -kNeedleReach, 0.0f, 0.0f}, {half, kNeedleReach, 0.0f, 0.0f}, {swing, -kNeedleReach, 0.0f, 0.0f}};
   for (int k = 1; k < kZoneCount; ++k) {
     const float border = 0.5f * (ZoneCentre(k - 1) + ZoneCentre(k));
     clip->events.push_back({Crossing(x, 0.0f, half, border), "IndexUp"});
-    clip->events.push_back({Crossing(x, half, tun::kNeedleSwingSeconds, border), "IndexDown"});
+    clip->events.push_back({Crossing(x, half, swing, border), "IndexDown"});
   }
   std::sort(clip->events.begin(), clip->events.end(),
             [](const platform::AnimationEvent& a, const platform::AnimationEvent& b) { return a.time < b.time; });
@@ -304,9 +303,9 @@ void BuildLevelGoal(Engine& e, SceneObject& topBar) {
   image.fillMethod = platform::Image::Fill::Horizontal;
   image.fillAmount = 0.0f;
   auto& goal = back.AddComponent<LevelGoal>();
-  goal.goalBase = tun::kLevelGoalBase;
-  goal.goalPerLevel = tun::kLevelGoalPerLevel;
-  goal.victoryDelay = tun::kLevelGoalVictoryDelay;
+  goal.goalBase = Tunables::Int(Tunables::LevelGoalBase);
+  goal.goalPerLevel = Tunables::Int(Tunables::LevelGoalPerLevel);
+  goal.victoryDelay = Tunables::Float(Tunables::LevelGoalVictoryDelay);
   goal.bar = &image;
 }
 

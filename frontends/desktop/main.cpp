@@ -5,6 +5,8 @@
 //            [--screenshot FILE.png] [--no-vsync] [--overlay] [--scene game|runner] [--record FILE]
 //   skipline --replay FILE [--headless] [--dump FILE]
 //   skipline store list|get KEY|set KEY int|float VALUE|reset [--data-dir DIR]
+//   skipline pace [--games N] [--minutes M] [--seed S] [--jobs J] [--out DIR] [--set NAME=VALUE]... [--shard K/N]
+//   skipline pace --list-tunables | merge DIR... --out DIR
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include "frontends/desktop/store_command.h"
 #include "frontends/desktop/window/window.h"
 #include "frontends/headless/headless.h"
+#include "frontends/headless/pace_command.h"
 #include "frontends/headless/replay.h"
 #include "platform/backends/openal/openal_audio.h"
 #include "platform/version.h"
@@ -55,11 +58,17 @@ int main(int argc, char** argv) {
   store->add_option("--data-dir", o.dataDir, "Folder of the progress store");
   store->positionals_at_end(false);
 
+  // Its own options follow it (see pace_command.h).
+  auto* pace = app.add_subcommand("pace", "Play many seeded games and write a report of the game's pace");
+  pace->prefix_command();
+  pace->set_help_flag();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
+  if (*pace) return skipline::PaceCommand::Run(pace->remaining(), std::cout, std::cerr);
   if (*seedOpt) o.seed = seed;
   // NaN and 1e20 would run for ever: only 0 … kMaxRunSeconds is taken.
   if (std::string error; *secondsOpt && !(o.seconds >= 0 && skipline::CheckRunSeconds(o.seconds, error))) {

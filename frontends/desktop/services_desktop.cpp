@@ -55,10 +55,15 @@ void RegisterDesktopAssets(platform::Engine& engine, std::ostream& err) {
 
 std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::unique_ptr<platform::AudioOutput> audio,
                                                    std::ostream& err) {
-  DesktopServices desk = OpenDesktopServices(o.dataDir, err);
   platform::EngineServices services;
-  services.store = std::move(desk.store);
-  services.analytics = std::move(desk.analytics);
+  if (o.memoryStore) {
+    services.store = std::make_unique<platform::MemoryStore>();
+    services.analytics = std::make_unique<platform::RecordingAnalytics>();
+  } else {
+    DesktopServices desk = OpenDesktopServices(o.dataDir, err);
+    services.store = std::move(desk.store);
+    services.analytics = std::move(desk.analytics);
+  }
   services.audio = std::move(audio);
   services.seed = o.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   services.screen = {o.width, o.height};

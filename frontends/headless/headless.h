@@ -14,8 +14,9 @@ namespace skipline {
 
 struct RunOptions {
   bool headless = false;
-  std::string dataDir;    // empty: the user's data folder
-  double seconds = -1.0;  // game seconds to run; < 0: until quit
+  std::string dataDir;       // empty: the user's data folder
+  bool memoryStore = false;  // a store and analytics of the run's own, in memory: nothing goes to dataDir
+  double seconds = -1.0;     // game seconds to run; < 0: until quit
   int fps = 60;
   std::optional<uint64_t> seed;
   std::string scriptPath;
