@@ -231,10 +231,18 @@ TEST_F(Headless, ScriptedPurchasesWalkThePriceTable) {
 }
 
 TEST_F(Headless, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"0.5 jump\n", "unknown verb"},  {"abc key Y\n", "time"},          {"1 key\n", "key"},
-      {"1 key Ctrl\n", "unknown key"}, {"1 tap 10\n", "two numbers"},    {"1 press nowhere\n", "unknown target"},
-      {"-1 quit\n", "time"},           {"1 quit now\n", "no arguments"},
+  const std::pair<std::string, std::string> cases[] = {
+      {"0.5 jump\n", "unknown verb"},
+      {"abc key Y\n", "time"},
+      {"1 key\n", "key"},
+      {"1 key Ctrl\n", "unknown key"},
+      {"1 tap 10\n", "two numbers"},
+      {"1 press nowhere\n", "unknown target"},
+      {"-1 quit\n", "time"},
+      {"1 quit now\n", "no arguments"},
+      // Bytes a terminal would act on come back escaped.
+      {"1 \033]0;owned\007\n", "unknown verb \"\\x1b]0;owned\\x07\""},
+      {std::string("1 a\0\xff\n", 6), "unknown verb \"a\\x00\\xff\""},
   };
   for (auto [text, why] : cases) {
     fs::path script = Write("bad.txt", std::string("0.1 key Y\n") + text);
@@ -244,6 +252,7 @@ TEST_F(Headless, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
     EXPECT_EQ(r.exitCode, 2) << text;
     EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(why), std::string::npos) << r.output;
+    for (const char ch : r.output) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch != 0x7f)) << int(ch);
     EXPECT_FALSE(fs::exists(dump)) << text;
     EXPECT_FALSE(fs::exists(dir / "settings.db")) << "nothing ran: " << text;
   }
