@@ -96,6 +96,7 @@ TEST_F(Headless, AFreshDataFolderPlaysItsFirstSecond) {
   EXPECT_EQ(d["analytics"][0]["event"], "game_started");
   EXPECT_EQ(d["analytics"][1]["event"], "game_finished");
   EXPECT_EQ(d["analytics"][1]["score"], 0.0);
+  EXPECT_EQ(d["analyticsEvents"], 2);
   // The analytics file beside the store has the same two events.
   std::ifstream events(dir / "analytics.jsonl");
   std::string line;

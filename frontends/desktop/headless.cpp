@@ -11,6 +11,7 @@
 #include "core/level_manager.h"
 #include "frontends/desktop/app.h"
 #include "frontends/desktop/script.h"
+#include "platform/private_file.h"
 #include "scenes/scenes.h"
 
 namespace skipline {
@@ -104,6 +105,7 @@ class ScriptedPointer {
 }  // namespace
 
 bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) {
+  platform::MakePrivateOutputFile(path);  // the player's stored values are in it
   std::ofstream f(path, std::ios::trunc);
   // Text that is not UTF-8 (an object name, a log line) is written with
   // replacement characters rather than ending the run.

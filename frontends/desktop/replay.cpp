@@ -13,6 +13,7 @@
 #include "frontends/desktop/services_desktop.h"
 #include "platform/memory_store.h"
 #include "platform/printable_text.h"
+#include "platform/private_file.h"
 #include "scenes/scenes.h"
 
 namespace skipline {
@@ -176,6 +177,7 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong, bool& whole) {
 
 bool ReplayRecorder::Start(platform::Engine& e, uint64_t seed, int playScene, std::ostream& err) {
   if (out_.is_open()) out_.close();
+  platform::MakePrivateOutputFile(path_);  // the player's stored values are in it
   out_.open(path_, std::ios::trunc);
   frame_ = 0;
   failed_ = !out_;
