@@ -77,9 +77,8 @@ class StoreKeys {
   static Reading Read(const platform::SettingsStore& store, const StoreKey& row, int slot = 0);
   // The row's number as text: ints in full, floats as the shortest decimal.
   static std::string NumberText(const StoreKey& row, double value);
-  // A stored key as text to show (dumps, the store command): valid UTF-8
-  // without control characters; any other byte is written as \xNN (and a
-  // backslash as \\), so distinct keys stay distinct.
+  // A stored key as text to show (dumps, the store command): see
+  // platform::PrintableText.
   static std::string Printable(std::string_view key);
 
   // Rows of the table.

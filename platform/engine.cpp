@@ -7,6 +7,7 @@
 
 #include "platform/animation.h"
 #include "platform/memory_store.h"
+#include "platform/printable_text.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -59,7 +60,7 @@ void Engine::Warn(std::string message) {
       std::fprintf(stderr, "skipline: more than %zu different warnings; the rest are not shown\n", kKeptWarnings);
     return;
   }
-  if (echoWarnings) std::fprintf(stderr, "skipline: %s\n", message.c_str());
+  if (echoWarnings) std::fprintf(stderr, "skipline: %s\n", PrintableText(message).c_str());
   warned_.insert(message);
   warnings_.push_back(std::move(message));
 }

@@ -156,6 +156,7 @@ json DumpState(platform::Engine& e) {
   d["warnings"] = e.Warnings();
   // The lists above keep the latest sounds and log lines and the first
   // warnings; these count the whole run.
+  d["analyticsEvents"] = e.analyticsRecord().eventCount;
   d["soundsPlayed"] = e.audioRecord().playCount;
   d["soundsPlayedByClip"] = e.audioRecord().playsByClip;
   d["logLinesWritten"] = e.log().LinesWritten();
