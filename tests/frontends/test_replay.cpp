@@ -137,14 +137,18 @@ TEST_F(Replay, ARecordingCutShortByADeathStillPlaysWhatItHas) {
   std::ifstream in(rec);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_NE(text.find("\nend 180\n"), std::string::npos);
-  // Cut after frame 100, as a kill would leave it.
+  // Cut after frame 100, as a kill would leave it: after its line's newline,
+  // or before it (the last line whole all the same).
   const size_t frame101 = text.find("\n101 ");
   ASSERT_NE(frame101, std::string::npos);
-  const std::string shortRec = Write("short.rec", text.substr(0, frame101 + 1));
-  const ProgramResult r = RunProgram("--replay " + shortRec + " --dump " + (dir / "short.json"));
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("ends without its end line"), std::string::npos) << r.output;
-  EXPECT_EQ(ReadJsonFile(dir / "short.json")["frame"], 100);
+  for (const size_t cut : {frame101 + 1, frame101}) {
+    SCOPED_TRACE(cut == frame101 ? "without the last newline" : "after the last newline");
+    const std::string shortRec = Write("short.rec", text.substr(0, cut));
+    const ProgramResult r = RunProgram("--replay " + shortRec + " --dump " + (dir / "short.json"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("ends without its end line"), std::string::npos) << r.output;
+    EXPECT_EQ(ReadJsonFile(dir / "short.json")["frame"], 100);
+  }
 }
 
 TEST_F(Replay, ABrokenRecordingIsRefusedWithTheLineThatBreaksIt) {

@@ -2,13 +2,13 @@
 // Under AddressSanitizer the pool is switched on for these tests, with its
 // free blocks poisoned, so a block shorter than its size or a free list
 // written past its end is reported there.
-#include "platform/block_pool.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/block_pool.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
