@@ -1,6 +1,7 @@
-# The desktop frontend's window, renderer, offscreen drawing and sound.
-# Included from the top-level CMakeLists.txt after the skipline_frontend
-# target. The game and platform/ never see a GL, GLFW, EGL or OpenAL header:
+# The desktop frontend's window, offscreen drawing and sound, with the GL ES 3
+# renderer (frontends/gles3/) and the glyph atlas tool (frontends/headless/tools/)
+# that the web build shares. Included from the top-level CMakeLists.txt after
+# the skipline_frontend target. The game and platform/ never see a GL, GLFW, EGL or OpenAL header:
 # those stay in the targets made here.
 #
 #   skipline_font_bake    host tool: the glyph atlas baked from the TrueType font
@@ -22,15 +23,15 @@ find_package(OpenAL REQUIRED)
 set(SKIPLINE_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
     CACHE FILEPATH "TrueType font the glyph atlas is baked from")
 set(SKIPLINE_FONT_PIXELS 40 CACHE STRING "Em size in pixels of the baked glyph atlas")
-add_executable(skipline_font_bake ${CMAKE_CURRENT_LIST_DIR}/tools/font_bake.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/renderer/atlas_codec.cpp)
+add_executable(skipline_font_bake ${CMAKE_SOURCE_DIR}/frontends/headless/tools/font_bake.cpp
+               ${CMAKE_SOURCE_DIR}/frontends/gles3/atlas_codec.cpp)
 target_link_libraries(skipline_font_bake PRIVATE PkgConfig::STB)
 target_include_directories(skipline_font_bake PRIVATE ${CMAKE_SOURCE_DIR})
 skipline_warnings(skipline_font_bake)
-set(SKIPLINE_FONT_ATLAS ${CMAKE_BINARY_DIR}/generated/frontends/desktop/font_atlas.cpp)
+set(SKIPLINE_FONT_ATLAS ${CMAKE_BINARY_DIR}/generated/frontends/gles3/font_atlas.cpp)
 add_custom_command(
   OUTPUT ${SKIPLINE_FONT_ATLAS}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/frontends/desktop
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/frontends/gles3
   COMMAND skipline_font_bake ${SKIPLINE_FONT_FILE} ${SKIPLINE_FONT_ATLAS} ${SKIPLINE_FONT_PIXELS}
   DEPENDS skipline_font_bake ${SKIPLINE_FONT_FILE}
   COMMENT "Baking the glyph atlas from ${SKIPLINE_FONT_FILE}"
@@ -38,7 +39,7 @@ add_custom_command(
 
 # --- renderer, window, offscreen ---
 file(GLOB SKIPLINE_DESKTOP_GFX_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_CURRENT_LIST_DIR}/renderer/*.cpp
+     ${CMAKE_SOURCE_DIR}/frontends/gles3/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/window/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/offscreen/*.cpp)
 add_library(skipline_desktop_gfx STATIC ${SKIPLINE_DESKTOP_GFX_SOURCES} ${SKIPLINE_FONT_ATLAS})

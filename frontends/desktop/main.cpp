@@ -9,12 +9,12 @@
 #include <cmath>
 #include <iostream>
 
-#include "frontends/desktop/app.h"
 #include "frontends/desktop/offscreen/offscreen.h"
-#include "frontends/desktop/replay.h"
 #include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/store_command.h"
 #include "frontends/desktop/window/window.h"
+#include "frontends/headless/headless.h"
+#include "frontends/headless/replay.h"
 #include "platform/backends/openal/openal_audio.h"
 #include "platform/version.h"
 #include "scenes/scenes.h"

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "frontends/desktop/app.h"
+#include "frontends/headless/headless.h"
+#include "frontends/headless/replay.h"
 #include "platform/backends/data_dir.h"
 #include "platform/backends/jsonl_analytics.h"
 #include "platform/backends/sqlite_store.h"
 #include "platform/backends/wav_file.h"
+#include "platform/memory_store.h"
 #include "scenes/scenes.h"
 
 namespace skipline {
@@ -66,6 +68,24 @@ std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::uni
   RegisterDesktopAssets(*engine, err);
   RegisterGameScenes(*engine, o.playScene);
   if (o.onEngineCreated) o.onEngineCreated(*engine, seed);
+  engine->LoadScene(kLoaderScene);
+  return engine;
+}
+
+std::unique_ptr<platform::Engine> CreateReplayEngine(const Recording& r, bool verbose, std::ostream& err) {
+  auto store = std::make_unique<platform::MemoryStore>();
+  for (const platform::StoredValue& v : r.store) {
+    if (v.type == platform::StoredType::Int) store->SetInt(v.key, v.intValue);
+    else store->SetFloat(v.key, v.floatValue);
+  }
+  platform::EngineServices services;
+  services.store = std::move(store);
+  services.seed = r.seed;
+  services.screen = r.screen;
+  auto engine = std::make_unique<platform::Engine>(std::move(services));
+  engine->log().echo = verbose;
+  RegisterDesktopAssets(*engine, err);
+  RegisterGameScenes(*engine, r.playScene);
   engine->LoadScene(kLoaderScene);
   return engine;
 }

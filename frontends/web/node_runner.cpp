@@ -1,5 +1,5 @@
 // skipline_node: the browser build's game run headless under node, with the
-// desktop's headless loop (frontends/desktop/headless.cpp), so that for one
+// desktop's own headless loop (frontends/headless/headless.cpp), so that for one
 // seed and script its dump can be held against the desktop's byte for byte.
 //
 //   node skipline_node.js [--seconds T] [--fps 60] [--seed S] [--script FILE]
@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "frontends/desktop/app.h"
+#include "frontends/headless/headless.h"
 #include "frontends/web/web_services.h"
 #include "scenes/scenes.h"
 

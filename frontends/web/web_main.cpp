@@ -1,7 +1,7 @@
-// The game in a browser page: a WebGL 2 canvas drawn by the desktop's GL ES 3
-// renderer, taps from touch and mouse, development keys, sound through the
-// browser's OpenAL (Web Audio), the progress store on localStorage, and
-// pausing while the page is hidden.
+// The game in a browser page: a WebGL 2 canvas drawn by the shared GL ES 3
+// renderer (frontends/gles3/), taps from touch and mouse, development keys,
+// sound through the browser's OpenAL (Web Audio), the progress store on
+// localStorage, and pausing while the page is hidden.
 //
 // The page (page/shell.html.in) lays the canvas out: the whole window in
 // portrait, a portrait band in a landscape window. Each frame the canvas'
@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "frontends/desktop/renderer/gl.h"
-#include "frontends/desktop/renderer/renderer.h"
+#include "frontends/gles3/gl.h"
+#include "frontends/gles3/renderer.h"
 #include "frontends/web/web_services.h"
 #include "frontends/web/web_store.h"
 #include "platform/backends/openal/openal_audio.h"
@@ -36,11 +36,10 @@ constexpr size_t kFrameTimesKept = 600;
 
 // --- the page's side (page/shell.html.in defines the skipline* functions) ---
 
-EM_JS(void, page_first_frame, (), {
-  if (typeof skiplineFirstFrame == = 'function') skiplineFirstFrame();
-});
+// clang-format off
+EM_JS(void, page_first_frame, (), { if (typeof skiplineFirstFrame === 'function') skiplineFirstFrame(); });
 EM_JS(void, page_fail, (const char* message), {
-  if (typeof skiplineFail == = 'function') skiplineFail(UTF8ToString(message));
+  if (typeof skiplineFail === 'function') skiplineFail(UTF8ToString(message));
 });
 // A seed from the page's address (?seed=N) for repeatable pictures; -1: none.
 EM_JS(double, page_seed, (), {
@@ -72,25 +71,26 @@ EM_JS(void, canvas_origin, (double* left, double* top), {
 // The browser's audio contexts start suspended until the player touches the
 // page; resuming must happen inside the touch's own event handler.
 EM_JS(void, audio_set_running, (int running), {
-  if (typeof AL == = 'undefined' || !AL.contexts) return;
+  if (typeof AL === 'undefined' || !AL.contexts) return;
   for (var id in AL.contexts) {
     var c = AL.contexts[id];
     if (!c || !c.audioCtx) continue;
-    if (running&& c.audioCtx.state != = 'running') c.audioCtx.resume();
-    if (!running&& c.audioCtx.state == = 'running') c.audioCtx.suspend();
+    if (running && c.audioCtx.state !== 'running') c.audioCtx.resume();
+    if (!running && c.audioCtx.state === 'running') c.audioCtx.suspend();
   }
 });
 EM_JS(int, audio_running, (), {
-  if (typeof AL == = 'undefined' || !AL.contexts) return 0;
+  if (typeof AL === 'undefined' || !AL.contexts) return 0;
   var any = 0;
   for (var id in AL.contexts) {
     var c = AL.contexts[id];
     if (!c || !c.audioCtx) continue;
-    if (c.audioCtx.state != = 'running') return 0;
+    if (c.audioCtx.state !== 'running') return 0;
     any = 1;
   }
   return any;
 });
+// clang-format on
 
 struct Page {
   std::unique_ptr<platform::Engine> engine;

@@ -48,10 +48,11 @@ bool FitsInt32(const Json& v) {
 #ifdef __EMSCRIPTEN__
 // localStorage can be switched off (private modes, blocked cookies): every
 // call is guarded, and a refusal reads as "nothing there" or a failed write.
+// clang-format off
 EM_JS(char*, skipline_storage_read, (const char* name), {
   try {
     var v = window.localStorage.getItem(UTF8ToString(name));
-    if (v == = null) return 0;
+    if (v === null) return 0;
     var n = lengthBytesUTF8(v) + 1;
     var p = _malloc(n);
     stringToUTF8(v, p, n);
@@ -74,6 +75,7 @@ EM_JS(void, skipline_storage_remove, (const char* name), {
   } catch (e) {
   }
 });
+// clang-format on
 
 WebStore::Slots WebStore::LocalStorage() {
   Slots s;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/desktop/renderer/font.h"
-#include "frontends/desktop/renderer/text_layout.h"
+#include "frontends/gles3/font.h"
+#include "frontends/gles3/text_layout.h"
 #include "screens/text_fit.h"
 #include "tests/program.h"
 

@@ -2,7 +2,7 @@
 // pictures are told apart.
 #include <gtest/gtest.h>
 
-#include "frontends/desktop/renderer/icons.h"
+#include "frontends/gles3/icons.h"
 
 namespace {
 

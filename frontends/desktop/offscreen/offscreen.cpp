@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "frontends/desktop/renderer/gl.h"
-#include "frontends/desktop/renderer/shaders.h"
+#include "frontends/gles3/gl.h"
+#include "frontends/gles3/shaders.h"
 #include "platform/engine.h"
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA

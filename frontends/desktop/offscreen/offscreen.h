@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontends/desktop/offscreen/png_writer.h"
-#include "frontends/desktop/renderer/renderer.h"
+#include "frontends/gles3/renderer.h"
 
 namespace platform {
 class Engine;

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "frontends/desktop/renderer/gl.h"
-#include "frontends/desktop/renderer/renderer.h"
+#include "frontends/gles3/gl.h"
+#include "frontends/gles3/renderer.h"
 #include "platform/engine.h"
 
 namespace skipline {

@@ -1,0 +1,359 @@
+// The renderer's shader programs.
+//
+// Colours are worked in display (sRGB) values throughout, as the game's
+// material colours were picked: a lit surface facing the sun shows about its
+// material colour, the side away from it about two thirds of it.
+#include "frontends/gles3/shaders.h"
+
+#include <cstring>
+#include <vector>
+
+namespace skipline::gfx {
+
+const ShaderSource kLitShader = {"lit",
+                                 R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+// Per drawn copy (one instanced draw draws every copy of a shape): its
+// world matrix, normal matrix and colour.
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMat;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uShadowNormalOffset;  // world units along the normal, against shadow acne
+out vec3 vWorld;
+out vec3 vNormal;
+#ifndef SUNLIT
+out vec4 vShadow;
+#endif
+flat out vec4 vColor;
+void main() {
+  vec4 w = aModel * vec4(aPos, 1.0);
+  vec3 n = aNormalMat * aNormal;
+  vColor = aColor;
+  float len = length(n);
+  n = len > 1e-6 ? n / len : vec3(0.0, 1.0, 0.0);
+  vWorld = w.xyz;
+  vNormal = n;
+#ifndef SUNLIT
+  vShadow = uLightViewProj * vec4(w.xyz + n * uShadowNormalOffset, 1.0);
+#endif
+  gl_Position = uViewProj * w;
+}
+)",
+                                 R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorld;
+in vec3 vNormal;
+#ifndef SUNLIT
+in vec4 vShadow;
+#endif
+flat in vec4 vColor;
+uniform vec3 uSunDir;        // the way the light travels
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;      // start and end distance; no fog when end <= start
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowOn;
+uniform vec2 uShadowTexel;
+out vec4 fragColor;
+
+float Shadow() {
+#ifdef SUNLIT
+  return 1.0;
+#else
+  if (uShadowOn < 0.5) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+  p.z = min(p.z, 1.0);
+  // Four taps of the filtered compare: a soft edge a few texels wide. The
+  // map has one level, so the level is given: a software rasteriser then
+  // skips working one out for every tap.
+  vec2 o = uShadowTexel * 0.75;
+  float s = textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z), 0.0);
+  s += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z), 0.0);
+  s += textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z), 0.0);
+  s += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z), 0.0);
+  return s * 0.25;
+#endif
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 l = -uSunDir;
+  vec3 v = normalize(uCameraPos - vWorld);
+  float ndl = dot(n, l);
+  // Wrapped diffuse: soft, toy-like light that never goes black.
+  float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
+  // Shade keeps some of the sun: shadows on sand are never black.
+  float sh = 1.0 - 0.72 * (1.0 - Shadow()) * smoothstep(-0.1, 0.15, ndl);
+  vec3 hemi = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  // Powers by squaring: a software rasteriser pays dearly for pow().
+  vec3 h = normalize(l + v);
+  float s1 = max(dot(n, h), 0.0);
+  float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+  float shine = s32 * s16 * 0.22 * sh * step(0.0, ndl);
+  float r1 = 1.0 - max(dot(n, v), 0.0);
+  float rim = r1 * r1 * r1 * 0.22;
+  vec3 c = vColor.rgb * (hemi + uSunColor * diffuse * sh) + vec3(shine) + rim * uSkyAmbient * vColor.rgb;
+  float dist = length(uCameraPos - vWorld);
+  float fog = uFogRange.y > uFogRange.x ? smoothstep(uFogRange.x, uFogRange.y, dist) : 0.0;
+  fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
+}
+)"};
+
+// What the depth-only programs shade: nothing.
+constexpr const char* kDepthOnlyFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const ShaderSource kShadowShader = {"shadow",
+                                    R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in mat4 aModel;  // per drawn copy
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (aModel * vec4(aPos, 1.0)); }
+)",
+                                    kDepthOnlyFragment};
+
+const ShaderSource kOccluderShader = {"occluder",
+                                      R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPos;
+uniform mat4 uTransform;
+uniform float uDepth;  // -1 the near plane, 1 the far one
+void main() {
+  vec4 p = uTransform * vec4(aPos.xy, 0.0, 1.0);
+  gl_Position = vec4(p.xy, uDepth * p.w, p.w);
+}
+)",
+                                      kDepthOnlyFragment};
+
+const ShaderSource kSkyShader = {"sky",
+                                 R"(#version 300 es
+precision highp float;
+out vec2 vNdc;
+void main() {
+  // One triangle over the whole screen, from the vertex number alone.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything
+}
+)",
+                                 R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform vec3 uRight;    // camera right × tan(half horizontal view)
+uniform vec3 uUp;       // camera up × tan(half vertical view)
+uniform vec3 uForward;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+  vec3 d = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
+  float t = smoothstep(-0.05, 0.6, d.y);
+  fragColor = vec4(mix(uHorizon, uZenith, t), 1.0);
+}
+)"};
+
+const ShaderSource kParticleShader = {"particle",
+                                      R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vCorner = aCorner;
+  vColor = aColor;
+  vec3 p = aCenter + (uCamRight * aCorner.x + uCamUp * aCorner.y) * aSize;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)",
+                                      R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  float a = 1.0 - smoothstep(0.45, 1.0, r);
+  // A puff lit from above: lighter on top, a touch darker below.
+  float shade = 1.0 + 0.16 * vCorner.y - 0.08 * r;
+  fragColor = vec4(vColor.rgb * shade, vColor.a * a);
+}
+)"};
+
+const ShaderSource kUiShader = {"ui",
+                                R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec4 aFill;
+layout(location = 5) in vec4 aExtra;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec4 vFill;
+out vec4 vExtra;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vShape = aShape;
+  vFill = aFill;
+  vExtra = aExtra;
+  gl_Position = uTransform * vec4(aPos, 1.0);
+}
+)",
+                                R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec4 vFill;
+in vec4 vExtra;
+uniform sampler2D uFont;
+uniform sampler2D uIcons;
+out vec4 fragColor;
+
+// Signed distance to a rounded box of half size b and corner radius r, pixels.
+float RoundedBox(vec2 p, vec2 b, float r) {
+  vec2 q = abs(p) - b + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+// Text: x edge, y extra softness, z outline edge (0: none); vFill the
+// outline colour. Field units throughout.
+vec4 Text() {
+  float f = textureLod(uFont, vUv, 0.0).r;  // the atlas has one level
+  float w = max(fwidth(f) * 0.7, 1e-4) + vShape.y;
+  float fill = smoothstep(vShape.x - w, vShape.x + w, f);
+  float alpha = fill * vColor.a;
+  vec3 rgb = vColor.rgb;
+  if (vShape.z > 0.0) {
+    float o = smoothstep(vShape.z - w, vShape.z + w, f);
+    rgb = mix(vFill.rgb, vColor.rgb, fill);
+    alpha = o * vFill.a * (1.0 - fill) + fill * vColor.a;
+  }
+  return vec4(rgb, alpha);
+}
+
+// Rectangles (mode 0) and icons (mode 2): vUv is the pixel offset from the
+// centre with y up, vShape.xy the half size, vShape.z the corner radius.
+vec4 Shape(int mode) {
+  vec2 p = vUv;
+  vec2 b = max(vShape.xy, vec2(0.0));
+  // The size of a pixel in these units: 1 on the screen, less or more for
+  // a canvas standing in the world.
+  float px = max(length(fwidth(p)) * 0.7071, 1e-5);
+  float d = RoundedBox(p, b, min(vShape.z, min(b.x, b.y)));
+  float a = clamp(0.5 - d / px, 0.0, 1.0);
+  int method = int(vFill.x + 0.5);
+  float amount = clamp(vFill.y, 0.0, 1.0);
+  if (method == 1) a *= clamp((amount * 2.0 * b.x - (p.x + b.x)) / px + 0.5, 0.0, 1.0);
+  if (method == 2) a *= clamp((amount * 2.0 * b.y - (p.y + b.y)) / px + 0.5, 0.0, 1.0);
+#ifndef UI_PLAIN
+  if (method == 3 && amount < 1.0) {
+    // Clockwise from twelve o'clock.
+    float ang = atan(p.x, p.y);
+    if (ang < 0.0) ang += 6.28318531;
+    a *= amount <= 0.0 ? 0.0 : clamp((amount * 6.28318531 - ang) * max(length(p), px) / px + 0.5, 0.0, 1.0);
+  }
+#endif
+  vec3 rgb = vColor.rgb;
+  // vFill.z: vertical sheen, lighter at the top (buttons).
+  rgb *= 1.0 + vFill.z * clamp(p.y / max(b.y, px), -1.0, 1.0);
+#ifndef UI_PLAIN
+  if (mode == 2) a *= texture(uIcons, vExtra.xy).r;
+#endif
+  return vec4(rgb, vColor.a * a);
+}
+
+// Built three ways: for texts alone (UI_TEXT), for rectangles with no icon
+// and no round fill (UI_PLAIN), and for all of it. A software rasteriser runs
+// every branch of a shader, so each kind drawn with its own pays for its own.
+void main() {
+#if defined(UI_TEXT)
+  fragColor = Text();
+#elif defined(UI_PLAIN)
+  fragColor = Shape(0);
+#else
+  int mode = int(vShape.w + 0.5);
+  fragColor = mode == 1 ? Text() : Shape(mode);
+#endif
+}
+)"};
+
+namespace {
+
+GLuint Compile(GLenum type, const char* text, const char* name, const char* defines, std::string& error) {
+  GLuint s = glCreateShader(type);
+  // The defines go after the #version line, which must come first.
+  const char* newline = std::strchr(text, '\n');
+  const char* parts[3] = {text, defines, newline ? newline + 1 : ""};
+  const GLint lengths[3] = {GLint(newline ? newline + 1 - text : std::strlen(text)), GLint(std::strlen(defines)), -1};
+  glShaderSource(s, 3, parts, lengths);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(size_t(len > 1 ? len : 1), '\0');
+    glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
+    error = std::string("the ") + name + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+            " shader does not compile: " + log.data();
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+GLuint BuildProgram(const ShaderSource& source, std::string& error, const char* defines) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, source.vertex, source.name, defines, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, source.fragment, source.name, defines, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(size_t(len > 1 ? len : 1), '\0');
+    glGetProgramInfoLog(p, GLsizei(log.size()), nullptr, log.data());
+    error = std::string("the ") + source.name + " shader program does not link: " + log.data();
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+}  // namespace skipline::gfx

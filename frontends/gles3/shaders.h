@@ -1,0 +1,38 @@
+#pragma once
+// The renderer's GLSL ES 3.00 programs (they run as they are under WebGL 2)
+// and the helper that compiles and links them with readable errors.
+#include <string>
+
+#include "frontends/gles3/gl.h"
+
+namespace skipline::gfx {
+
+struct ShaderSource {
+  const char* name;
+  const char* vertex;
+  const char* fragment;
+};
+
+// Lit meshes and rope ribbons: one sun with shadows, sky/ground ambient, fog.
+// Built with "#define SUNLIT" it leaves the shadow map out: for surfaces
+// where no shadow can fall, the same light for less work a pixel.
+extern const ShaderSource kLitShader;
+// Depth only, from the sun.
+extern const ShaderSource kShadowShader;
+// Depth only, flat quads on the near or the far plane: where the interface is
+// opaque, the world behind it is not shaded; and the shadow map is cleared
+// only where it was drawn.
+extern const ShaderSource kOccluderShader;
+// The sky behind everything: the camera's background towards a paler horizon.
+extern const ShaderSource kSkyShader;
+// Soft camera-facing particles.
+extern const ShaderSource kParticleShader;
+// Screen UI and labels in the world: rounded rectangles with fills, icons,
+// and distance-field text with outline and shadow.
+extern const ShaderSource kUiShader;
+
+// 0 and a message on failure. Attribute locations are fixed in the sources;
+// `defines` (whole lines) are put after their #version line.
+GLuint BuildProgram(const ShaderSource& source, std::string& error, const char* defines = "");
+
+}  // namespace skipline::gfx
