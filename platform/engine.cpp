@@ -108,7 +108,8 @@ void Engine::DoLoadScene(int index) {
   building_ = true;
   scenes_[static_cast<size_t>(index)].builder(*this);
   building_ = false;
-  // Creation steps of every object of the new scene, then (next frame) starts.
+  // Creation steps of every object of the new scene; its starts follow at the
+  // end of the loading frame (or, loaded before the first frame, at its top).
   std::vector<SceneObject*> fresh;
   for (SceneObject* r : roots_)
     if (r->sceneGeneration_ == sceneGeneration_) fresh.push_back(r);
@@ -424,6 +425,9 @@ void Engine::Frame(float dt) {
     int s = pendingScene_;
     pendingScene_ = -1;
     DoLoadScene(s);
+    // Its start steps too: the frame's picture and dump show the new scene
+    // started, never a row, a counter or a rope that its starts have not set.
+    RunPendingStarts();
   }
   inFrame_ = false;
 }

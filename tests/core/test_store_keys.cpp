@@ -153,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Stored{"upg1Level", false, 0, 1, true}, Stored{"upg2Cost", false, -7, 1, true},
                       Stored{"upg3Cost", false, 0, 1, true}, Stored{"upg3Cost", true, 40, 40, true},
                       Stored{"slot_2", true, 4, 4, true}, Stored{"slot_2_level", true, 3.75, 3, true},
-                      Stored{"slot_2_level", true, kNaN, 1, true}),
+                      Stored{"slot_2_level", true, kNaN, 1, true},
+                      // NaN reads as the key's fallback, which is not the range's end here.
+                      Stored{"previousLevel", true, kNaN, 1, true}, Stored{"brickIndex", true, kNaN, 0, true}),
     [](const ::testing::TestParamInfo<Stored>& p) { return "case" + std::to_string(p.index); });
 
 TEST_F(GameTest, AFloatCountBuildsItsRowAndAnIntCoinTotalIsKeptByThePayment) {

@@ -184,13 +184,19 @@ TEST_F(Victory, ASecondOpeningRunsTheWholeOpeningAgain) {
   EXPECT_TRUE(h.IsActive());
   RunUntil(t0 + 0.95);
   EXPECT_FALSE(h.IsActive()) << "the opening killed every tween";
-  float peak = 0.0f;
-  for (int f = 0; f < 30; ++f) {
+  // The banner pops; the score pulses to 1.1 in 0.25 s and back in 0.3 s.
+  platform::SceneObject& score = victory().scoreText->object();
+  float peak = 0.0f, scorePeak = 0.0f;
+  for (int f = 0; f < 40; ++f) {
     Frames(1);
     peak = std::max(peak, banner->localScale.x);
+    scorePeak = std::max(scorePeak, score.localScale.x);
+    EXPECT_EQ(score.localScale.x, score.localScale.y);
   }
   EXPECT_GT(peak, 11.5f);
   EXPECT_FLOAT_EQ(banner->localScale.x, 10.0f);
+  EXPECT_FLOAT_EQ(scorePeak, 1.1f) << "the score pulsed";
+  EXPECT_FLOAT_EQ(score.localScale.x, 1.0f) << "and is back to its size";
   EXPECT_TRUE(counterOnTop());
   EXPECT_EQ(victory().scoreText->text, "60");
 }

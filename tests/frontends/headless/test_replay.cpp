@@ -138,7 +138,8 @@ TEST_F(Replay, ARecordingCutShortByADeathStillPlaysWhatItHas) {
   std::ifstream in(rec);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_NE(text.find("\nend 180\n"), std::string::npos);
-  // Cut after frame 100, as a kill would leave it.
+  // Cut after frame 100, as a kill would leave it: after its line's newline,
+  // or before it (the last line whole all the same).
   const size_t frame101 = text.find("\n101 ");
   ASSERT_NE(frame101, std::string::npos);
   const size_t frame102 = text.find("\n102 ");
@@ -153,6 +154,8 @@ TEST_F(Replay, ARecordingCutShortByADeathStillPlaysWhatItHas) {
     std::string says;  // in the messages
   } cases[] = {
       {text.substr(0, frame101 + 1), 100, "ends without its end line"},
+      // Frame 100's line whole but for its newline.
+      {text.substr(0, frame101), 100, "ends without its end line"},
       // The last line cut in the middle of a word.
       {text.substr(0, frame101 + 7), 100, "line " + std::to_string(tornLine) + " is cut short"},
       // The last frame's line whole but for its newline.

@@ -116,6 +116,12 @@ TEST(WebStore, WritesOnlyWhenSomethingChangedAndAllAtOnce) {
   EXPECT_TRUE(store->Commit());
   EXPECT_EQ(storage.writes, 2);
   EXPECT_FALSE(storage.Open(messages)->HasKey("b"));
+  EXPECT_EQ(storage.writes, 2) << "a store closed with nothing new writes nothing";
+  // Closed before the frame's commit: what was set is written as it closes.
+  store->SetInt("c", 3);
+  store.reset();
+  EXPECT_EQ(storage.writes, 3);
+  EXPECT_EQ(storage.Open(messages)->GetInt("c"), 3);
 }
 
 TEST(WebStore, ADamagedTextIsKeptAsideAndAFreshStoreStarts) {
