@@ -4,13 +4,13 @@
 // slides in from the screen's left edge (anchored X 70 while the boost runs,
 // -120 while it is off); the fill image shows the part of the boost left.
 #include "core/game_types.h"
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
 namespace skipline {
 
-class BoostPanel : public platform::ComponentOf<BoostPanel> {
+class BoostPanel : public platform::InstanceComponentOf<BoostPanel> {
  public:
   static BoostPanel* instance;
   static constexpr float kShownX = 70.0f;
@@ -24,10 +24,6 @@ class BoostPanel : public platform::ComponentOf<BoostPanel> {
   platform::Ref<platform::SceneObject> incomeBoostMainImage;
   platform::Ref<platform::Image> incomeBarFill;
 
-  void OnCreate() override { instance = this; }
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
   void VisitRefs(platform::RefVisitor& visit) override {
     visit(speedBoostMainImage);
     visit(speedBarFill);

@@ -40,14 +40,10 @@ void GameManager::OnCreate() {
     // A later copy (the scene was loaded again) goes, but still fills defaults.
     engine().Destroy(object());
   } else {
-    instance = this;
+    InstanceComponentOf::OnCreate();
     engine().KeepAcrossLoads(object());
   }
   WriteMissingDefaults();
-}
-
-void GameManager::OnDestroyed() {
-  if (instance == this) instance = nullptr;
 }
 
 void GameManager::WriteMissingDefaults() {

@@ -9,16 +9,15 @@
 #include <string_view>
 
 #include "core/store_keys.h"
-#include "platform/component.h"
+#include "platform/instance_component.h"
 
 namespace skipline {
 
-class GameManager : public platform::ComponentOf<GameManager> {
+class GameManager : public platform::InstanceComponentOf<GameManager> {
  public:
   static GameManager* instance;
 
   void OnCreate() override;
-  void OnDestroyed() override;
 
   static int32_t Level();
   static void SetLevel(int32_t v);

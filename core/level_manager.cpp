@@ -12,7 +12,9 @@
 #include "platform/engine.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
-#include "rope/rope_holders.h"
+#include "rope/rope_holder_hayalet.h"
+#include "rope/rope_holder_player.h"
+#include "rope/rope_holder_player_ters.h"
 
 namespace skipline {
 
@@ -27,12 +29,8 @@ GameState LevelManager::gamestate = GameState::BeforeStart;
 
 void LevelManager::OnCreate() {
   gamestate = GameState::BeforeStart;
-  instance = this;
+  InstanceComponentOf::OnCreate();
   engine().time().targetFrameRate = 500;
-}
-
-void LevelManager::OnDestroyed() {
-  if (instance == this) instance = nullptr;
 }
 
 void LevelManager::VisitRefs(platform::RefVisitor& visit) {

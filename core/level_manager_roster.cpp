@@ -14,6 +14,7 @@
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_holder_hayalet.h"
 
 namespace skipline {
 

@@ -21,7 +21,7 @@ using platform::SceneObject;
 UpgradePanel* UpgradePanel::instance = nullptr;
 
 void UpgradePanel::OnCreate() {
-  instance = this;
+  InstanceComponentOf::OnCreate();
   for (int i = 0; i < 3; ++i) upgradePanelList[size_t(i)] = object().Child(i);
 }
 

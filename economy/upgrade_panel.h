@@ -4,14 +4,14 @@
 // jumper, while a slot is free), and sinks, greyed and closed, while not.
 #include <array>
 
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/scene_object.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 
 namespace skipline {
 
-class UpgradePanel : public platform::ComponentOf<UpgradePanel> {
+class UpgradePanel : public platform::InstanceComponentOf<UpgradePanel> {
  public:
   static UpgradePanel* instance;
   static constexpr float kRaisedY = 10.0f;
@@ -25,9 +25,6 @@ class UpgradePanel : public platform::ComponentOf<UpgradePanel> {
 
   void OnCreate() override;
   void OnStart() override;
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
   void VisitRefs(platform::RefVisitor& visit) override {
     for (auto& e : upgradePanelList) visit(e);
     visit(xpBarForUP1);

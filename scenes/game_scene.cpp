@@ -9,8 +9,9 @@
 #include <string>
 #include <type_traits>
 
-#include "audio/audio_manager.h"
+#include "audio/game_audio_source.h"
 #include "core/game_manager.h"
+#include "core/input_panel.h"
 #include "core/level_asset.h"
 #include "core/level_manager.h"
 #include "core/merge_panel.h"
@@ -25,14 +26,19 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "rope/animation_events.h"
 #include "rope/holder_turn.h"
+#include "rope/ik_parser.h"
+#include "rope/ik_parser_ters.h"
 #include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
 #include "rope/money_lane.h"
 #include "rope/rope_bend.h"
 #include "rope/rope_end_shape.h"
-#include "rope/rope_holders.h"
+#include "rope/rope_holder_hayalet.h"
+#include "rope/rope_holder_player.h"
+#include "rope/rope_holder_player_ters.h"
 #include "scene_utilities/make_material_to_instance.h"
 #include "scene_utilities/rotate_the_object.h"
 #include "scenes/character_parts.h"
@@ -40,9 +46,10 @@
 #include "scenes/scenes.h"
 #include "scenes/screens_scene.h"
 #include "scenes/tunables.h"
-#include "screens/loader.h"
 #include "screens/performance_overlay.h"
+#include "screens/scene_loader.h"
 #include "screens/text_fit.h"
+#include "screens/ui_scaler.h"
 #include "screens/upper_panel.h"
 
 namespace skipline {

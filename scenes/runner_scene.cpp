@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "audio/audio_manager.h"
+#include "audio/game_audio_source.h"
 #include "core/game_manager.h"
+#include "core/input_panel.h"
 #include "core/level_asset.h"
 #include "core/level_manager.h"
 #include "core/play_area.h"
@@ -27,8 +28,8 @@
 #include "scenes/scenes.h"
 #include "scenes/screens_scene.h"
 #include "scenes/tunables.h"
-#include "screens/loader.h"
 #include "screens/performance_overlay.h"
+#include "screens/ui_scaler.h"
 #include "screens/upper_panel.h"
 
 namespace skipline {

@@ -19,10 +19,10 @@
 #include "scenes/tunables.h"
 #include "screens/bonus.h"
 #include "screens/level_goal.h"
-#include "screens/loader.h"
 #include "screens/lose_panel.h"
 #include "screens/scene_reset.h"
 #include "screens/settings_panel.h"
+#include "screens/ui_scaler.h"
 #include "screens/victory_panel.h"
 
 namespace skipline {

@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_holder_hayalet.h"
 #include "scenes/looks_dump.h"
 #include "scenes/scenes.h"
 #include "scenes/screens_scene.h"

@@ -9,7 +9,9 @@
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
-#include "rope/rope_holders.h"
+#include "rope/rope_holder_hayalet.h"
+#include "rope/rope_holder_player.h"
+#include "rope/rope_holder_player_ters.h"
 #include "scenes/scenes.h"
 
 namespace skipline {

@@ -5,7 +5,8 @@
 #include "boost_fixture.h"
 #include "economy/upgrade_panel.h"
 #include "platform/animation.h"
-#include "rope/rope_holders.h"
+#include "rope/rope_holder_hayalet.h"
+#include "rope/rope_holder_player.h"
 
 namespace skipline::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_holder_hayalet.h"
 #include "tests/game_fixture.h"
 
 namespace skipline::testing {
