@@ -20,7 +20,7 @@ class Boosts : public BoostTest {
       store().SetInt(GameManager::SlotKey(i), i % 7);
       store().SetInt(GameManager::SlotLevelKey(i), 1);
     }
-    store().SetInt(kJumperListCountKey, n);
+    store().SetInt(kJumperListCountKey.name, n);
   }
   std::vector<float> AnimatorSpeeds() {
     std::vector<float> v;
