@@ -23,7 +23,7 @@ int RopeBend::jumpEvents = 0;
 
 void RopeBend::OnCreate() {
   InstanceComponentOf::OnCreate();
-  myLine_ = object().GetComponent<platform::LineRenderer>();
+  FindLine(object());
 }
 
 void RopeBend::OnStart() {

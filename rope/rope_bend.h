@@ -28,10 +28,7 @@ class RopeBend : public platform::InstanceComponentOf<RopeBend>, public RopeShap
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
-  void VisitRefs(platform::RefVisitor& visit) override {
-    visit(myMuskets);
-    visit(myLine_);
-  }
+  void VisitRefs(platform::RefVisitor& visit) override { VisitRopeRefs(visit); }
 
   // The speed from the stored rope speed level: 1 + level / 10, within 1 … 3.846154.
   void SetSpeedRope();
@@ -41,8 +38,6 @@ class RopeBend : public platform::InstanceComponentOf<RopeBend>, public RopeShap
   platform::Routine DelayJump(int c);
   platform::Routine DelayGainForGhost(float delay, platform::Ref<Jumper> jumper);
   platform::Routine DelayForSound();
-
-  platform::LineRenderer* Line() const { return myLine_.Get(); }
 
   // The most the rope turns between two looks for the jump trigger. A frame
   // that turns it further (a slow machine, a low --fps) is swept in steps of
@@ -54,7 +49,6 @@ class RopeBend : public platform::InstanceComponentOf<RopeBend>, public RopeShap
   // pass through the trigger that no frame would see is counted.
   void StepSwept(float dt, float turn);
 
-  platform::Ref<platform::LineRenderer> myLine_;
   platform::Ref<platform::Collider> collider_;  // the part that passes the trigger
 };
 

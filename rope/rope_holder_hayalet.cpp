@@ -10,7 +10,7 @@ RopeHolderHayalet* RopeHolderHayalet::instance = nullptr;
 
 void RopeHolderHayalet::OnCreate() {
   InstanceComponentOf::OnCreate();
-  myLine_ = object().GetComponent<platform::LineRenderer>();
+  FindLine(object());
 }
 
 void RopeHolderHayalet::OnStart() {

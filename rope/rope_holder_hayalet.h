@@ -2,7 +2,6 @@
 // The ghost rope: a second rope between the same holders that turns the
 // other way and shows only while switched on.
 #include "platform/instance_component.h"
-#include "platform/render.h"
 #include "rope/rope_shape.h"
 
 namespace skipline {
@@ -15,14 +14,7 @@ class RopeHolderHayalet : public platform::InstanceComponentOf<RopeHolderHayalet
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
-  void VisitRefs(platform::RefVisitor& visit) override {
-    visit(myMuskets);
-    visit(myLine_);
-  }
-  platform::LineRenderer* Line() const { return myLine_.Get(); }
-
- private:
-  platform::Ref<platform::LineRenderer> myLine_;
+  void VisitRefs(platform::RefVisitor& visit) override { VisitRopeRefs(visit); }
 };
 
 }  // namespace skipline

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/component.h"
 #include "platform/keyed_curve.h"
 #include "platform/math.h"
 #include "platform/render.h"
@@ -27,6 +28,19 @@ class RopeShape {
   void Step(platform::SceneObject& rope, platform::LineRenderer* line, float dt, float turnSign);
   // The world position of rope point `e`; false when the rope lacks it.
   bool PointPosition(size_t e, platform::Vec3& out) const;
+
+  // The rope's line (its points in world coordinates), found at creation.
+  platform::LineRenderer* Line() const { return myLine_.Get(); }
+
+ protected:
+  void FindLine(platform::SceneObject& rope) { myLine_ = rope.GetComponent<platform::LineRenderer>(); }
+  void VisitRopeRefs(platform::RefVisitor& visit) {
+    visit(myMuskets);
+    visit(myLine_);
+  }
+
+ private:
+  platform::Ref<platform::LineRenderer> myLine_;
 };
 
 }  // namespace skipline

@@ -29,7 +29,6 @@ constexpr PopupLook kPopups[] = {
     {"IncomeInfo", "INCOME UP!", "UI/INCOME", {0.4f, 0.8f, 0.35f, 1}, 165.0f},
 };
 
-Color Darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Color Lighter(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
 
 // A banner: a drop shadow, a rim of the upgrade's darker colour, the face with
@@ -40,12 +39,12 @@ SceneObject& Popup(platform::Engine& e, SceneObject& parent, const PopupLook& lo
   up::Rect(p, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, look.y}, kPopupSize);
   const float w = kPopupSize.x, h = kPopupSize.y, r = h * 0.5f;
   up::Panel(e, p, "Shadow", {0, -10}, {w, h}, {0, 0, 0, 0.3f}, r);
-  up::Panel(e, p, "Rim", {0, 0}, {w, h}, Darker(look.color, 0.7f), r);
+  up::Panel(e, p, "Rim", {0, 0}, {w, h}, up::Darker(look.color, 0.7f), r);
   up::Panel(e, p, "Face", {0, 4}, {w - 16, h - 20}, look.color, r - 8);
   up::Panel(e, p, "Band", {0, h * 0.2f}, {w - 60, h * 0.28f}, Lighter(look.color, 0.35f), h * 0.14f);
   const float iconX = -w * 0.5f + r;
   up::Panel(e, p, "IconDisc", {iconX, 0}, {h - 28, h - 28}, {1, 1, 1, 1}, (h - 28) * 0.5f);
-  up::Panel(e, p, "Icon", {iconX, 0}, {h - 56, h - 56}, Darker(look.color, 0.85f), 0.0f, look.icon);
+  up::Panel(e, p, "Icon", {iconX, 0}, {h - 56, h - 56}, up::Darker(look.color, 0.85f), 0.0f, look.icon);
   up::Label(e, p, "Text", look.text, 46.0f, {r * 0.5f + 6, 0}, {w - h - 24, h - 30}).raycastTarget = false;
   p.localScale = {0, 0, 0};
   p.SetActive(false);
