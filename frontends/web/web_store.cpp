@@ -6,6 +6,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/float_bits.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
@@ -21,18 +23,6 @@ using Json = nlohmann::json;
 constexpr int kStoreFormat = 1;
 constexpr int64_t kTypeInt = 0;
 constexpr int64_t kTypeFloat = 1;
-
-int32_t FloatBits(float f) {
-  int32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
-float FloatFromBits(int32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
 
 bool FitsInt32(const Json& v) {
   if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(INT32_MAX);

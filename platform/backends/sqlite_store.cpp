@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "platform/backends/data_dir.h"
+#include "platform/float_bits.h"
 
 namespace platform {
 namespace {
@@ -50,18 +51,6 @@ bool IsLockedByOther(int rc) {
 }
 
 bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
-
-int32_t FloatBits(float f) {
-  int32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
-float FloatFromBits(int32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
 
 bool PathExists(const std::string& p) {
   std::error_code ec;
