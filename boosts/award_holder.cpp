@@ -43,9 +43,7 @@ AwardHolder::BoostFields AwardHolder::Boost(BoostType type) {
 
 void AwardHolder::OnFrame() {
   SpawnCheck();
-  CountDown(BoostType::SpeedBoost);
-  CountDown(BoostType::GhostBoost);
-  CountDown(BoostType::IncomeBoost);
+  for (BoostType type : {BoostType::SpeedBoost, BoostType::GhostBoost, BoostType::IncomeBoost}) CountDown(type);
 }
 
 // ------------------------------------------------------------ flights

@@ -24,20 +24,20 @@ class BoostPanel : public platform::InstanceComponentOf<BoostPanel> {
   platform::Ref<platform::SceneObject> incomeBoostMainImage;
   platform::Ref<platform::Image> incomeBarFill;
 
-  void VisitRefs(platform::RefVisitor& visit) override {
-    visit(speedBoostMainImage);
-    visit(speedBarFill);
-    visit(ghostBoostMainImage);
-    visit(ghostBarFill);
-    visit(incomeBoostMainImage);
-    visit(incomeBarFill);
-  }
+  void VisitRefs(platform::RefVisitor& visit) override;
 
   // The bar group and fill of a boost type; nullptr when missing or out of range.
   platform::SceneObject* MainImage(BoostType type) const;
   platform::Image* BarFill(BoostType type) const;
   // Child 0 of the group, the part that slides.
   platform::RectTransform* Slide(BoostType type) const;
+
+  // A boost's bar group and fill among the fields, by BoostType value.
+  struct Bar {
+    platform::Ref<platform::SceneObject> BoostPanel::*mainImage;
+    platform::Ref<platform::Image> BoostPanel::*barFill;
+  };
+  static const Bar kBars[3];
 };
 
 }  // namespace skipline

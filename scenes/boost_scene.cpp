@@ -161,9 +161,11 @@ void BuildBoostScene(Engine& e) {
   SceneObject& panelObj = e.CreateObject("BoostPanel", canvas);
   Rect(panelObj, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   auto& panel = panelObj.AddComponent<BoostPanel>();
-  panel.speedBoostMainImage = &BarGroup(e, panelObj, kBoostLooks[0], 0, panel.speedBarFill);
-  panel.ghostBoostMainImage = &BarGroup(e, panelObj, kBoostLooks[1], 1, panel.ghostBarFill);
-  panel.incomeBoostMainImage = &BarGroup(e, panelObj, kBoostLooks[2], 2, panel.incomeBarFill);
+  int row = 0;
+  for (const BoostLook& look : kBoostLooks) {
+    const BoostPanel::Bar& bar = BoostPanel::kBars[static_cast<size_t>(look.type)];
+    panel.*bar.mainImage = &BarGroup(e, panelObj, look, row++, panel.*bar.barFill);
+  }
 }
 
 }  // namespace skipline

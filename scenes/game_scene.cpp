@@ -279,8 +279,9 @@ SceneObject& Rope(Engine& e, const char* name, float roll, bool shown, Color col
 // button (its child 0 the price). The price button rides over the card's top
 // edge wherever the card slides, so a lowered card still shows its price; a
 // tap on a closed card or price shakes the card.
-void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color color,
-               platform::Ref<platform::Image>& bar, void (UpgradePanel::*buy)()) {
+void ShopEntry(Engine& e, SceneObject& shop, float x, const UpgradeEntry& row, UpgradePanel& panel) {
+  const char* title = row.title;
+  auto buy = row.buy;
   SceneObject& entry = e.CreateObject(title, &shop);
   Rect(entry, {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 0}, {330, 420}, {0.5f, 0.0f});
   auto clickBuy = [buy] {
@@ -290,7 +291,7 @@ void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color c
   SceneObject& card = e.CreateObject("Card", &entry);
   Rect(card, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, UpgradePanel::kLoweredY}, {320, 300}, {0.5f, 0.0f});
   auto& cardImage = card.AddComponent<platform::Image>();
-  cardImage.color = color;
+  cardImage.color = row.color;
   cardImage.cornerRadius = 36.0f;
   auto& cardButton = card.AddComponent<platform::Button>();
   cardButton.interactable = false;
@@ -306,7 +307,7 @@ void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color c
   SceneObject& icon = e.CreateObject("Icon", &card);
   Rect(icon, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -78}, {88, 88});
   auto& iconImage = icon.AddComponent<platform::Image>();
-  iconImage.sprite = std::string("UI/") + title;
+  iconImage.sprite = row.Picture();
   iconImage.color = {1, 1, 1, 0.95f};
   iconImage.cornerRadius = 55.0f;
   iconImage.raycastTarget = false;
@@ -325,7 +326,7 @@ void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color c
   fillImage.fillAmount = 0.0f;
   fillImage.cornerRadius = 8.0f;
   fillImage.raycastTarget = false;
-  bar = &fillImage;
+  panel.*row.bar = &fillImage;
   Label(e, card, "Level", "LEVEL1", 30.0f, {0, -44}, {300, 36}).raycastTarget = false;
 
   SceneObject& price = e.CreateObject("Price", &entry);
@@ -352,9 +353,7 @@ void BuildUi(Engine& e) {
   SceneObject& shop = e.CreateObject("UpgradePanel", &canvasObj);
   Rect(shop, {0, 0}, {1, 0}, {0, 0}, {0, 440}, {0.5f, 0.0f});
   auto& up = shop.AddComponent<UpgradePanel>();
-  ShopEntry(e, shop, -355, "NEW JUMPER", {0.95f, 0.45f, 0.3f, 1}, up.xpBarForUP1, &UpgradePanel::Upg1Button);
-  ShopEntry(e, shop, 0, "SPEED", {0.3f, 0.6f, 0.95f, 1}, up.xpBarForUP2, &UpgradePanel::Upg2Button);
-  ShopEntry(e, shop, 355, "INCOME", {0.4f, 0.8f, 0.35f, 1}, up.xpBarForUP3, &UpgradePanel::Upg3Button);
+  for (int s = 0; s < UpgradePanel::kEntryCount; ++s) ShopEntry(e, shop, 355.0f * float(s - 1), kUpgradeEntries[s], up);
 
   BuildMilestonePopups(e, canvasObj);
 

@@ -87,8 +87,7 @@ json DumpState(platform::Engine& e) {
   if (RopeBend::instance && lm) d["rope"]["material"] = lm->mileStoneNumberForSpeedUpgrade;
   if (UpgradePanel* up = UpgradePanel::instance) {
     json list = json::array();
-    platform::Image* bars[3] = {up->xpBarForUP1.Get(), up->xpBarForUP2.Get(), up->xpBarForUP3.Get()};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < UpgradePanel::kEntryCount; ++i) {
       json entry;
       if (platform::Text* t = up->LevelLabel(i)) entry["levelLabel"] = t->text;
       if (platform::Text* t = up->PriceLabel(i)) {
@@ -102,7 +101,7 @@ json DumpState(platform::Engine& e) {
           entry["cardY"] = dump::Float(rt->anchoredPosition.y);
         if (auto* b = card->GetComponent<platform::Button>()) entry["interactable"] = b->interactable;
       }
-      if (bars[i]) entry["barFill"] = dump::Float(bars[i]->fillAmount);
+      if (up->Bar(i)) entry["barFill"] = dump::Float(up->Bar(i)->fillAmount);
       list.push_back(entry);
     }
     d["upgrades"] = list;
