@@ -1,8 +1,7 @@
 // Starting a tween of each kind.
-#include "platform/tween_internal.h"
-
 #include "platform/render.h"
 #include "platform/scene_object.h"
+#include "platform/tween_internal.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -30,36 +29,38 @@ TweenHandle Tweens::Int(int from, int to, float duration, InplaceFunction<void(i
   return handle;
 }
 
-TweenHandle Tweens::Move(SceneObject& object, Vec3 worldEnd, float duration) {
-  TweenHandle handle = Create(Kind::Move, duration, &object);
-  ColdAt(handle.slot_).to = worldEnd;
+TweenHandle Tweens::CreateAxis(Kind kind, float duration, const Object* subject, float end, uint8_t axis) {
+  TweenHandle handle = Create(kind, duration, subject);
+  Hot& h = *Locate(handle.slot_, handle.generation_);
+  h.to = end;
+  h.axis = axis;
   return handle;
+}
+
+TweenHandle Tweens::CreateVector(Kind kind, float duration, const Object* subject, Vec3 end) {
+  TweenHandle handle = Create(kind, duration, subject);
+  ColdAt(handle.slot_).to = end;
+  return handle;
+}
+
+TweenHandle Tweens::Move(SceneObject& object, Vec3 worldEnd, float duration) {
+  return CreateVector(Kind::Move, duration, &object, worldEnd);
 }
 
 TweenHandle Tweens::MoveX(SceneObject& object, float worldEnd, float duration) {
-  TweenHandle handle = Create(Kind::MoveAxis, duration, &object);
-  Hot& h = *Locate(handle.slot_, handle.generation_);
-  h.to = worldEnd;
-  h.axis = 0;
-  return handle;
+  return CreateAxis(Kind::MoveAxis, duration, &object, worldEnd, 0);
 }
 
 TweenHandle Tweens::MoveY(SceneObject& object, float worldEnd, float duration) {
-  TweenHandle handle = MoveX(object, worldEnd, duration);
-  Locate(handle.slot_, handle.generation_)->axis = 1;
-  return handle;
+  return CreateAxis(Kind::MoveAxis, duration, &object, worldEnd, 1);
 }
 
 TweenHandle Tweens::MoveZ(SceneObject& object, float worldEnd, float duration) {
-  TweenHandle handle = MoveX(object, worldEnd, duration);
-  Locate(handle.slot_, handle.generation_)->axis = 2;
-  return handle;
+  return CreateAxis(Kind::MoveAxis, duration, &object, worldEnd, 2);
 }
 
 TweenHandle Tweens::Scale(SceneObject& object, Vec3 localEnd, float duration) {
-  TweenHandle handle = Create(Kind::Scale, duration, &object);
-  ColdAt(handle.slot_).to = localEnd;
-  return handle;
+  return CreateVector(Kind::Scale, duration, &object, localEnd);
 }
 
 TweenHandle Tweens::Scale(SceneObject& object, float uniformEnd, float duration) {
@@ -67,11 +68,7 @@ TweenHandle Tweens::Scale(SceneObject& object, float uniformEnd, float duration)
 }
 
 TweenHandle Tweens::ScaleZ(SceneObject& object, float localEnd, float duration) {
-  TweenHandle handle = Create(Kind::ScaleAxis, duration, &object);
-  Hot& h = *Locate(handle.slot_, handle.generation_);
-  h.to = localEnd;
-  h.axis = 2;
-  return handle;
+  return CreateAxis(Kind::ScaleAxis, duration, &object, localEnd, 2);
 }
 
 TweenHandle Tweens::Rotate(SceneObject& object, Vec3 worldEulerEnd, float duration) {
@@ -81,29 +78,19 @@ TweenHandle Tweens::Rotate(SceneObject& object, Vec3 worldEulerEnd, float durati
 }
 
 TweenHandle Tweens::AnchorPos(RectTransform& rect, Vec2 end, float duration) {
-  TweenHandle handle = Create(Kind::Anchor, duration, &rect);
-  ColdAt(handle.slot_).to = {end.x, end.y, 0.0f};
-  return handle;
+  return CreateVector(Kind::Anchor, duration, &rect, {end.x, end.y, 0.0f});
 }
 
 TweenHandle Tweens::AnchorPosX(RectTransform& rect, float end, float duration) {
-  TweenHandle handle = Create(Kind::AnchorAxis, duration, &rect);
-  Hot& h = *Locate(handle.slot_, handle.generation_);
-  h.to = end;
-  h.axis = 0;
-  return handle;
+  return CreateAxis(Kind::AnchorAxis, duration, &rect, end, 0);
 }
 
 TweenHandle Tweens::AnchorPosY(RectTransform& rect, float end, float duration) {
-  TweenHandle handle = AnchorPosX(rect, end, duration);
-  Locate(handle.slot_, handle.generation_)->axis = 1;
-  return handle;
+  return CreateAxis(Kind::AnchorAxis, duration, &rect, end, 1);
 }
 
 TweenHandle Tweens::Fov(Camera& camera, float end, float duration) {
-  TweenHandle handle = Create(Kind::Fov, duration, &camera);
-  Locate(handle.slot_, handle.generation_)->to = end;
-  return handle;
+  return CreateAxis(Kind::Fov, duration, &camera, end, 0);
 }
 
 TweenHandle Tweens::ShakeRotation(SceneObject& object, float duration, Vec3 strengthDegrees, int vibrato,

@@ -75,7 +75,6 @@ inline uint64_t SplitMix(uint64_t& state) {
 inline float Uniform01(uint64_t& state) { return static_cast<float>(SplitMix(state) >> 40) * (1.0f / 16777216.0f); }
 inline float UniformSigned(uint64_t& state) { return 2.0f * Uniform01(state) - 1.0f; }
 
-
 // Shake state: the swing is a polyline through turning points P_0 … P_N over
 // the shake's time (N = vibrato + 1 segments, P_0 = P_N = 0). Points are made
 // one at a time from the shake's own random stream, so only the current

@@ -1,8 +1,7 @@
 // The frame's tween step: start values, progress, completion.
-#include "platform/tween_internal.h"
-
 #include "platform/render.h"
 #include "platform/scene_object.h"
+#include "platform/tween_internal.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -20,7 +19,6 @@ inline void Tweens::RunCold(Hot& h, Call&& call) {
     ReleaseSlot(h.slot);
   }
 }
-
 
 // ------------------------------------------------------------------- update
 
