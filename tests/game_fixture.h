@@ -44,7 +44,7 @@ class GameTest : public ::testing::Test {
       store().SetInt(GameManager::SlotLevelKey(i), level);
       ++i;
     }
-    store().SetInt(kJumperListCountKey, i);
+    store().SetInt(kJumperListCountKey.name, i);
   }
   LevelManager& lm() { return *LevelManager::instance; }
 

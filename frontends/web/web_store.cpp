@@ -7,6 +7,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/float_bits.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
@@ -22,18 +24,6 @@ using Json = nlohmann::json;
 constexpr int kStoreFormat = 1;
 constexpr int64_t kTypeInt = 0;
 constexpr int64_t kTypeFloat = 1;
-
-int32_t FloatBits(float f) {
-  int32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
-float FloatFromBits(int32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
 
 // The store nests three levels ({"kv": {key: {...}}}); a text nested far
 // deeper is no store of this game, and reading it (or writing a row of it

@@ -19,6 +19,7 @@
 
 #include "platform/backends/data_dir.h"
 #include "platform/backends/quarantine.h"
+#include "platform/float_bits.h"
 
 namespace platform {
 namespace {
@@ -41,18 +42,6 @@ bool IsLockedByOther(int rc) {
 }
 
 bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
-
-int32_t FloatBits(float f) {
-  int32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
-float FloatFromBits(int32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
 
 // "file:" URIs need %, ?, # and friends escaped; the rest of a path is kept.
 std::string UriEscape(const std::string& path) {

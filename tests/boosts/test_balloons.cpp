@@ -235,7 +235,7 @@ TEST_P(FlightPlace, TheWholeFlightCrossesTheSkyAboveTheRowWithinReach) {
     store().SetInt(GameManager::SlotKey(i), i % 7);
     store().SetInt(GameManager::SlotLevelKey(i), 1);
   }
-  store().SetInt(kJumperListCountKey, n);
+  store().SetInt(kJumperListCountKey.name, n);
   BootGame();
   ASSERT_TRUE(WaitForFlight());
   // The highest point of the row on screen: the top of a jumper's head.

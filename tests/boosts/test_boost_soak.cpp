@@ -6,7 +6,7 @@
 
 #include "boost_fixture.h"
 #include "platform/animation.h"
-#include "rope/rope_holders.h"
+#include "rope/rope_holder_hayalet.h"
 
 namespace skipline::testing {
 namespace {

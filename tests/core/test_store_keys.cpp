@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameTest, AFloatCountBuildsItsRowAndAnIntCoinTotalIsKeptByThePayment) {
   PrimeRoster({{0, 1}, {1, 1}, {2, 1}});
-  store().SetFloat(kJumperListCountKey, 3.0f);
+  store().SetFloat(kJumperListCountKey.name, 3.0f);
   store().SetInt("totalCoin", 500);
   Boot();
   RunUntil(6.0);
@@ -188,16 +188,16 @@ TEST_F(GameTest, AnOutOfRangeSoundLevelIsSilent) {
 
 TEST_F(GameTest, ADevelopmentKeyStepsAFloatCountOnFromItsNumber) {
   PrimeRoster({{0, 1}, {1, 1}, {2, 1}});
-  store().SetFloat(kJumperListCountKey, 3.0f);
+  store().SetFloat(kJumperListCountKey.name, 3.0f);
   Boot();
   RunUntil(0.5);
   engine.input().PressKey(platform::Key::Y);
   Frames(1);
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), 4);
-  store().SetInt(kJumperListCountKey, kIntMax);
+  EXPECT_EQ(store().GetInt(kJumperListCountKey.name), 4);
+  store().SetInt(kJumperListCountKey.name, kIntMax);
   engine.input().PressKey(platform::Key::Y);
   Frames(1);
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), kIntMax) << "stops at the largest int";
+  EXPECT_EQ(store().GetInt(kJumperListCountKey.name), kIntMax) << "stops at the largest int";
 }
 
 // Prices and levels at the end of the int: a purchase keeps them there, and

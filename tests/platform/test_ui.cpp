@@ -4,7 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "screens/loader.h"
+#include "screens/ui_scaler.h"
 
 using namespace platform;
 

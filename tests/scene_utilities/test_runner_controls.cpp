@@ -7,8 +7,8 @@
 #include <limits>
 #include <random>
 
+#include "core/input_panel.h"
 #include "core/level_manager.h"
-#include "core/play_area.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "scene_utilities/camera_follow.h"
