@@ -35,9 +35,11 @@ void CashPanel::CashTextAnimate(float duration) {
   if (!cashText) return;
   platform::Tweens& tw = engine().tweens();
   Ref<SceneObject> label(&cashText->object());
-  tw.Scale(*label, 1.25f, 0.25f).OnComplete([label] {
-    if (label) label->engine().tweens().Scale(*label, 1.0f, 0.3f);
-  });
+  tw.Scale(*label, 1.25f, 0.25f)
+      .OnComplete([label] {
+        if (label) label->engine().tweens().Scale(*label, 1.0f, 0.3f).SettleOnStop();
+      })
+      .SettleOnStop();
   float start = 0.0f;
   if (!ParseMoney(cashText->text, start)) {
     engine().Warn("the coin counter showed \"" + cashText->text + "\", not a number; counting from 0");
@@ -45,9 +47,12 @@ void CashPanel::CashTextAnimate(float duration) {
   }
   const float end = GameManager::TotalCoin();
   Ref<platform::Text> text = cashText;
-  tw.Float(start, end, duration, [text](float currentCash) {
-      if (text) text->text = FormatMoney(currentCash);
-    }).SetTarget(*cashText);
+  tw.Float(start, end, duration,
+           [text](float currentCash) {
+             if (text) text->text = FormatMoney(currentCash);
+           })
+      .SetTarget(*cashText)
+      .SettleOnStop();
 }
 
 void CashPanel::SendImage(SceneObject& startPos, int count) {
@@ -73,15 +78,20 @@ void CashPanel::SendImage(SceneObject& startPos, int count) {
     Ref<platform::RectTransform> coinRef(rt);
     Ref<platform::RectTransform> icon(iconRect);
     Ref<CashPanel> self(this);
-    engine().tweens().AnchorPos(*rt, burst, 1.0f).SetEase(&cashSendCurve).OnComplete([coinRef, icon, self] {
-      if (!coinRef || !icon || !self) return;
-      platform::Engine& e = coinRef->engine();
-      Vec2 to =
-          icon->CanvasRect().Center() - self->object().GetComponent<platform::RectTransform>()->CanvasRect().Center();
-      e.tweens().AnchorPos(*coinRef, to, e.random().Range(0.2f, 0.5f)).OnComplete([coinRef] {
-        if (coinRef) coinRef->object().SetActive(false);
-      });
-    });
+    engine()
+        .tweens()
+        .AnchorPos(*rt, burst, 1.0f)
+        .SetEase(&cashSendCurve)
+        .SettleOnStop()
+        .OnComplete([coinRef, icon, self] {
+          if (!coinRef || !icon || !self) return;
+          platform::Engine& e = coinRef->engine();
+          Vec2 to = icon->CanvasRect().Center() -
+                    self->object().GetComponent<platform::RectTransform>()->CanvasRect().Center();
+          e.tweens().AnchorPos(*coinRef, to, e.random().Range(0.2f, 0.5f)).SettleOnStop().OnComplete([coinRef] {
+            if (coinRef) coinRef->object().SetActive(false);
+          });
+        });
     CashTextAnimate(1.0f);
   }
 }

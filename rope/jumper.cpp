@@ -50,7 +50,7 @@ platform::Routine Jumper::GainMoney() {
   if (!text) co_return;
   if (auto* rt = text->GetComponent<platform::RectTransform>()) {
     platform::Ref<platform::SceneObject> drifting(text);
-    e.tweens().AnchorPos(*rt, {-15.0f, 25.0f}, 0.7f).OnComplete([drifting] {
+    e.tweens().AnchorPos(*rt, {-15.0f, 25.0f}, 0.7f).SettleOnStop().OnComplete([drifting] {
       if (drifting) drifting->engine().Destroy(*drifting);
     });
   }

@@ -53,7 +53,9 @@ platform::Text* VictoryPanel::CollectCaption() const {
 
 platform::Routine VictoryPanel::OpenPanelWithDelay(float delay2) {
   co_await platform::Wait(delay2);
-  engine().tweens().KillAll();
+  // The game's motion stops: whatever was on its way (a balloon, a card,
+  // money, coins, a boost's bar, a merge) stands at its end, the rest stops.
+  engine().tweens().StopAll();
   CashTextAnimate(0.25f);
   if (InputPanel::instance) InputPanel::instance->object().SetActive(false);
   SceneObject* content = Content(object());
@@ -72,8 +74,8 @@ platform::Routine VictoryPanel::OpenPanelWithDelay(float delay2) {
   }
   if (SceneObject* pop = content->Child(1)) {
     Ref<SceneObject> popRef(pop);
-    engine().tweens().Scale(*pop, 12.0f, 0.2f).OnComplete([popRef] {
-      if (popRef) popRef->engine().tweens().Scale(*popRef, 10.0f, 0.2f);
+    engine().tweens().Scale(*pop, 12.0f, 0.2f).SettleOnStop().OnComplete([popRef] {
+      if (popRef) popRef->engine().tweens().Scale(*popRef, 10.0f, 0.2f).SettleOnStop();
     });
   }
 }
@@ -82,15 +84,18 @@ void VictoryPanel::CashTextAnimate(float duration) {
   if (!scoreText) return;
   platform::Tweens& tw = engine().tweens();
   Ref<SceneObject> label(&scoreText->object());
-  tw.Scale(*label, platform::Vec3{1.1f, 1.1f, 1.1f}, 0.25f).OnComplete([label] {
-    if (label) label->engine().tweens().Scale(*label, 1.0f, 0.3f);
+  tw.Scale(*label, platform::Vec3{1.1f, 1.1f, 1.1f}, 0.25f).SettleOnStop().OnComplete([label] {
+    if (label) label->engine().tweens().Scale(*label, 1.0f, 0.3f).SettleOnStop();
   });
   // Starts and ends at the score: the text reads the score while it pulses.
   const int score = LevelManager::FindTotalScore();
   Ref<platform::Text> text = scoreText;
-  tw.Int(score, score, duration, [text](int v) {
-      if (text) text->text = std::to_string(v);
-    }).SetTarget(*scoreText);
+  tw.Int(score, score, duration,
+         [text](int v) {
+           if (text) text->text = std::to_string(v);
+         })
+      .SetTarget(*scoreText)
+      .SettleOnStop();
 }
 
 void VictoryPanel::AdvanceLevel(int templates) {
