@@ -74,7 +74,7 @@ float RopeBend::SpeedForLevel(int level) {
 }
 
 void RopeBend::SetSpeedRope() {
-  speedCoefficient = SpeedForLevel(GameManager::Upg2Level());
+  speedCoefficient = SpeedForLevel(GameManager::Upg2LevelAsStored());
   spinSpeed = speedCoefficient * 1.56f;
   if (RopeHolderHayalet::instance) RopeHolderHayalet::instance->spinSpeed = spinSpeed;
 }

@@ -61,6 +61,7 @@ platform::Routine VictoryPanel::OpenPanelWithDelay(float delay2) {
   SceneObject* content = Content(object());
   if (!content) co_return;
   content->SetActive(true);
+  shownAt_ = engine().time().time;
   // A needle made at an earlier opening reads the level's reward again.
   if (Bonus::instance) Bonus::instance->ReadLevelScore();
   if (platform::Text* caption = CollectCaption())
@@ -127,14 +128,19 @@ void VictoryPanel::Pay(int coins, int coinImages) {
   if (CashPanel::instance && scoreText) CashPanel::instance->SendImage(scoreText->object(), coinImages);
 }
 
+bool VictoryPanel::TakesTaps() const {
+  // A hair of tolerance: 0.5 s of 1/60 s frames sums a little short.
+  return Shown() && engine().time().time - shownAt_ + 1e-6 >= double(kTapGuardSeconds);
+}
+
 void VictoryPanel::CompleteButtonsHandleWithoutAdd() {
-  if (paying_) return;
+  if (paying_ || !TakesTaps()) return;
   Pay(LevelManager::FindTotalScore(), 30);
   StartRoutine(Delay());
 }
 
 void VictoryPanel::CompleteButtonsHandleWithAdd() {
-  if (paying_) return;
+  if (paying_ || !TakesTaps()) return;
   Pay(Bonus::instance ? Bonus::instance->multiplyCoin : 0, 50);
   if (Bonus::instance) Bonus::instance->AnimPause();
   StartRoutine(Delay());
