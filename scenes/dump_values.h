@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/math.h"
+#include "platform/object.h"
 
 namespace skipline::dump {
 
@@ -20,5 +21,11 @@ inline nlohmann::json Float(float v) {
   return nlohmann::json::parse(buf);
 }
 inline nlohmann::json Vector(platform::Vec3 v) { return nlohmann::json::array({Float(v.x), Float(v.y), Float(v.z)}); }
+// A UI element that comes and goes (a money text, a flying coin): which one
+// it is (object index and generation, the same for as long as it lives) and
+// where it stands (anchored position).
+inline nlohmann::json Placed(platform::ObjectId id, platform::Vec2 at) {
+  return nlohmann::json::array({id.index, id.generation, Float(at.x), Float(at.y)});
+}
 
 }  // namespace skipline::dump
