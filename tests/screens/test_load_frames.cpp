@@ -87,7 +87,8 @@ TEST_F(LoadFrames, ThePictureOfALoadFrameShowsTheStartedScene) {
   ASSERT_GT(load, 0);
   const int later = load + kFps / 6;
   std::ostringstream s;
-  s << "1.0 key V\n2.5 press collect\n" << At(load) << " shot " << ShotFile(load) << "\n"
+  s << "1.0 key V\n2.5 press collect\n"
+    << At(load) << " shot " << ShotFile(load) << "\n"
     << At(later) << " shot " << ShotFile(later) << "\n";
   Play(double(later + 2) / kFps, s.str(), "--screenshot " + (dir / "last.png").string() + " --size 540x960");
   struct Picture {
