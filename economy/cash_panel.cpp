@@ -14,6 +14,7 @@ using platform::Vec2;
 using platform::Vec3;
 
 CashPanel* CashPanel::instance = nullptr;
+int CashPanel::coinsSent = 0;
 
 void CashPanel::OnStart() {
   if (SceneObject* c0 = object().Child(0)) cashText = c0->GetComponent<platform::Text>();
@@ -69,6 +70,7 @@ void CashPanel::SendImage(SceneObject& startPos, int count) {
   SceneObject& iconObj = cashImage->object();
   for (int i = 0; i < count; ++i) {
     SceneObject& coin = engine().Clone(iconObj, &object());
+    coin.SetName("coin " + std::to_string(++coinsSent));
     auto* rt = coin.GetComponent<platform::RectTransform>();
     rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
     rt->anchoredPosition = from;

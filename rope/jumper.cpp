@@ -43,6 +43,8 @@ platform::Routine Jumper::GainMoney() {
   CashPanel::SetCoin(money);
   j->Cheer();
   ++paymentsMade;
+  // Named by its payment: the same text in every build and run of a seed.
+  if (text) text->SetName("money " + std::to_string(paymentsMade));
   coinsPaid += money;
   if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
   if (text) text->SetActive(true);

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/math.h"
-#include "platform/object.h"
 
 namespace skipline::dump {
 
@@ -22,10 +22,10 @@ inline nlohmann::json Float(float v) {
 }
 inline nlohmann::json Vector(platform::Vec3 v) { return nlohmann::json::array({Float(v.x), Float(v.y), Float(v.z)}); }
 // A UI element that comes and goes (a money text, a flying coin): which one
-// it is (object index and generation, the same for as long as it lives) and
-// where it stands (anchored position).
-inline nlohmann::json Placed(platform::ObjectId id, platform::Vec2 at) {
-  return nlohmann::json::array({id.index, id.generation, Float(at.x), Float(at.y)});
+// it is (its name, the same for as long as it lives) and where it stands
+// (anchored position).
+inline nlohmann::json Placed(const std::string& name, platform::Vec2 at) {
+  return nlohmann::json::array({name, Float(at.x), Float(at.y)});
 }
 
 }  // namespace skipline::dump

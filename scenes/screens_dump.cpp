@@ -61,7 +61,7 @@ void DumpScreens(platform::Engine& e, json& d) {
       if (!children[i]->ActiveSelf()) continue;
       ++flying;
       if (const auto* rt = children[i]->GetComponent<platform::RectTransform>())
-        at.push_back(dump::Placed(children[i]->id(), rt->anchoredPosition));
+        at.push_back(dump::Placed(children[i]->name(), rt->anchoredPosition));
     }
     d["coinImages"] = flying;
     d["coinImagesAt"] = at;

@@ -73,7 +73,7 @@ void DumpRopesAndTexts(platform::Engine& /*e*/, json& d) {
         if (t->ActiveSelf()) {
           texts.push_back(TextOf(t));
           if (const auto* rt = t->GetComponent<platform::RectTransform>())
-            moneyAt.push_back(dump::Placed(t->id(), rt->anchoredPosition));
+            moneyAt.push_back(dump::Placed(t->name(), rt->anchoredPosition));
         }
     money.push_back(texts);
     levels.push_back(TextOf(j->levelTextObj.Get()));

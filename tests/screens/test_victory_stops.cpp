@@ -18,17 +18,17 @@ using nlohmann::json;
 
 class VictoryStops : public FrameRecord {};
 
-// Of elements that come and go ([index, generation, x, y] a frame): every
-// one that is seen in two frames in a row has moved between them.
+// Of elements that come and go ([name, x, y] a frame): every one that is
+// seen in two frames in a row has moved between them.
 void ExpectNoneStandsStill(const std::map<int, json>& frames, int first, int last, const char* what,
                            const std::function<const json&(const json&)>& list) {
-  std::map<std::pair<int, int>, std::pair<float, float>> before;
+  std::map<std::string, std::pair<float, float>> before;
   int seen = 0;
   for (int f = first; f < last; ++f) {
-    std::map<std::pair<int, int>, std::pair<float, float>> now;
+    std::map<std::string, std::pair<float, float>> now;
     for (const json& e : list(frames.at(f))) {
-      const std::pair<int, int> id{e[0], e[1]};
-      const std::pair<float, float> at{e[2], e[3]};
+      const std::string id = e[0];
+      const std::pair<float, float> at{e[1], e[2]};
       now[id] = at;
       ++seen;
       if (auto it = before.find(id); it != before.end()) {
