@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     o.shot = [draw](platform::Engine& engine, const std::string& file, std::ostream& err) {
       std::string error;
       if (draw(engine, file, error)) return true;
-      err << "skipline: no picture " << file << ": " << error << "\n";
+      err << "skipline: no picture " << Given(file) << ": " << error << "\n";
       return false;
     };
     o.afterLastFrame = [screenshot, draw, shotCamera](platform::Engine& engine, std::ostream& err) {
