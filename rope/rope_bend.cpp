@@ -29,7 +29,7 @@ void RopeBend::OnCreate() {
 void RopeBend::OnStart() {
   SetSpeedRope();
   collider_ = object().GetComponentInChildren<platform::Collider>();
-  Step(object(), myLine_, 0.0f, +1.0f);  // its shape from the scene's first picture on
+  Step(object(), Line(), 0.0f, +1.0f);  // its shape from the scene's first picture on
 }
 
 void RopeBend::OnFrame() {
