@@ -1,17 +1,7 @@
 // The block pool's free lists.
 #include "platform/block_pool.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SKIPLINE_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIPLINE_ASAN 1
-#endif
-#if defined(SKIPLINE_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "platform/address_sanitizer.h"
 
 namespace platform {
 namespace {

@@ -8,19 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/address_sanitizer.h"
 #include "platform/block_pool.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SKIPLINE_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIPLINE_ASAN 1
-#endif
-#if defined(SKIPLINE_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace platform {
 namespace {
