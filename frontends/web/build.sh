@@ -5,7 +5,7 @@
 #   frontends/web/build.sh [HOST_BUILD_DIR [WEB_BUILD_DIR]]   (defaults: build, build-web)
 #
 # Output: WEB_BUILD_DIR/site (the page to serve), WEB_BUILD_DIR/single/skipline.html,
-# WEB_BUILD_DIR/node/skipline_node.js.
+# WEB_BUILD_DIR/node/skipline_node.js, WEB_BUILD_DIR/floor (the benchmark's floor page).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 host=${1:-$root/build}
@@ -19,4 +19,4 @@ fi
 cmake --build "$host" --target skipline_font_bake -j "$jobs"
 emcmake cmake -S "$root/frontends/web" -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DSKIPLINE_FONT_BAKE="$host/skipline_font_bake" ${SKIPLINE_WERROR:+-DSKIPLINE_WERROR=ON} >/dev/null
-cmake --build "$web" --target skipline_web skipline_single skipline_node -j "$jobs"
+cmake --build "$web" --target skipline_web skipline_single skipline_node skipline_floor -j "$jobs"
