@@ -18,7 +18,7 @@ class GameTest : public ::testing::Test {
  protected:
   GameTest() : engine(Services()) {
     engine.echoWarnings = false;
-    RegisterDesktopAssets(engine, std::cerr);
+    RegisterDesktopAssets(engine, true, std::cerr);
     RegisterGameScenes(engine);
   }
   static platform::EngineServices Services() {

@@ -35,7 +35,7 @@ class WindowGame {
   // The scenes are registered with `playScene` as the one played after the loader.
   explicit WindowGame(int playScene = kGameScene, unsigned seed = 5) : engine(SeededServices(seed)) {
     engine.echoWarnings = false;
-    RegisterDesktopAssets(engine, std::cerr);
+    RegisterDesktopAssets(engine, true, std::cerr);
     RegisterGameScenes(engine, playScene);
   }
 

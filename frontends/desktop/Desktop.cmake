@@ -7,9 +7,11 @@
 #   skipline_font_bake    host tool: the glyph atlas baked from the TrueType font
 #   skipline_desktop_gfx  renderer (GL ES 3), GLFW window loop, EGL offscreen
 #   skipline_openal       OpenAL Soft sound output (platform/backends/openal)
+#   skipline_desktop      both as the module the game program loads (skipline_desktop.so)
 #
-# The game program, the tests and the benchmarks link them once those
-# targets exist (a deferred call at the end of the top-level directory).
+# The tests and the benchmarks link them once those targets exist (a
+# deferred call at the end of the top-level directory); the game program
+# loads the module skipline_desktop.so instead.
 
 find_package(PkgConfig REQUIRED)
 find_package(glfw3 3.3 REQUIRED)
@@ -37,24 +39,41 @@ add_custom_command(
   COMMENT "Baking the glyph atlas from ${SKIPLINE_FONT_FILE}"
   VERBATIM)
 
-# --- renderer, window, offscreen ---
+# --- renderer, window, offscreen, sound ---
+# Compiled once, position independent: into static libraries for the tests
+# and benchmarks, and into the module the game program loads when it opens
+# a window, draws a screenshot or plays sound (desktop_backends.h). The
+# module leaves the engine's symbols to the program that loads it.
 file(GLOB SKIPLINE_DESKTOP_GFX_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/frontends/gles3/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/window/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/offscreen/*.cpp)
-add_library(skipline_desktop_gfx STATIC ${SKIPLINE_DESKTOP_GFX_SOURCES} ${SKIPLINE_FONT_ATLAS})
-target_link_libraries(skipline_desktop_gfx
-  PUBLIC skipline_platform
-  PRIVATE glfw OpenGL::EGL PkgConfig::GLES PkgConfig::STB ZLIB::ZLIB)
-skipline_warnings(skipline_desktop_gfx)
+set(SKIPLINE_DESKTOP_GFX_LIBS glfw OpenGL::EGL PkgConfig::GLES ZLIB::ZLIB)
+add_library(skipline_desktop_gfx_objects OBJECT ${SKIPLINE_DESKTOP_GFX_SOURCES} ${SKIPLINE_FONT_ATLAS})
+target_link_libraries(skipline_desktop_gfx_objects PRIVATE ${SKIPLINE_DESKTOP_GFX_LIBS} PkgConfig::STB)
+add_library(skipline_openal_objects OBJECT ${CMAKE_SOURCE_DIR}/platform/backends/openal/openal_audio.cpp)
+target_link_libraries(skipline_openal_objects PRIVATE OpenAL::OpenAL)
+foreach(t skipline_desktop_gfx_objects skipline_openal_objects)
+  set_target_properties(${t} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  skipline_warnings(${t})
+endforeach()
 
-# --- sound ---
-add_library(skipline_openal STATIC ${CMAKE_SOURCE_DIR}/platform/backends/openal/openal_audio.cpp)
+add_library(skipline_desktop_gfx STATIC $<TARGET_OBJECTS:skipline_desktop_gfx_objects>)
+target_link_libraries(skipline_desktop_gfx PUBLIC skipline_platform PRIVATE ${SKIPLINE_DESKTOP_GFX_LIBS})
+add_library(skipline_openal STATIC $<TARGET_OBJECTS:skipline_openal_objects>)
 target_link_libraries(skipline_openal PUBLIC skipline_platform PRIVATE OpenAL::OpenAL)
-skipline_warnings(skipline_openal)
+
+add_library(skipline_desktop MODULE ${CMAKE_CURRENT_LIST_DIR}/module/desktop_module.cpp
+            $<TARGET_OBJECTS:skipline_desktop_gfx_objects> $<TARGET_OBJECTS:skipline_openal_objects>)
+target_include_directories(skipline_desktop PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(skipline_desktop PRIVATE ${SKIPLINE_DESKTOP_GFX_LIBS} OpenAL::OpenAL)
+set_target_properties(skipline_desktop PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+skipline_warnings(skipline_desktop)
+target_compile_definitions(skipline_frontend PUBLIC SKIPLINE_BUILD_MODULE_DIR="${CMAKE_BINARY_DIR}")
 
 function(skipline_link_desktop)
-  foreach(t skipline skipline_tests skipline_steady_tests skipline_bench)
+  foreach(t skipline_tests skipline_steady_tests skipline_bench)
     if(TARGET ${t})
       target_link_libraries(${t} PRIVATE skipline_desktop_gfx skipline_openal)
     endif()

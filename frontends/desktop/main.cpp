@@ -11,14 +11,12 @@
 #include <cmath>
 #include <iostream>
 
-#include "frontends/desktop/offscreen/offscreen.h"
+#include "frontends/desktop/desktop_backends.h"
 #include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/store_command.h"
-#include "frontends/desktop/window/window.h"
 #include "frontends/headless/headless.h"
 #include "frontends/headless/pace_command.h"
 #include "frontends/headless/replay.h"
-#include "platform/backends/openal/openal_audio.h"
 #include "platform/version.h"
 #include "scenes/scenes.h"
 #include "screens/performance_overlay.h"
@@ -124,8 +122,14 @@ int main(int argc, char** argv) {
   if (!screenshot.empty()) {
     // A headless run that draws its last frame offscreen (no display needed).
     if (o.seconds < 0) o.seconds = 3.0;
+    std::string moduleError;
+    const skipline::DesktopBackends* backends = skipline::LoadDesktopBackends(moduleError);
+    if (!backends) {
+      std::cerr << "skipline: no screenshot: " << moduleError << "\n";
+      return 1;
+    }
     const int w = o.width, h = o.height;
-    o.afterLastFrame = [screenshot, w, h, shotCamera](platform::Engine& engine, std::ostream& err) {
+    o.afterLastFrame = [backends, screenshot, w, h, shotCamera](platform::Engine& engine, std::ostream& err) {
       if (platform::Camera* cam = engine.MainCamera(); cam && shotCamera.size() == 6) {
         const platform::Vec3 from{shotCamera[0], shotCamera[1], shotCamera[2]};
         const platform::Vec3 d = platform::Vec3{shotCamera[3], shotCamera[4], shotCamera[5]} - from;
@@ -135,7 +139,7 @@ int main(int argc, char** argv) {
         cam->object().SetEulerAngles({pitch, yaw, 0.0f});
       }
       std::string error;
-      if (skipline::RenderScreenshot(engine, w, h, screenshot, error)) return true;
+      if (backends->renderScreenshot(engine, w, h, screenshot, error)) return true;
       err << "skipline: no screenshot: " << error << "\n";
       return false;
     };
@@ -144,9 +148,10 @@ int main(int argc, char** argv) {
   if (o.headless) return finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));
 
   int status = 1;
-  {
+  std::string moduleError;
+  if (const skipline::DesktopBackends* backends = skipline::LoadDesktopBackends(moduleError)) {
     std::vector<std::string> messages;
-    auto audio = skipline::MakeOpenAlOutput(messages);
+    auto audio = backends->openSound(messages);
     for (const std::string& m : messages) std::cerr << "skipline: " << m << "\n";
     auto engine = skipline::CreateGameEngine(o, std::move(audio), std::cerr);
     skipline::WindowOptions window;
@@ -161,13 +166,14 @@ int main(int argc, char** argv) {
       if (o.autoplay) skipline::AutoplayStep(e);
       if (o.beforeFrame) o.beforeFrame(e, dt);
     };
-    status = skipline::RunWindowed(*engine, window);
+    status = backends->runWindowed(*engine, window);
     if (status == 0) {
       if (!o.dumpPath.empty() && !skipline::WriteDump(*engine, o.dumpPath, std::cerr)) status = 1;
       return finishRecording(status);
     }
   }
   // No window here (no display): the game still runs, without a picture.
+  if (!moduleError.empty()) std::cerr << "skipline: " << moduleError << "\n";
   std::cerr << "skipline: no window could be opened; the game runs headless in real time "
                "(Ctrl+C to stop)\n";
   o.realTime = true;

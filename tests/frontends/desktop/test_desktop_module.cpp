@@ -1,0 +1,68 @@
+// The program loads the display, GL and sound libraries only when it opens a
+// window, draws a screenshot or plays sound: a headless run and a store
+// command start without them, and without reading the sound files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/program.h"
+
+namespace skipline::testing {
+namespace {
+
+// The libraries the dynamic loader opened during the run, as it tells them.
+bool Loaded(const std::string& output, const std::string& library) {
+  for (size_t at = output.find("file="); at != std::string::npos; at = output.find("file=", at + 1)) {
+    const size_t end = output.find_first_of(" \n", at);
+    if (output.substr(at, end - at).find(library) != std::string::npos) return true;
+  }
+  return false;
+}
+
+const char* const kDisplayAndSound[] = {"libGL", "libEGL", "libGLES", "libglfw", "libX11", "libxcb", "libopenal",
+                                        "libasound", "skipline_desktop.so"};
+
+TEST(DesktopModule, AHeadlessRunAndAStoreCommandLoadNoDisplayGlOrSoundLibrary) {
+  TempDir dir;
+  for (const std::string& args : {"--headless --seconds 2 --seed 3 --data-dir " + dir.path().string(),
+                                 "store list --data-dir " + dir.path().string()}) {
+    const ProgramResult r = RunProgram(args, "LD_DEBUG=files ");
+    ASSERT_EQ(r.exitCode, 0) << args << "\n" << r.output;
+    ASSERT_TRUE(Loaded(r.output, "libstdc++")) << "the loader's account is missing:\n" << r.output;
+    for (const char* lib : kDisplayAndSound) EXPECT_FALSE(Loaded(r.output, lib)) << args << " loaded " << lib;
+  }
+}
+
+TEST(DesktopModule, AScreenshotLoadsTheModuleAndAMissingModuleIsTold) {
+  TempDir dir;
+  const std::string shot = dir / "shot.png";
+  const std::string args = "--screenshot " + shot + " --seconds 0.5 --size 64x112 --data-dir " + (dir / "data");
+  const ProgramResult drawn = RunProgram(args, "LD_DEBUG=files ");
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
+  EXPECT_TRUE(Loaded(drawn.output, "skipline_desktop.so"));
+  EXPECT_TRUE(std::ifstream(shot).good());
+
+  const ProgramResult missing = RunProgram(args, "SKIPLINE_MODULE_DIR=" + (dir / "nowhere") + " ");
+  EXPECT_EQ(missing.exitCode, 1) << missing.output;
+  EXPECT_NE(missing.output.find("no screenshot: the display and sound module"), std::string::npos) << missing.output;
+}
+
+TEST(DesktopModule, AHeadlessRunReadsNoSoundFileAndStillRecordsThePlays) {
+  // Damaged sound files: read, each would be told as a sound that will not play.
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "assets" / "Sounds");
+  for (const char* name : {"Upgrade", "RopeSkip", "DustJump", "Pop"})
+    std::ofstream(dir.path() / "assets" / "Sounds" / (std::string(name) + ".wav")) << "not a sound";
+  const ProgramResult r = RunProgram("--headless --seconds 20 --seed 3 --autoplay --data-dir " + (dir / "data") +
+                                         " --dump " + (dir / "dump.json"),
+                                     "SKIPLINE_ASSETS=" + (dir / "assets") + " ");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json dump = ReadJsonFile(dir.path() / "dump.json");
+  EXPECT_EQ(dump["warnings"].dump().find("could not be loaded"), std::string::npos) << dump["warnings"];
+  EXPECT_GT(dump["soundsPlayed"].get<int>(), 0);
+}
+
+}  // namespace
+}  // namespace skipline::testing
