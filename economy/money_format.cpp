@@ -1,9 +1,9 @@
 // Money text format.
 #include "economy/money_format.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace skipline {
 
@@ -38,7 +38,8 @@ std::size_t WriteDigits(Wide v, char* out) {
 // first: value ≈ digits × 10^(exponent − 6). `magnitude` is finite and at
 // least 2^-7.
 void SevenDigits(float magnitude, int64_t& digits, int& exponent) {
-  const uint32_t bits = std::bit_cast<uint32_t>(magnitude);
+  uint32_t bits = 0;
+  std::memcpy(&bits, &magnitude, sizeof bits);
   const int biased = static_cast<int>((bits >> 23) & 0xFF);
   const Wide mantissa = (bits & 0x7FFFFF) | 0x800000;
   const int shift = biased - 127 - 23;  // value = mantissa × 2^shift
