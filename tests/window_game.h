@@ -49,6 +49,7 @@ class WindowGame {
     o.seconds = seconds;
     o.vsync = false;
     o.samples = 0;
+    o.quality = 0;  // the full picture, whatever the rasteriser's pace
     o.title = title;
     return RunWindowed(engine, o);
   }

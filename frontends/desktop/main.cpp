@@ -14,6 +14,7 @@
 #include "frontends/desktop/desktop_backends.h"
 #include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/store_command.h"
+#include "frontends/gles3/adaptive_quality.h"
 #include "frontends/headless/headless.h"
 #include "frontends/headless/pace_command.h"
 #include "frontends/headless/replay.h"
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", screenshot, "Render offscreen after --seconds of game time and write a PNG");
   app.add_flag("--no-vsync", noVsync, "Do not wait for the display; cap at the game's frame rate");
   app.add_flag("--overlay", overlay, "Show the frame-time overlay");
+  int quality = -1;
+  app.add_option("--quality", quality,
+                 "Hold the picture's quality at this level (0: the full picture); without it the window follows "
+                 "its frame rate")
+      ->check(CLI::Range(0, skipline::gfx::kQualityLevelCount - 1));
   app.add_option("--record", o.recordPath, "Record the seed, the store and every frame's input to FILE");
   app.add_option("--replay", o.replayPath, "Play a recording back headless, frame for frame")->check(CLI::ExistingFile);
 
@@ -160,6 +166,9 @@ int main(int argc, char** argv) {
       window.height = o.height;
     }
     window.vsync = !noVsync;
+    int qualityInUse = 0;
+    window.quality = quality;
+    window.qualityInUse = &qualityInUse;
     window.overlay = false;  // the game's own overlay line shows it (F3 toggles)
     window.seconds = o.seconds;
     window.beforeFrame = [&o](platform::Engine& e, float dt) {
@@ -168,7 +177,7 @@ int main(int argc, char** argv) {
     };
     status = backends->runWindowed(*engine, window);
     if (status == 0) {
-      if (!o.dumpPath.empty() && !skipline::WriteDump(*engine, o.dumpPath, std::cerr)) status = 1;
+      if (!o.dumpPath.empty() && !skipline::WriteDump(*engine, o.dumpPath, std::cerr, qualityInUse)) status = 1;
       return finishRecording(status);
     }
   }

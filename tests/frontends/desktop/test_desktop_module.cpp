@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/program.h"
 
@@ -21,13 +23,13 @@ bool Loaded(const std::string& output, const std::string& library) {
   return false;
 }
 
-const char* const kDisplayAndSound[] = {"libGL", "libEGL", "libGLES", "libglfw", "libX11", "libxcb", "libopenal",
-                                        "libasound", "skipline_desktop.so"};
+const char* const kDisplayAndSound[] = {
+    "libGL", "libEGL", "libGLES", "libglfw", "libX11", "libxcb", "libopenal", "libasound", "skipline_desktop.so"};
 
 TEST(DesktopModule, AHeadlessRunAndAStoreCommandLoadNoDisplayGlOrSoundLibrary) {
   TempDir dir;
   for (const std::string& args : {"--headless --seconds 2 --seed 3 --data-dir " + dir.path().string(),
-                                 "store list --data-dir " + dir.path().string()}) {
+                                  "store list --data-dir " + dir.path().string()}) {
     const ProgramResult r = RunProgram(args, "LD_DEBUG=files ");
     ASSERT_EQ(r.exitCode, 0) << args << "\n" << r.output;
     ASSERT_TRUE(Loaded(r.output, "libstdc++")) << "the loader's account is missing:\n" << r.output;
@@ -55,13 +57,38 @@ TEST(DesktopModule, AHeadlessRunReadsNoSoundFileAndStillRecordsThePlays) {
   std::filesystem::create_directories(dir.path() / "assets" / "Sounds");
   for (const char* name : {"Upgrade", "RopeSkip", "DustJump", "Pop"})
     std::ofstream(dir.path() / "assets" / "Sounds" / (std::string(name) + ".wav")) << "not a sound";
-  const ProgramResult r = RunProgram("--headless --seconds 20 --seed 3 --autoplay --data-dir " + (dir / "data") +
-                                         " --dump " + (dir / "dump.json"),
-                                     "SKIPLINE_ASSETS=" + (dir / "assets") + " ");
+  const ProgramResult r = RunProgram(
+      "--headless --seconds 20 --seed 3 --autoplay --data-dir " + (dir / "data") + " --dump " + (dir / "dump.json"),
+      "SKIPLINE_ASSETS=" + (dir / "assets") + " ");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json dump = ReadJsonFile(dir.path() / "dump.json");
   EXPECT_EQ(dump["warnings"].dump().find("could not be loaded"), std::string::npos) << dump["warnings"];
   EXPECT_GT(dump["soundsPlayed"].get<int>(), 0);
+}
+
+TEST(DesktopModule, AWindowedRunTellsItsPictureQualityAndHoldsAPinnedOne) {
+  TempDir dir;
+  const std::string display = "xvfb-run -a -s \"-screen 0 1280x1024x24\" ";
+  for (const auto& [flag, pinned] : std::vector<std::pair<std::string, int>>{{"", -1}, {" --quality 4", 4}}) {
+    const ProgramResult r = RunProgram(
+        "--seconds 2 --size 270x480 --data-dir " + (dir / "data") + " --dump " + (dir / "window.json") + flag, display);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const nlohmann::json dump = ReadJsonFile(dir.path() / "window.json");
+    ASSERT_TRUE(dump.contains("quality")) << flag;
+    if (pinned >= 0) {
+      EXPECT_EQ(dump["quality"], pinned);
+    } else {
+      EXPECT_GE(dump["quality"].get<int>(), 0);
+      EXPECT_LE(dump["quality"].get<int>(), 6);
+    }
+  }
+  // Headless runs draw nothing: their dumps stay as they were.
+  ASSERT_EQ(RunProgram("--headless --seconds 1 --data-dir " + (dir / "data") + " --dump " + (dir / "h.json")).exitCode,
+            0);
+  EXPECT_FALSE(ReadJsonFile(dir.path() / "h.json").contains("quality"));
+  const ProgramResult bad = RunProgram("--headless --quality 9 --data-dir " + (dir / "data"));
+  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_NE(bad.output.find("--quality"), std::string::npos) << bad.output;
 }
 
 }  // namespace

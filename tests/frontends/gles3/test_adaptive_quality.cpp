@@ -32,8 +32,7 @@ TEST(AdaptiveQuality, FrameIntervalSequencesEndAtTheirLevels) {
       {"frames a little slow but within the refresh", {{3600, 20.0}}, 0, 0},
       {"every frame twice the refresh: one step a window", {{settleAndWindow * 3, 33.3}}, 3, 3},
       {"one window short of the third step", {{settleAndWindow * 3 - 1, 33.3}}, 2, 2},
-      {"slow for ever: the last level, and no further", {{3000, 50.0}}, kQualityLevelCount - 1,
-       kQualityLevelCount - 1},
+      {"slow for ever: the last level, and no further", {{3000, 50.0}}, kQualityLevelCount - 1, kQualityLevelCount - 1},
       {"a few slow frames in a window are not enough", {{20, 16.7}, {5, 40.0}, {600, 16.7}}, 0, 0},
       {"stalls (a hidden page) are not judged", {{40, 16.7}, {1, 2000.0}, {40, 16.7}, {1, 900.0}, {600, 16.7}}, 0, 0},
       {"slow, then room: back up after the wait", {{settleAndWindow, 40.0}, {settleAndWindow + 240, 16.7}}, 0, 2},
@@ -123,8 +122,7 @@ TEST(AdaptiveQuality, TheLevelsGetCheaperAndTheFirstIsTheFullPicture) {
     EXPECT_LE(b.pixelScale, a.pixelScale) << i;
     EXPECT_LE(b.multisampling, a.multisampling) << i;
     EXPECT_LE(b.shadowMapSize, a.shadowMapSize) << i;
-    EXPECT_TRUE(b.pixelScale < a.pixelScale || b.multisampling != a.multisampling ||
-                b.shadowMapSize != a.shadowMapSize)
+    EXPECT_TRUE(b.pixelScale < a.pixelScale || b.multisampling != a.multisampling || b.shadowMapSize != a.shadowMapSize)
         << "level " << i << " is no cheaper than the one before";
   }
 }
