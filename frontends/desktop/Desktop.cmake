@@ -5,6 +5,7 @@
 # those stay in the targets made here.
 #
 #   skipline_font_bake    host tool: the glyph atlas baked from the TrueType font
+#   skipline_icon_bake    host tool: the interface's icons painted into a mask
 #   skipline_desktop_gfx  renderer (GL ES 3), GLFW window loop, EGL offscreen
 #   skipline_openal       OpenAL Soft sound output (platform/backends/openal)
 #   skipline_desktop      both as the module the game program loads (skipline_desktop.so)
@@ -39,6 +40,20 @@ add_custom_command(
   COMMENT "Baking the glyph atlas from ${SKIPLINE_FONT_FILE}"
   VERBATIM)
 
+# --- the interface's icons, painted when the game is built ---
+add_executable(skipline_icon_bake ${CMAKE_SOURCE_DIR}/frontends/headless/tools/icon_bake.cpp
+               ${CMAKE_SOURCE_DIR}/frontends/gles3/icons.cpp ${CMAKE_SOURCE_DIR}/frontends/gles3/atlas_codec.cpp)
+target_include_directories(skipline_icon_bake PRIVATE ${CMAKE_SOURCE_DIR})
+skipline_warnings(skipline_icon_bake)
+set(SKIPLINE_ICON_ATLAS ${CMAKE_BINARY_DIR}/generated/frontends/gles3/icon_atlas.cpp)
+add_custom_command(
+  OUTPUT ${SKIPLINE_ICON_ATLAS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/frontends/gles3
+  COMMAND skipline_icon_bake ${SKIPLINE_ICON_ATLAS}
+  DEPENDS skipline_icon_bake
+  COMMENT "Painting the interface's icons"
+  VERBATIM)
+
 # --- renderer, window, offscreen, sound ---
 # Compiled once, position independent: into static libraries for the tests
 # and benchmarks, and into the module the game program loads when it opens
@@ -49,7 +64,8 @@ file(GLOB SKIPLINE_DESKTOP_GFX_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/window/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/offscreen/*.cpp)
 set(SKIPLINE_DESKTOP_GFX_LIBS glfw OpenGL::EGL PkgConfig::GLES ZLIB::ZLIB)
-add_library(skipline_desktop_gfx_objects OBJECT ${SKIPLINE_DESKTOP_GFX_SOURCES} ${SKIPLINE_FONT_ATLAS})
+add_library(skipline_desktop_gfx_objects OBJECT ${SKIPLINE_DESKTOP_GFX_SOURCES} ${SKIPLINE_FONT_ATLAS}
+            ${SKIPLINE_ICON_ATLAS})
 target_link_libraries(skipline_desktop_gfx_objects PRIVATE ${SKIPLINE_DESKTOP_GFX_LIBS} PkgConfig::STB)
 add_library(skipline_openal_objects OBJECT ${CMAKE_SOURCE_DIR}/platform/backends/openal/openal_audio.cpp)
 target_link_libraries(skipline_openal_objects PRIVATE OpenAL::OpenAL)

@@ -212,7 +212,7 @@ bool Renderer::Impl::Init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-  icons = PaintIcons();
+  icons = BakedIcons();
   glGenTextures(1, &iconTex);
   glBindTexture(GL_TEXTURE_2D, iconTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, icons.width, icons.height, 0, GL_RED, GL_UNSIGNED_BYTE, icons.pixels.data());
