@@ -8,11 +8,10 @@
 #   skipline_icon_bake    host tool: the interface's icons painted into a mask
 #   skipline_desktop_gfx  renderer (GL ES 3), GLFW window loop, EGL offscreen
 #   skipline_openal       OpenAL Soft sound output (platform/backends/openal)
-#   skipline_desktop      both as the module the game program loads (skipline_desktop.so)
 #
-# The tests and the benchmarks link them once those targets exist (a
-# deferred call at the end of the top-level directory); the game program
-# loads the module skipline_desktop.so instead.
+# The drawing program (skipline_window), the tests and the benchmarks link
+# them once those targets exist (a deferred call at the end of the top-level
+# directory); the headless program (skipline) does not.
 
 find_package(PkgConfig REQUIRED)
 find_package(glfw3 3.3 REQUIRED)
@@ -54,42 +53,25 @@ add_custom_command(
   COMMENT "Painting the interface's icons"
   VERBATIM)
 
-# --- renderer, window, offscreen, sound ---
-# Compiled once, position independent: into static libraries for the tests
-# and benchmarks, and into the module the game program loads when it opens
-# a window, draws a screenshot or plays sound (desktop_backends.h). The
-# module leaves the engine's symbols to the program that loads it.
+# --- renderer, window, offscreen ---
 file(GLOB SKIPLINE_DESKTOP_GFX_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/frontends/gles3/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/window/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/offscreen/*.cpp)
-set(SKIPLINE_DESKTOP_GFX_LIBS glfw OpenGL::EGL PkgConfig::GLES ZLIB::ZLIB)
-add_library(skipline_desktop_gfx_objects OBJECT ${SKIPLINE_DESKTOP_GFX_SOURCES} ${SKIPLINE_FONT_ATLAS}
-            ${SKIPLINE_ICON_ATLAS})
-target_link_libraries(skipline_desktop_gfx_objects PRIVATE ${SKIPLINE_DESKTOP_GFX_LIBS} PkgConfig::STB)
-add_library(skipline_openal_objects OBJECT ${CMAKE_SOURCE_DIR}/platform/backends/openal/openal_audio.cpp)
-target_link_libraries(skipline_openal_objects PRIVATE OpenAL::OpenAL)
-foreach(t skipline_desktop_gfx_objects skipline_openal_objects)
-  set_target_properties(${t} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-  skipline_warnings(${t})
-endforeach()
+add_library(skipline_desktop_gfx STATIC ${SKIPLINE_DESKTOP_GFX_SOURCES} ${SKIPLINE_FONT_ATLAS} ${SKIPLINE_ICON_ATLAS})
+target_link_libraries(skipline_desktop_gfx
+  PUBLIC skipline_platform
+  PRIVATE glfw OpenGL::EGL PkgConfig::GLES PkgConfig::STB ZLIB::ZLIB)
+skipline_warnings(skipline_desktop_gfx)
 
-add_library(skipline_desktop_gfx STATIC $<TARGET_OBJECTS:skipline_desktop_gfx_objects>)
-target_link_libraries(skipline_desktop_gfx PUBLIC skipline_platform PRIVATE ${SKIPLINE_DESKTOP_GFX_LIBS})
-add_library(skipline_openal STATIC $<TARGET_OBJECTS:skipline_openal_objects>)
+# --- sound ---
+add_library(skipline_openal STATIC ${CMAKE_SOURCE_DIR}/platform/backends/openal/openal_audio.cpp)
 target_link_libraries(skipline_openal PUBLIC skipline_platform PRIVATE OpenAL::OpenAL)
-
-add_library(skipline_desktop MODULE ${CMAKE_CURRENT_LIST_DIR}/module/desktop_module.cpp
-            $<TARGET_OBJECTS:skipline_desktop_gfx_objects> $<TARGET_OBJECTS:skipline_openal_objects>)
-target_include_directories(skipline_desktop PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(skipline_desktop PRIVATE ${SKIPLINE_DESKTOP_GFX_LIBS} OpenAL::OpenAL)
-set_target_properties(skipline_desktop PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-skipline_warnings(skipline_desktop)
-target_compile_definitions(skipline_frontend PUBLIC SKIPLINE_BUILD_MODULE_DIR="${CMAKE_BINARY_DIR}")
+skipline_warnings(skipline_openal)
+target_compile_definitions(skipline_frontend PUBLIC SKIPLINE_BUILD_PROGRAM_DIR="${CMAKE_BINARY_DIR}")
 
 function(skipline_link_desktop)
-  foreach(t skipline_tests skipline_steady_tests skipline_bench)
+  foreach(t skipline_window skipline_tests skipline_steady_tests skipline_bench)
     if(TARGET ${t})
       target_link_libraries(${t} PRIVATE skipline_desktop_gfx skipline_openal)
     endif()

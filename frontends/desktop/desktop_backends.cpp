@@ -1,23 +1,25 @@
-// Loading the display, GL and sound module.
+// Handing a command line over to the drawing program.
 #include "frontends/desktop/desktop_backends.h"
 
-#include <dlfcn.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace skipline {
 
 namespace {
 
-std::string ModuleDir() {
+std::string ProgramDir() {
   namespace fs = std::filesystem;
-  if (const char* env = std::getenv("SKIPLINE_MODULE_DIR"); env && *env) return env;
+  if (const char* env = std::getenv("SKIPLINE_PROGRAM_DIR"); env && *env) return env;
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::exists(exe.parent_path() / kDesktopModuleFile, ec)) return exe.parent_path().string();
-#ifdef SKIPLINE_BUILD_MODULE_DIR
-  return SKIPLINE_BUILD_MODULE_DIR;
+  if (!ec && fs::exists(exe.parent_path() / kDrawingProgram, ec)) return exe.parent_path().string();
+#ifdef SKIPLINE_BUILD_PROGRAM_DIR
+  return SKIPLINE_BUILD_PROGRAM_DIR;
 #else
   return ".";
 #endif
@@ -25,25 +27,10 @@ std::string ModuleDir() {
 
 }  // namespace
 
-const DesktopBackends* LoadDesktopBackends(std::string& error) {
-  static const DesktopBackends* loaded = nullptr;
-  static std::string failure;
-  if (loaded || !failure.empty()) {
-    error = failure;
-    return loaded;
-  }
-  const std::string path = ModuleDir() + "/" + kDesktopModuleFile;
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    const char* why = dlerror();
-    failure = "the display and sound module " + path + " does not load (" + (why ? why : "no reason given") + ")";
-  } else if (auto* entry = reinterpret_cast<const DesktopBackends* (*)()>(dlsym(module, kDesktopModuleEntry))) {
-    loaded = entry();
-  } else {
-    failure = "the display and sound module " + path + " has no " + kDesktopModuleEntry;
-  }
-  error = failure;
-  return loaded;
+void RunDrawingProgram(char** argv, std::string& error) {
+  const std::string path = ProgramDir() + "/" + kDrawingProgram;
+  execv(path.c_str(), argv);
+  error = "the drawing program " + path + " cannot be started (" + std::strerror(errno) + ")";
 }
 
 }  // namespace skipline

@@ -1,8 +1,10 @@
 #pragma once
-// What the desktop program needs of a display, a GL and a sound device lives
-// in a module of its own, loaded the first time one of them is asked for: a
-// headless run or a store command neither links nor loads the GL, X11 or
-// audio libraries.
+// The desktop game is two programs. `skipline` runs headless, edits the
+// store and plays recordings back, and links no GL, X11 or audio library;
+// when a window, a screenshot or a sound device is asked for, it hands the
+// whole command line over to `skipline_window` beside it (the same program
+// with the window, the renderer, the offscreen screenshot and the sound
+// device), which takes the process over.
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,12 +26,15 @@ struct DesktopBackends {
   std::unique_ptr<platform::AudioOutput> (*openSound)(std::vector<std::string>& messages);
 };
 
-// The module's file and its one entry point, a C function returning the table.
-inline constexpr const char* kDesktopModuleFile = "skipline_desktop.so";
-inline constexpr const char* kDesktopModuleEntry = "skipline_desktop_backends";
+// The drawing program's file name, beside the headless one.
+inline constexpr const char* kDrawingProgram = "skipline_window";
 
-// Loads the module once: from $SKIPLINE_MODULE_DIR, else beside the program,
-// else the build tree's. nullptr and the reason in `error` when it cannot.
-const DesktopBackends* LoadDesktopBackends(std::string& error);
+// The window, screenshot and sound of this program; nullptr in the headless one.
+const DesktopBackends* DrawingBackends();
+
+// Replaces this process with the drawing program ($SKIPLINE_PROGRAM_DIR, else
+// beside this program, else the build tree's), given `argv` as it is. Returns
+// only when it cannot, with the reason in `error`.
+void RunDrawingProgram(char** argv, std::string& error);
 
 }  // namespace skipline

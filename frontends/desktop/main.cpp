@@ -7,6 +7,9 @@
 //   skipline store list|get KEY|set KEY int|float VALUE|reset [--data-dir DIR]
 //   skipline pace [--games N] [--minutes M] [--seed S] [--jobs J] [--out DIR] [--set NAME=VALUE]... [--shard K/N]
 //   skipline pace --list-tunables | merge DIR... --out DIR
+//
+// Built twice: skipline, headless (no GL, X11 or audio library), and
+// skipline_window, which it hands a window, a screenshot or sound over to.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <iostream>
@@ -21,6 +24,24 @@
 #include "platform/version.h"
 #include "scenes/scenes.h"
 #include "screens/performance_overlay.h"
+
+namespace {
+
+// The window, screenshot and sound: this program's own in the drawing
+// program; the headless one hands the command line over to it, and comes
+// back only when it cannot.
+const skipline::DesktopBackends* Drawing(char** argv, std::string& error) {
+#ifdef SKIPLINE_DRAWING_PROGRAM
+  (void)argv;
+  (void)error;
+  return skipline::DrawingBackends();
+#else
+  skipline::RunDrawingProgram(argv, error);
+  return nullptr;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Skipline: turn the rope, jump, earn, upgrade."};
@@ -111,6 +132,9 @@ int main(int argc, char** argv) {
     }
     return skipline::RunReplay(o, std::cout, std::cerr);
   }
+  std::string drawingError;
+  const skipline::DesktopBackends* backends =
+      !screenshot.empty() || !o.headless ? Drawing(argv, drawingError) : nullptr;
   std::unique_ptr<skipline::ReplayRecorder> recorder;
   if (!o.recordPath.empty()) {
     recorder = std::make_unique<skipline::ReplayRecorder>(o.recordPath);
@@ -128,10 +152,8 @@ int main(int argc, char** argv) {
   if (!screenshot.empty()) {
     // A headless run that draws its last frame offscreen (no display needed).
     if (o.seconds < 0) o.seconds = 3.0;
-    std::string moduleError;
-    const skipline::DesktopBackends* backends = skipline::LoadDesktopBackends(moduleError);
     if (!backends) {
-      std::cerr << "skipline: no screenshot: " << moduleError << "\n";
+      std::cerr << "skipline: no screenshot: " << drawingError << "\n";
       return 1;
     }
     const int w = o.width, h = o.height;
@@ -154,8 +176,7 @@ int main(int argc, char** argv) {
   if (o.headless) return finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));
 
   int status = 1;
-  std::string moduleError;
-  if (const skipline::DesktopBackends* backends = skipline::LoadDesktopBackends(moduleError)) {
+  if (backends) {
     std::vector<std::string> messages;
     auto audio = backends->openSound(messages);
     for (const std::string& m : messages) std::cerr << "skipline: " << m << "\n";
@@ -182,7 +203,7 @@ int main(int argc, char** argv) {
     }
   }
   // No window here (no display): the game still runs, without a picture.
-  if (!moduleError.empty()) std::cerr << "skipline: " << moduleError << "\n";
+  if (!drawingError.empty()) std::cerr << "skipline: " << drawingError << "\n";
   std::cerr << "skipline: no window could be opened; the game runs headless in real time "
                "(Ctrl+C to stop)\n";
   o.realTime = true;

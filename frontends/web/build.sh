@@ -19,4 +19,4 @@ fi
 cmake --build "$host" --target skipline_font_bake skipline_icon_bake -j "$jobs"
 emcmake cmake -S "$root/frontends/web" -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DSKIPLINE_FONT_BAKE="$host/skipline_font_bake" -DSKIPLINE_ICON_BAKE="$host/skipline_icon_bake" ${SKIPLINE_WERROR:+-DSKIPLINE_WERROR=ON} >/dev/null
-cmake --build "$web" --target skipline_web skipline_single skipline_node skipline_floor -j "$jobs"
+cmake --build "$web" --target skipline_web skipline_single skipline_web_test skipline_single_test skipline_node skipline_floor -j "$jobs"

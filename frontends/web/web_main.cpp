@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -61,6 +60,7 @@ EM_JS(int, page_quality, (), {
   return m ? Number(m[1]) : -1;
 });
 EM_JS(void, page_log, (const char* text), { console.log(UTF8ToString(text)); });
+EM_JS(void, page_warn, (const char* text), { console.warn(UTF8ToString(text)); });
 // The scene the loader opens, from the page's address (?scene=runner); empty: the rope game.
 EM_JS(char*, page_scene, (), {
   var m = /[?&]scene=([a-z]+)/.exec(window.location.search);
@@ -137,7 +137,8 @@ class Multisampled {
       glGenFramebuffers(1, &fbo_);
       glGenRenderbuffers(2, rb_);
       glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, width, height);
+      // The canvas' own format (it has no alpha): a resolve must match it.
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGB8, width, height);
       glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
       glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, width, height);
       glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -225,9 +226,10 @@ void Frame(void* data) {
   }
   if (p.firstFrameShown && p.quality.AddFrame((now - p.lastFrame) / 1000.0)) {
     const skipline::gfx::QualityLevel& q = p.quality.settings();
-    const std::string line = "skipline: quality " + std::to_string(p.quality.level()) + " (pixels x" +
-                             std::to_string(q.pixelScale).substr(0, 4) + ", multisampling " +
-                             (q.multisampling ? "on" : "off") + ", shadow map " + std::to_string(q.shadowMapSize) + ")";
+    const std::string line = "skipline: quality " + std::to_string(p.quality.level()) + " (" +
+                             std::to_string(int(std::lround(q.pixelScale * 100.0f))) + " % of the pixels a side, " +
+                             "multisampling " + (q.multisampling ? "on" : "off") + ", shadow map " +
+                             std::to_string(q.shadowMapSize) + ")";
     page_log(line.c_str());
   }
   FitCanvas(p);
@@ -425,13 +427,13 @@ bool Start(Page& p) {
 
   std::vector<std::string> messages;
   auto store = platform::WebStore::Open(platform::WebStore::LocalStorage(), kStoreName, LocalStamp(), messages);
-  store->SetMessageHandler([](const std::string& m) { std::cerr << "skipline: " << m << std::endl; });
+  store->SetMessageHandler([](const std::string& m) { page_warn(("skipline: " + m).c_str()); });
   platform::EngineServices services;
   services.store = std::move(store);
   auto audio = std::make_unique<PageAudio>();
   p.audio = audio.get();
   services.audio = std::move(audio);
-  for (const std::string& m : messages) std::cerr << "skipline: " << m << std::endl;
+  for (const std::string& m : messages) page_warn(("skipline: " + m).c_str());
   p.step = page_step();
   const double seed = page_seed();
   services.seed = seed >= 0 ? uint64_t(seed) : uint64_t(emscripten_get_now() * 1000.0) ^ uint64_t(std::time(nullptr));
@@ -442,7 +444,8 @@ bool Start(Page& p) {
   if (char* scene = page_scene()) {
     playScene = skipline::PlaySceneIndex(scene);
     if (playScene < 0) {
-      std::cerr << "skipline: ?scene= must be game or runner, not \"" << scene << "\"; playing the game" << std::endl;
+      page_warn(
+          ("skipline: ?scene= must be game or runner, not \"" + std::string(scene) + "\"; playing the game").c_str());
       playScene = skipline::kGameScene;
     }
     std::free(scene);
@@ -478,6 +481,11 @@ bool Start(Page& p) {
 // What the page (and its tests) may ask of the running game.
 extern "C" {
 
+#ifdef SKIPLINE_PAGE_TESTS
+// The test build's questions (the browser tests, the benchmark): the page
+// players load answers none of them, and ships neither the state dump nor
+// the JSON writing it needs.
+
 // The game's state as the headless dump writes it (JSON).
 EMSCRIPTEN_KEEPALIVE const char* skipline_dump() {
   if (!g_page.engine) return "null";
@@ -512,6 +520,7 @@ EMSCRIPTEN_KEEPALIVE const char* skipline_frame_times() {
   g_page.reply += "]";
   return g_page.reply.c_str();
 }
+#endif  // SKIPLINE_PAGE_TESTS
 
 // Writes what the store holds now (the page calls it when it is closed).
 EMSCRIPTEN_KEEPALIVE void skipline_commit() {

@@ -9,8 +9,9 @@
 //   - time from navigation to the first frame (cold, a fresh profile each load);
 //   - the interval between animation frames while the game plays, at
 //     540 × 960 (DPR 1) and 390 × 844 (DPR 3, a 1170 × 2532 canvas), and the
-//     game's own work a frame (update and draw); the quality level the page
-//     settled on, as its console tells it.
+//     game's own work a frame (update and draw, told by the test build
+//     only: --site build-web/site-test); the quality level the page settled
+//     on, as its console tells it.
 //
 //   node frontends/web/tests/bench.js [--site build-web/site] [--single build-web/single/skipline.html]
 //                                     [--floor build-web/floor] [--loads 5] [--rounds 2] [--seconds 5]
@@ -158,7 +159,10 @@ async function main() {
             const v = (result[side].views[view.name] ||= { intervals: [], work: [], quality: [] });
             v.intervals.push(...intervals);
             if (side === 'page') {
-              v.work.push(...JSON.parse(await page.evaluate(() => Module.ccall('skipline_frame_times', 'string'))));
+              // The test build tells its own work a frame; the page players load does not.
+              const work = await page.evaluate(() => (typeof Module._skipline_frame_times === 'function'
+                ? UTF8ToString(Module._skipline_frame_times()) : '[]')).catch(() => '[]');
+              v.work.push(...JSON.parse(work));
               if (quality.length) v.quality.push(quality[quality.length - 1]);
             }
           });
@@ -193,7 +197,8 @@ async function main() {
     const a = result.page.views[view.name], b = result.floor.views[view.name];
     row(`frame interval ${view.name}, median`, median(a.intervals), median(b.intervals), 'ms');
     row(`frame interval ${view.name}, p95`, p95(a.intervals), p95(b.intervals), 'ms');
-    console.log(`  ${`game update + draw ${view.name}, median`.padEnd(46)} ${median(a.work).toFixed(2).padStart(9)} ms` +
+    const work = a.work.length ? `${median(a.work).toFixed(2).padStart(9)} ms` : '   (only the test build tells it)';
+    console.log(`  ${`game update + draw ${view.name}, median`.padEnd(46)} ${work}` +
       (a.quality.length ? `   (${a.quality.join('; ')})` : ''));
   }
   console.log(`cold loads (ms): page ${result.page.firstFrameMs.map((t) => t.toFixed(0)).join(', ')}; ` +

@@ -1,6 +1,6 @@
-// The program loads the display, GL and sound libraries only when it opens a
-// window, draws a screenshot or plays sound: a headless run and a store
-// command start without them, and without reading the sound files.
+// The headless program loads no display, GL or sound library: it hands a
+// window, a screenshot or sound over to the drawing program. A headless run
+// and a store command start without them, and without reading the sound files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,32 +26,32 @@ bool Loaded(const std::string& output, const std::string& library) {
 const char* const kDisplayAndSound[] = {
     "libGL", "libEGL", "libGLES", "libglfw", "libX11", "libxcb", "libopenal", "libasound", "skipline_desktop.so"};
 
-TEST(DesktopModule, AHeadlessRunAndAStoreCommandLoadNoDisplayGlOrSoundLibrary) {
+TEST(TwoPrograms, AHeadlessRunAndAStoreCommandLoadNoDisplayGlOrSoundLibrary) {
   TempDir dir;
   for (const std::string& args : {"--headless --seconds 2 --seed 3 --data-dir " + dir.path().string(),
                                   "store list --data-dir " + dir.path().string()}) {
     const ProgramResult r = RunProgram(args, "LD_DEBUG=files ");
     ASSERT_EQ(r.exitCode, 0) << args << "\n" << r.output;
-    ASSERT_TRUE(Loaded(r.output, "libstdc++")) << "the loader's account is missing:\n" << r.output;
+    ASSERT_TRUE(Loaded(r.output, "libc.so")) << "the loader's account is missing:\n" << r.output;
     for (const char* lib : kDisplayAndSound) EXPECT_FALSE(Loaded(r.output, lib)) << args << " loaded " << lib;
   }
 }
 
-TEST(DesktopModule, AScreenshotLoadsTheModuleAndAMissingModuleIsTold) {
+TEST(TwoPrograms, AScreenshotIsTheDrawingProgramsAndAMissingOneIsTold) {
   TempDir dir;
   const std::string shot = dir / "shot.png";
   const std::string args = "--screenshot " + shot + " --seconds 0.5 --size 64x112 --data-dir " + (dir / "data");
   const ProgramResult drawn = RunProgram(args, "LD_DEBUG=files ");
   ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
-  EXPECT_TRUE(Loaded(drawn.output, "skipline_desktop.so"));
+  EXPECT_TRUE(Loaded(drawn.output, "libEGL"));
   EXPECT_TRUE(std::ifstream(shot).good());
 
-  const ProgramResult missing = RunProgram(args, "SKIPLINE_MODULE_DIR=" + (dir / "nowhere") + " ");
+  const ProgramResult missing = RunProgram(args, "SKIPLINE_PROGRAM_DIR=" + (dir / "nowhere") + " ");
   EXPECT_EQ(missing.exitCode, 1) << missing.output;
-  EXPECT_NE(missing.output.find("no screenshot: the display and sound module"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("no screenshot: the drawing program"), std::string::npos) << missing.output;
 }
 
-TEST(DesktopModule, AHeadlessRunReadsNoSoundFileAndStillRecordsThePlays) {
+TEST(TwoPrograms, AHeadlessRunReadsNoSoundFileAndStillRecordsThePlays) {
   // Damaged sound files: read, each would be told as a sound that will not play.
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "assets" / "Sounds");
@@ -66,7 +66,7 @@ TEST(DesktopModule, AHeadlessRunReadsNoSoundFileAndStillRecordsThePlays) {
   EXPECT_GT(dump["soundsPlayed"].get<int>(), 0);
 }
 
-TEST(DesktopModule, AWindowedRunTellsItsPictureQualityAndHoldsAPinnedOne) {
+TEST(TwoPrograms, AWindowedRunTellsItsPictureQualityAndHoldsAPinnedOne) {
   TempDir dir;
   const std::string display = "xvfb-run -a -s \"-screen 0 1280x1024x24\" ";
   for (const auto& [flag, pinned] : std::vector<std::pair<std::string, int>>{{"", -1}, {" --quality 4", 4}}) {
