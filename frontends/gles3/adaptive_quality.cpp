@@ -15,6 +15,7 @@ AdaptiveQuality::AdaptiveQuality(double budget, int pinned) : budget_(budget > 0
 void AdaptiveQuality::Change(int level) {
   level_ = level;
   settle_ = kSettle;
+  settleSeconds_ = 0.0;
   judged_ = misses_ = 0;
   windowSeconds_ = roomSeconds_ = 0.0;
 }
@@ -23,27 +24,29 @@ bool AdaptiveQuality::AddFrame(double seconds) {
   if (pinned_ || !(seconds >= 0.0) || seconds > kStall) return false;
   if (sinceUp_ >= 0.0) sinceUp_ += seconds;
   if (sinceUp_ > kTrySeconds) sinceUp_ = -1.0;  // the try held
-  if (settle_ > 0) {
+  if (settle_ > 0 && settleSeconds_ < kSettleSeconds) {
     --settle_;
+    settleSeconds_ += seconds;
     return false;
   }
+  settle_ = 0;
   ++judged_;
   windowSeconds_ += seconds;
   if (seconds > budget_ * kLate) ++misses_;
-  if (judged_ < kWindow) return false;
+  if (judged_ < kWindow && !(windowSeconds_ >= kWindowSeconds && judged_ >= kFewestJudged)) return false;
 
-  const int misses = misses_;
+  const int misses = misses_, judged = judged_;
   const double span = windowSeconds_;
   judged_ = misses_ = 0;
   windowSeconds_ = 0.0;
-  if (misses >= kMissesToStepDown && level_ + 1 < kQualityLevelCount) {
+  if (misses * kMissShareToStepDown >= judged && level_ + 1 < kQualityLevelCount) {
     // A try of the level above that failed: the next waits twice as long.
     if (sinceUp_ >= 0.0) waitUp_ = std::min(waitUp_ * 2.0, kLongestWaitUp);
     sinceUp_ = -1.0;
     Change(level_ + 1);
     return true;
   }
-  if (misses > kMissesWithRoom) {
+  if (misses * kRoomShare > judged) {
     roomSeconds_ = 0.0;
     return false;
   }

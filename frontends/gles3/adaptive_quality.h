@@ -26,15 +26,18 @@ inline constexpr int kQualityLevelCount = static_cast<int>(std::size(kQualityLev
 
 class AdaptiveQuality {
  public:
-  static constexpr int kWindow = 30;           // frames judged together
-  static constexpr int kSettle = 10;           // frames after a change that are not judged
-  static constexpr double kLate = 1.25;        // a frame this many budgets long missed the refresh
-  static constexpr int kMissesToStepDown = 6;  // of a window
-  static constexpr int kMissesWithRoom = 1;    // at most, for a window to count as having room
-  static constexpr double kFirstWaitUp = 4.0;  // seconds with room before the first try of the level above
+  static constexpr int kWindow = 20;              // frames judged together, at most
+  static constexpr double kWindowSeconds = 1.0;   // a window closes after this long too (slow frames) …
+  static constexpr int kFewestJudged = 4;         // … once it has this many frames
+  static constexpr int kSettle = 5;               // frames after a change that are not judged, at most
+  static constexpr double kSettleSeconds = 0.3;   // or this long
+  static constexpr double kLate = 1.25;           // a frame this many budgets long missed the refresh
+  static constexpr int kMissShareToStepDown = 4;  // one frame in this many of a window late: step down
+  static constexpr int kRoomShare = 15;           // at most one in this many late: a window with room
+  static constexpr double kFirstWaitUp = 4.0;     // seconds with room before the first try of the level above
   static constexpr double kLongestWaitUp = 120.0;
   static constexpr double kTrySeconds = 3.0;  // a step back down within this long is a failed try
-  static constexpr double kStall = 0.25;      // a longer interval is a stall (a hidden page), not drawing
+  static constexpr double kStall = 1.0;       // a longer interval is a stall (a hidden page), not drawing
 
   // `budget`: the display's frame interval, seconds. `pinned` in 0 …
   // kQualityLevelCount - 1 holds that level whatever the frames do.
@@ -55,6 +58,7 @@ class AdaptiveQuality {
   bool pinned_ = false;
   int level_ = 0;
   int settle_ = kSettle;
+  double settleSeconds_ = 0.0;
   int judged_ = 0, misses_ = 0;
   double windowSeconds_ = 0.0;
   double roomSeconds_ = 0.0;  // with room, since the last change or miss

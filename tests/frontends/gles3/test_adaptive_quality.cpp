@@ -33,8 +33,9 @@ TEST(AdaptiveQuality, FrameIntervalSequencesEndAtTheirLevels) {
       {"every frame twice the refresh: one step a window", {{settleAndWindow * 3, 33.3}}, 3, 3},
       {"one window short of the third step", {{settleAndWindow * 3 - 1, 33.3}}, 2, 2},
       {"slow for ever: the last level, and no further", {{3000, 50.0}}, kQualityLevelCount - 1, kQualityLevelCount - 1},
-      {"a few slow frames in a window are not enough", {{20, 16.7}, {5, 40.0}, {600, 16.7}}, 0, 0},
-      {"stalls (a hidden page) are not judged", {{40, 16.7}, {1, 2000.0}, {40, 16.7}, {1, 900.0}, {600, 16.7}}, 0, 0},
+      {"a few slow frames in a window are not enough", {{20, 16.7}, {4, 40.0}, {600, 16.7}}, 0, 0},
+      {"stalls (a hidden page) are not judged", {{40, 16.7}, {1, 2000.0}, {40, 16.7}, {1, 1500.0}, {600, 16.7}}, 0, 0},
+      {"very slow frames step down a window a second", {{12, 250.0}}, 2, 2},
       {"slow, then room: back up after the wait", {{settleAndWindow, 40.0}, {settleAndWindow + 240, 16.7}}, 0, 2},
       {"slow, then room not yet long enough", {{settleAndWindow, 40.0}, {settleAndWindow + 200, 16.7}}, 1, 1},
   };
@@ -48,9 +49,9 @@ TEST(AdaptiveQuality, FrameIntervalSequencesEndAtTheirLevels) {
   }
 }
 
-TEST(AdaptiveQuality, AMissEveryFifthFrameStepsDownWhenItIsOneInFour) {
-  // Six late frames of a window of thirty step down; five do not.
-  for (const auto& [every, level] : std::vector<std::pair<int, int>>{{6, 0}, {5, 1}}) {
+TEST(AdaptiveQuality, LateFramesStepDownWhenTheyAreOneInFour) {
+  // Five late frames of a window of twenty step down; four do not.
+  for (const auto& [every, level] : std::vector<std::pair<int, int>>{{5, 0}, {4, 1}}) {
     AdaptiveQuality q;
     for (int i = 0; i < AdaptiveQuality::kSettle + AdaptiveQuality::kWindow; ++i)
       q.AddFrame((i % every == every - 1 ? 40.0 : 16.7) * kMs);
