@@ -389,7 +389,8 @@ async function main() {
     // neither scrolls nor selects text meanwhile ---
     const run = await ctx.newPage();
     const log5 = watch(run);
-    await openGame(run, url + '?scene=runner&seed=7');
+    // The full picture held (?quality=0): its canvas follows the device's pixel ratio below.
+    await openGame(run, url + '?scene=runner&seed=7&quality=0');
     await waitFor(run, (d) => d.runner && d.runner.position[2] > 0, 15000, 'the runner');
     const cdp5 = await ctx.newCDPSession(run);
     const touch = (type, x) => cdp5.send('Input.dispatchTouchEvent',

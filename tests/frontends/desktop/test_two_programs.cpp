@@ -68,7 +68,8 @@ TEST(TwoPrograms, AHeadlessRunReadsNoSoundFileAndStillRecordsThePlays) {
 
 TEST(TwoPrograms, AWindowedRunTellsItsPictureQualityAndHoldsAPinnedOne) {
   TempDir dir;
-  const std::string display = "xvfb-run -a -s \"-screen 0 1280x1024x24\" ";
+  // The GL driver is unloaded before a sanitizer's leak check, which then blames it.
+  const std::string display = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x1024x24\" ";
   for (const auto& [flag, pinned] : std::vector<std::pair<std::string, int>>{{"", -1}, {" --quality 4", 4}}) {
     const ProgramResult r = RunProgram(
         "--seconds 2 --size 270x480 --data-dir " + (dir / "data") + " --dump " + (dir / "window.json") + flag, display);
