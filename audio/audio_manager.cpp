@@ -9,7 +9,6 @@
 namespace skipline {
 
 platform::Ref<platform::AudioSource> AudioManager::audioSource;
-GameAudioSource* GameAudioSource::instance = nullptr;
 
 std::map<AudioClipName, std::shared_ptr<const platform::AudioClip>>& AudioManager::audioClips() {
   static std::map<AudioClipName, std::shared_ptr<const platform::AudioClip>> clips;
@@ -48,18 +47,6 @@ void AudioManager::Play(AudioClipName name) {
   const platform::AudioClip* clip = Clip(name);
   if (!source || !clip) return;  // no source yet, or the clip failed to load (already reported)
   source->PlayOneShot(clip, static_cast<float>(GameManager::Sound()));
-}
-
-void GameAudioSource::OnCreate() {
-  if (instance != nullptr) {
-    engine().Destroy(object());
-    return;
-  }
-  instance = this;
-  engine().KeepAcrossLoads(object());
-  auto& source = object().AddComponent<platform::AudioSource>();
-  audioSource = &source;
-  AudioManager::Initialize(&source);
 }
 
 }  // namespace skipline

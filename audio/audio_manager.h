@@ -7,7 +7,7 @@
 
 #include "core/game_types.h"
 #include "platform/audio.h"
-#include "platform/component.h"
+#include "platform/object.h"
 
 namespace skipline {
 
@@ -22,18 +22,6 @@ class AudioManager {
  private:
   static platform::Ref<platform::AudioSource> audioSource;
   static std::map<AudioClipName, std::shared_ptr<const platform::AudioClip>>& audioClips();
-};
-
-// Owner of the audio source; the first one lives for the whole run.
-class GameAudioSource : public platform::ComponentOf<GameAudioSource> {
- public:
-  static GameAudioSource* instance;
-  platform::Ref<platform::AudioSource> audioSource;
-
-  void OnCreate() override;
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
 };
 
 }  // namespace skipline

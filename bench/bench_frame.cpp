@@ -10,7 +10,7 @@ namespace {
 void RunGame(benchmark::State& state) {
   auto game = platform_bench::MakeGame(7);
   platform::Engine& engine = *game;
-  engine.store().SetInt("upg2Level", static_cast<int>(state.range(1)));
+  engine.store().SetInt(skipline::kUpg2LevelKey.name, static_cast<int>(state.range(1)));
   platform_bench::PrimeRoster(engine.store(), static_cast<int>(state.range(0)));
   engine.LoadScene(skipline::kLoaderScene);
   platform_bench::Frames(engine, 600);  // into play, pools grown

@@ -27,7 +27,7 @@ inline void PrimeRoster(platform::SettingsStore& store, int roster, bool risingL
     store.SetInt(skipline::GameManager::SlotKey(i), i % skipline::kJumperTypeCount);
     store.SetInt(skipline::GameManager::SlotLevelKey(i), risingLevels ? 1 + i : 1);
   }
-  store.SetInt(skipline::kJumperListCountKey, roster);
+  store.SetInt(skipline::kJumperListCountKey.name, roster);
 }
 
 inline void Frames(platform::Engine& engine, int n) {

@@ -5,6 +5,7 @@
 #include "alloc_counter.h"
 #include "bench_game.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_holder_hayalet.h"
 
 namespace {
 

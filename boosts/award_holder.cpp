@@ -6,6 +6,7 @@
 #include "core/level_manager.h"
 #include "platform/engine.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_holder_hayalet.h"
 
 namespace skipline {
 
@@ -18,14 +19,10 @@ constexpr int kBalloonDraw = 3;  // the draw picks one of the first three balloo
 }
 
 void AwardHolder::OnCreate() {
-  instance = this;
+  InstanceComponentOf::OnCreate();
   maxSpeedTimer = generalBoostDuration;
   maxGhostTimer = generalBoostDuration;
   maxIncomeTimer = generalBoostDuration;
-}
-
-void AwardHolder::OnDestroyed() {
-  if (instance == this) instance = nullptr;
 }
 
 void AwardHolder::VisitRefs(platform::RefVisitor& visit) {
@@ -46,9 +43,7 @@ AwardHolder::BoostFields AwardHolder::Boost(BoostType type) {
 
 void AwardHolder::OnFrame() {
   SpawnCheck();
-  CountDown(BoostType::SpeedBoost);
-  CountDown(BoostType::GhostBoost);
-  CountDown(BoostType::IncomeBoost);
+  for (BoostType type : {BoostType::SpeedBoost, BoostType::GhostBoost, BoostType::IncomeBoost}) CountDown(type);
 }
 
 // ------------------------------------------------------------ flights

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/game_types.h"
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/keyed_curve.h"
 #include "platform/math.h"
 #include "platform/scene_object.h"
@@ -20,7 +20,7 @@ namespace skipline {
 
 class BoostBaloonController;
 
-class AwardHolder : public platform::ComponentOf<AwardHolder> {
+class AwardHolder : public platform::InstanceComponentOf<AwardHolder> {
  public:
   static AwardHolder* instance;
   // The speed factor and turn of the speed boost: the top of the upgrade's range.
@@ -58,7 +58,6 @@ class AwardHolder : public platform::ComponentOf<AwardHolder> {
 
   void OnCreate() override;
   void OnFrame() override;
-  void OnDestroyed() override;
   void VisitRefs(platform::RefVisitor& visit) override;
 
   // Ends the current flight at once (the balloon's tap handler calls it).

@@ -1,26 +1,33 @@
 // The boost bars.
 #include "boosts/boost_panel.h"
 
+#include <iterator>
+
 namespace skipline {
 
 BoostPanel* BoostPanel::instance = nullptr;
 
-platform::SceneObject* BoostPanel::MainImage(BoostType type) const {
-  switch (type) {
-    case BoostType::SpeedBoost: return speedBoostMainImage.Get();
-    case BoostType::GhostBoost: return ghostBoostMainImage.Get();
-    case BoostType::IncomeBoost: return incomeBoostMainImage.Get();
+const BoostPanel::Bar BoostPanel::kBars[3] = {
+    {&BoostPanel::speedBoostMainImage, &BoostPanel::speedBarFill},
+    {&BoostPanel::ghostBoostMainImage, &BoostPanel::ghostBarFill},
+    {&BoostPanel::incomeBoostMainImage, &BoostPanel::incomeBarFill},
+};
+
+void BoostPanel::VisitRefs(platform::RefVisitor& visit) {
+  for (const Bar& bar : kBars) {
+    visit(this->*bar.mainImage);
+    visit(this->*bar.barFill);
   }
-  return nullptr;
+}
+
+platform::SceneObject* BoostPanel::MainImage(BoostType type) const {
+  const auto k = static_cast<size_t>(type);
+  return k < std::size(kBars) ? (this->*kBars[k].mainImage).Get() : nullptr;
 }
 
 platform::Image* BoostPanel::BarFill(BoostType type) const {
-  switch (type) {
-    case BoostType::SpeedBoost: return speedBarFill.Get();
-    case BoostType::GhostBoost: return ghostBarFill.Get();
-    case BoostType::IncomeBoost: return incomeBarFill.Get();
-  }
-  return nullptr;
+  const auto k = static_cast<size_t>(type);
+  return k < std::size(kBars) ? (this->*kBars[k].barFill).Get() : nullptr;
 }
 
 platform::RectTransform* BoostPanel::Slide(BoostType type) const {

@@ -4,13 +4,13 @@
 // slides in from the screen's left edge (anchored X 70 while the boost runs,
 // -120 while it is off); the fill image shows the part of the boost left.
 #include "core/game_types.h"
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
 namespace skipline {
 
-class BoostPanel : public platform::ComponentOf<BoostPanel> {
+class BoostPanel : public platform::InstanceComponentOf<BoostPanel> {
  public:
   static BoostPanel* instance;
   static constexpr float kShownX = 70.0f;
@@ -24,24 +24,20 @@ class BoostPanel : public platform::ComponentOf<BoostPanel> {
   platform::Ref<platform::SceneObject> incomeBoostMainImage;
   platform::Ref<platform::Image> incomeBarFill;
 
-  void OnCreate() override { instance = this; }
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
-  void VisitRefs(platform::RefVisitor& visit) override {
-    visit(speedBoostMainImage);
-    visit(speedBarFill);
-    visit(ghostBoostMainImage);
-    visit(ghostBarFill);
-    visit(incomeBoostMainImage);
-    visit(incomeBarFill);
-  }
+  void VisitRefs(platform::RefVisitor& visit) override;
 
   // The bar group and fill of a boost type; nullptr when missing or out of range.
   platform::SceneObject* MainImage(BoostType type) const;
   platform::Image* BarFill(BoostType type) const;
   // Child 0 of the group, the part that slides.
   platform::RectTransform* Slide(BoostType type) const;
+
+  // A boost's bar group and fill among the fields, by BoostType value.
+  struct Bar {
+    platform::Ref<platform::SceneObject> BoostPanel::*mainImage;
+    platform::Ref<platform::Image> BoostPanel::*barFill;
+  };
+  static const Bar kBars[3];
 };
 
 }  // namespace skipline

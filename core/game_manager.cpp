@@ -17,21 +17,6 @@ GameManager* GameManager::instance = nullptr;
 namespace {
 platform::SettingsStore& Store() { return Engine::Current().store(); }
 
-constexpr const StoreKey& kLevel = StoreKeys::Row("level");
-constexpr const StoreKey& kVibration = StoreKeys::Row("vibration");
-constexpr const StoreKey& kSound = StoreKeys::Row("soundLevel");
-constexpr const StoreKey& kRandomLevel = StoreKeys::Row("randomLevel");
-constexpr const StoreKey& kPreviousLevel = StoreKeys::Row("previousLevel");
-constexpr const StoreKey& kTotalCoin = StoreKeys::Row("totalCoin");
-constexpr const StoreKey& kUpg1Level = StoreKeys::Row("upg1Level");
-constexpr const StoreKey& kUpg2Level = StoreKeys::Row("upg2Level");
-constexpr const StoreKey& kUpg3Level = StoreKeys::Row("upg3Level");
-constexpr const StoreKey& kUpg1Cost = StoreKeys::Row("upg1Cost");
-constexpr const StoreKey& kUpg2Cost = StoreKeys::Row("upg2Cost");
-constexpr const StoreKey& kUpg3Cost = StoreKeys::Row("upg3Cost");
-constexpr const StoreKey& kSlot = StoreKeys::Row("slot_#");
-constexpr const StoreKey& kSlotLevel = StoreKeys::Row("slot_#_level");
-
 static_assert(StoreKeys::kSlots == LevelManager::kMaxRoster, "one slot key per place in the row");
 }  // namespace
 
@@ -40,14 +25,10 @@ void GameManager::OnCreate() {
     // A later copy (the scene was loaded again) goes, but still fills defaults.
     engine().Destroy(object());
   } else {
-    instance = this;
+    InstanceComponentOf::OnCreate();
     engine().KeepAcrossLoads(object());
   }
   WriteMissingDefaults();
-}
-
-void GameManager::OnDestroyed() {
-  if (instance == this) instance = nullptr;
 }
 
 void GameManager::WriteMissingDefaults() {
@@ -124,34 +105,34 @@ void GameManager::WriteFloat(const StoreKey& row, float v) {
   Store().SetFloat(row.name, v);
 }
 
-int32_t GameManager::Level() { return ReadInt(kLevel); }
-void GameManager::SetLevel(int32_t v) { WriteInt(kLevel, v); }
-int32_t GameManager::Vibration() { return ReadInt(kVibration); }
-void GameManager::SetVibration(int32_t v) { WriteInt(kVibration, v); }
-int32_t GameManager::Sound() { return ReadInt(kSound); }
-void GameManager::SetSound(int32_t v) { WriteInt(kSound, v); }
-int32_t GameManager::RandomLevel() { return ReadInt(kRandomLevel); }
-void GameManager::SetRandomLevel(int32_t v) { WriteInt(kRandomLevel, v); }
-int32_t GameManager::PreviousLevel() { return ReadInt(kPreviousLevel); }
-void GameManager::SetPreviousLevel(int32_t v) { WriteInt(kPreviousLevel, v); }
-float GameManager::TotalCoin() { return ReadFloat(kTotalCoin); }
-void GameManager::SetTotalCoin(float v) { WriteFloat(kTotalCoin, v); }
-int32_t GameManager::Upg1Level() { return ReadInt(kUpg1Level); }
-void GameManager::SetUpg1Level(int32_t v) { WriteInt(kUpg1Level, v); }
-int32_t GameManager::Upg2Level() { return ReadInt(kUpg2Level); }
-void GameManager::SetUpg2Level(int32_t v) { WriteInt(kUpg2Level, v); }
-int32_t GameManager::Upg3Level() { return ReadInt(kUpg3Level); }
-void GameManager::SetUpg3Level(int32_t v) { WriteInt(kUpg3Level, v); }
-int32_t GameManager::Upg1Cost() { return ReadInt(kUpg1Cost); }
-void GameManager::SetUpg1Cost(int32_t v) { WriteInt(kUpg1Cost, v); }
-int32_t GameManager::Upg2Cost() { return ReadInt(kUpg2Cost); }
-void GameManager::SetUpg2Cost(int32_t v) { WriteInt(kUpg2Cost, v); }
-int32_t GameManager::Upg3Cost() { return ReadInt(kUpg3Cost); }
-void GameManager::SetUpg3Cost(int32_t v) { WriteInt(kUpg3Cost, v); }
+int32_t GameManager::Level() { return ReadInt(kLevelKey); }
+void GameManager::SetLevel(int32_t v) { WriteInt(kLevelKey, v); }
+int32_t GameManager::Vibration() { return ReadInt(kVibrationKey); }
+void GameManager::SetVibration(int32_t v) { WriteInt(kVibrationKey, v); }
+int32_t GameManager::Sound() { return ReadInt(kSoundLevelKey); }
+void GameManager::SetSound(int32_t v) { WriteInt(kSoundLevelKey, v); }
+int32_t GameManager::RandomLevel() { return ReadInt(kRandomLevelKey); }
+void GameManager::SetRandomLevel(int32_t v) { WriteInt(kRandomLevelKey, v); }
+int32_t GameManager::PreviousLevel() { return ReadInt(kPreviousLevelKey); }
+void GameManager::SetPreviousLevel(int32_t v) { WriteInt(kPreviousLevelKey, v); }
+float GameManager::TotalCoin() { return ReadFloat(kTotalCoinKey); }
+void GameManager::SetTotalCoin(float v) { WriteFloat(kTotalCoinKey, v); }
+int32_t GameManager::Upg1Level() { return ReadInt(kUpg1LevelKey); }
+void GameManager::SetUpg1Level(int32_t v) { WriteInt(kUpg1LevelKey, v); }
+int32_t GameManager::Upg2Level() { return ReadInt(kUpg2LevelKey); }
+void GameManager::SetUpg2Level(int32_t v) { WriteInt(kUpg2LevelKey, v); }
+int32_t GameManager::Upg3Level() { return ReadInt(kUpg3LevelKey); }
+void GameManager::SetUpg3Level(int32_t v) { WriteInt(kUpg3LevelKey, v); }
+int32_t GameManager::Upg1Cost() { return ReadInt(kUpg1CostKey); }
+void GameManager::SetUpg1Cost(int32_t v) { WriteInt(kUpg1CostKey, v); }
+int32_t GameManager::Upg2Cost() { return ReadInt(kUpg2CostKey); }
+void GameManager::SetUpg2Cost(int32_t v) { WriteInt(kUpg2CostKey, v); }
+int32_t GameManager::Upg3Cost() { return ReadInt(kUpg3CostKey); }
+void GameManager::SetUpg3Cost(int32_t v) { WriteInt(kUpg3CostKey, v); }
 
-void GameManager::SetSlot(int number, int value) { WriteInt(kSlot, value, number); }
-int GameManager::GetSlot(int number) { return ReadInt(kSlot, number); }
-void GameManager::SetSlotLevelValue(int number, int value) { WriteInt(kSlotLevel, value, number); }
-int GameManager::GetSlotLevelValue(int number) { return ReadInt(kSlotLevel, number); }
+void GameManager::SetSlot(int number, int value) { WriteInt(kSlotKey, value, number); }
+int GameManager::GetSlot(int number) { return ReadInt(kSlotKey, number); }
+void GameManager::SetSlotLevelValue(int number, int value) { WriteInt(kSlotLevelKey, value, number); }
+int GameManager::GetSlotLevelValue(int number) { return ReadInt(kSlotLevelKey, number); }
 
 }  // namespace skipline

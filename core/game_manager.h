@@ -9,16 +9,15 @@
 #include <string_view>
 
 #include "core/store_keys.h"
-#include "platform/component.h"
+#include "platform/instance_component.h"
 
 namespace skipline {
 
-class GameManager : public platform::ComponentOf<GameManager> {
+class GameManager : public platform::InstanceComponentOf<GameManager> {
  public:
   static GameManager* instance;
 
   void OnCreate() override;
-  void OnDestroyed() override;
 
   static int32_t Level();
   static void SetLevel(int32_t v);
@@ -50,8 +49,8 @@ class GameManager : public platform::ComponentOf<GameManager> {
   static void SetSlotLevelValue(int number, int value);
   static int GetSlotLevelValue(int number);
 
-  static std::string SlotKey(int number) { return "slot_" + std::to_string(number); }
-  static std::string SlotLevelKey(int number) { return "slot_" + std::to_string(number) + "_level"; }
+  static std::string SlotKey(int number) { return StoreKeys::Name(kSlotKey, number); }
+  static std::string SlotLevelKey(int number) { return StoreKeys::Name(kSlotLevelKey, number); }
 
   // Writes the default of every missing key; never overwrites a value.
   static void WriteMissingDefaults();
@@ -67,7 +66,7 @@ class GameManager : public platform::ComponentOf<GameManager> {
   static void WriteInt(const StoreKey& row, int32_t value, int slot = 0);
   // An infinite sum is kept as the largest float of its sign.
   static void WriteFloat(const StoreKey& row, float value);
-  // The same by key, for keys read directly ("jumperlistCount"); a key that
+  // The same by key, for keys read directly (kJumperListCountKey.name); a key that
   // is not in the table is the store's plain read.
   static int32_t StoredInt(std::string_view key);
   static float StoredFloat(std::string_view key);
@@ -75,14 +74,5 @@ class GameManager : public platform::ComponentOf<GameManager> {
   // (development keys that step a value on).
   static int32_t StoredNumber(std::string_view key);
 };
-
-// Keys that are read and written directly.
-inline constexpr const char* kJumperListCountKey = "jumperlistCount";
-// Bought jumpers that have not joined the row yet; they join after the next
-// start when the game ended before their rope pass.
-inline constexpr const char* kWaitingJumpersKey = "waitingJumpers";
-// Rope passes made towards the current level's goal; kept over a quit or a
-// retry, back to 0 when the level advances.
-inline constexpr const char* kLevelProgressKey = "levelProgress";
 
 }  // namespace skipline

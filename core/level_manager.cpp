@@ -12,7 +12,9 @@
 #include "platform/engine.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
-#include "rope/rope_holders.h"
+#include "rope/rope_holder_hayalet.h"
+#include "rope/rope_holder_player.h"
+#include "rope/rope_holder_player_ters.h"
 
 namespace skipline {
 
@@ -27,12 +29,8 @@ GameState LevelManager::gamestate = GameState::BeforeStart;
 
 void LevelManager::OnCreate() {
   gamestate = GameState::BeforeStart;
-  instance = this;
+  InstanceComponentOf::OnCreate();
   engine().time().targetFrameRate = 500;
-}
-
-void LevelManager::OnDestroyed() {
-  if (instance == this) instance = nullptr;
 }
 
 void LevelManager::VisitRefs(platform::RefVisitor& visit) {
@@ -77,7 +75,7 @@ void LevelManager::OnFrame() {
   const platform::Input& in = engine().input();
   if (in.GetKeyDown(platform::Key::Y)) {
     platform::SettingsStore& s = engine().store();
-    s.SetInt(kJumperListCountKey, SaturatingAdd(GameManager::StoredNumber(kJumperListCountKey), 1));
+    s.SetInt(kJumperListCountKey.name, SaturatingAdd(GameManager::StoredNumber(kJumperListCountKey.name), 1));
   }
   if (in.GetKeyDown(platform::Key::T)) GhostRopeActive(true);
   if (in.GetKeyDown(platform::Key::R)) GhostRopeActive(false);
@@ -116,11 +114,12 @@ float LevelManager::FieldOfViewFor(int n) {
 // is so that nothing the player had is overwritten.
 
 int LevelManager::ValidatedRosterCount() {
-  int n = GameManager::StoredInt(kJumperListCountKey);
+  int n = GameManager::StoredInt(kJumperListCountKey.name);
   int fixed = std::clamp(n, 1, kMaxRoster);
   if (fixed != n)
-    engine().Warn("stored \"jumperlistCount\" " + std::to_string(n) + " is outside 1 to " + std::to_string(kMaxRoster) +
-                  "; the row is built with " + std::to_string(fixed) + " jumpers");
+    engine().Warn("stored \"" + std::string(kJumperListCountKey.name) + "\" " + std::to_string(n) +
+                  " is outside 1 to " + std::to_string(kMaxRoster) + "; the row is built with " +
+                  std::to_string(fixed) + " jumpers");
   return fixed;
 }
 

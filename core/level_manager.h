@@ -8,7 +8,7 @@
 #include "core/game_types.h"
 #include "core/level_asset.h"
 #include "core/ordered_map.h"
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/render.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
@@ -19,7 +19,7 @@ namespace skipline {
 
 class Jumper;
 
-class LevelManager : public platform::ComponentOf<LevelManager> {
+class LevelManager : public platform::InstanceComponentOf<LevelManager> {
  public:
   static LevelManager* instance;
   static GameState gamestate;
@@ -71,7 +71,6 @@ class LevelManager : public platform::ComponentOf<LevelManager> {
   void OnStart() override;
   void OnFrame() override;
   void OnQuit() override;
-  void OnDestroyed() override;
   void VisitRefs(platform::RefVisitor& visit) override;
 
   platform::Routine Delayla();

@@ -14,6 +14,7 @@
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_holder_hayalet.h"
 
 namespace skipline {
 
@@ -23,15 +24,15 @@ using platform::Vec3;
 
 void LevelManager::SetJumperAddInt(int count) {
   jumperAddInt = count;
-  engine().store().SetInt(kWaitingJumpersKey, count);
+  engine().store().SetInt(kWaitingJumpersKey.name, count);
 }
 
 void LevelManager::RestoreWaitingJumpers() {
-  int waiting = GameManager::StoredInt(kWaitingJumpersKey);
+  int waiting = GameManager::StoredInt(kWaitingJumpersKey.name);
   const int room = maxCapacity - static_cast<int>(jumperControlList.size());
   const int fixed = std::clamp(waiting, 0, std::max(room, 0));
   if (fixed != waiting && waiting != 0)
-    engine().Warn("stored \"" + std::string(kWaitingJumpersKey) + "\" " + std::to_string(waiting) +
+    engine().Warn("stored \"" + std::string(kWaitingJumpersKey.name) + "\" " + std::to_string(waiting) +
                   " does not fit the free places of the row; " + std::to_string(fixed) + " will join");
   jumperAddInt = fixed;
   possibleJumpers += fixed;
@@ -44,7 +45,7 @@ void LevelManager::JumperAdd() {
 void LevelManager::UpgradeItJumper() { SetJumperAddInt(jumperAddInt + 1); }
 
 void LevelManager::ArrangeCameraPosAccordingtoJumperCount() {
-  const int stored = engine().store().GetInt(kJumperListCountKey);
+  const int stored = engine().store().GetInt(kJumperListCountKey.name);
   engine().log().Write("Count :  " + std::to_string(stored));
   const int n = std::clamp(stored, 1, kMaxRoster);
   platform::Camera* cam = engine().MainCamera();
@@ -100,7 +101,7 @@ void LevelManager::JumperAddArrangeForType() {
   }
   Bookkeep(*j);
   const int n = static_cast<int>(jumperControlList.size());
-  engine().store().SetInt(kJumperListCountKey, n);
+  engine().store().SetInt(kJumperListCountKey.name, n);
   ArrangeCameraPosAccordingtoJumperCount();
   platform::Tweens& tw = engine().tweens();
   for (int i = 0; i < n; ++i) {
@@ -181,7 +182,7 @@ void LevelManager::RebuildRosterBooks() {
     jumperList.erase(jumperList.begin() + static_cast<long>(i));
   }
   const int n = static_cast<int>(jumperControlList.size());
-  engine().store().SetInt(kJumperListCountKey, n);
+  engine().store().SetInt(kJumperListCountKey.name, n);
   for (int i = 0; i < n; ++i) {
     Jumper& j = *jumperControlList[static_cast<size_t>(i)];
     GameManager::SetSlot(i, static_cast<int>(j.jumperType));

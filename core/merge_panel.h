@@ -1,20 +1,16 @@
 #pragma once
 // The merge button's panel: shows the button when the roster repeats a kind.
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
 namespace skipline {
 
-class MergePanel : public platform::ComponentOf<MergePanel> {
+class MergePanel : public platform::InstanceComponentOf<MergePanel> {
  public:
   static MergePanel* instance;
   platform::Ref<platform::Button> mergeButton;
 
-  void OnCreate() override { instance = this; }
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
   void VisitRefs(platform::RefVisitor& visit) override { visit(mergeButton); }
 
   // Active, growing to full size over 0.4 s, open to taps.

@@ -4,7 +4,7 @@
 // value a first run writes, what a read of a missing key gives, and the
 // values the scene can show. GameManager's accessors and creation step, the
 // checks of stored values, the store command and the state dump all read
-// this table: a new key is one row of kStoreKeys.
+// this table: a new key is one named row below, listed in kStoreKeys.
 #include <cfloat>
 #include <cstdint>
 #include <iterator>
@@ -54,9 +54,6 @@ class StoreKeys {
   // The key of a row at a roster position ("slot_#" and 3 give "slot_3");
   // a plain row's name as it is.
   static std::string Name(const StoreKey& row, int slot = 0);
-  // The row named exactly `name` (with its '#'), for accessors: a name that
-  // is not in the table does not compile where this is used as a constant.
-  static consteval const StoreKey& Row(std::string_view name);
   static const StoreKey* begin();
   static const StoreKey* end();
 
@@ -77,9 +74,8 @@ class StoreKeys {
   static Reading Read(const platform::SettingsStore& store, const StoreKey& row, int slot = 0);
   // The row's number as text: ints in full, floats as the shortest decimal.
   static std::string NumberText(const StoreKey& row, double value);
-  // A stored key as text to show (dumps, the store command): valid UTF-8
-  // without control characters; any other byte is written as \xNN (and a
-  // backslash as \\), so distinct keys stay distinct.
+  // A stored key as text to show (dumps, the store command): see
+  // platform::PrintableText.
   static std::string Printable(std::string_view key);
 
   // Rows of the table.
@@ -98,38 +94,42 @@ class StoreKeys {
   }
 };
 
-// The table. The order is the order in which a first run writes its
-// defaults. Ints and floats are 32-bit; every bound fits its type.
-inline constexpr StoreKey kStoreKeys[] = {
-    // clang-format off
-    //             name               created default fallback min            max
-    StoreKeys::Int("level",           true,  1, 1, 1,                   StoreKeys::kIntMax, "the level number shown in the top bar"),
-    StoreKeys::Switch("vibration",             1,                                           "vibration switch, 1 on, 0 off"),
-    StoreKeys::Switch("soundLevel",            0,                                           "sound switch and volume of every sound, 1 on, 0 off"),
-    StoreKeys::Int("brickIndex",      true,  0, 0, StoreKeys::kIntMin,  StoreKeys::kIntMax, "no other use"),
-    StoreKeys::Int("randomLevel",     true,  0, 0, 0,                   StoreKeys::kIntMax, "level bookkeeping of the victory screen"),
-    // A first run writes 0; a read of the missing key gives 1.
-    StoreKeys::Int("previousLevel",   true,  0, 1, 0,                   StoreKeys::kIntMax, "level bookkeeping of the victory screen"),
-    StoreKeys::Int("slot_#",          true,  0, 0, 0,                   6,                  "the kind of the jumper at roster position #"),
-    StoreKeys::Int("slot_#_level",    true,  1, 0, 1,                   StoreKeys::kIntMax, "the level of the jumper at roster position #"),
-    StoreKeys::Int("jumperlistCount", true,  1, 0, 1,                   StoreKeys::kSlots,  "number of jumpers in the roster"),
-    StoreKeys::Float("totalCoin",     false, 0, 0, 0,                   StoreKeys::kFloatMax, "the player's coin total"),
-    StoreKeys::Int("upg1Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the jumper upgrade"),
-    StoreKeys::Int("upg2Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the rope speed upgrade"),
-    StoreKeys::Int("upg3Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the income upgrade"),
-    StoreKeys::Int("upg1Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next jumper"),
-    StoreKeys::Int("upg2Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next rope speed level"),
-    StoreKeys::Int("upg3Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next income level"),
-    StoreKeys::Int("waitingJumpers",  false, 0, 0, 0,                   StoreKeys::kSlots,  "bought jumpers that join at the next rope pass"),
-    StoreKeys::Int("levelProgress",   false, 0, 0, 0,                   StoreKeys::kIntMax, "rope passes made towards the level's goal"),
-    // clang-format on
-};
+// The table: one named row a key. The game names a key by its row
+// (GameManager::ReadInt(kLevelKey), store.GetInt(kJumperListCountKey.name));
+// no key is written out anywhere else. Ints and floats are 32-bit; every
+// bound fits its type.
+// clang-format off
+//                                                              name               created default fallback min            max
+inline constexpr StoreKey kLevelKey            = StoreKeys::Int("level",           true,  1, 1, 1,                   StoreKeys::kIntMax, "the level number shown in the top bar");
+inline constexpr StoreKey kVibrationKey        = StoreKeys::Switch("vibration",             1,                                           "vibration switch, 1 on, 0 off");
+inline constexpr StoreKey kSoundLevelKey       = StoreKeys::Switch("soundLevel",            0,                                           "sound switch and volume of every sound, 1 on, 0 off");
+inline constexpr StoreKey kBrickIndexKey       = StoreKeys::Int("brickIndex",      true,  0, 0, StoreKeys::kIntMin,  StoreKeys::kIntMax, "no other use");
+inline constexpr StoreKey kRandomLevelKey      = StoreKeys::Int("randomLevel",     true,  0, 0, 0,                   StoreKeys::kIntMax, "level bookkeeping of the victory screen");
+// A first run writes 0; a read of the missing key gives 1.
+inline constexpr StoreKey kPreviousLevelKey    = StoreKeys::Int("previousLevel",   true,  0, 1, 0,                   StoreKeys::kIntMax, "level bookkeeping of the victory screen");
+inline constexpr StoreKey kSlotKey             = StoreKeys::Int("slot_#",          true,  0, 0, 0,                   6,                  "the kind of the jumper at roster position #");
+inline constexpr StoreKey kSlotLevelKey        = StoreKeys::Int("slot_#_level",    true,  1, 0, 1,                   StoreKeys::kIntMax, "the level of the jumper at roster position #");
+inline constexpr StoreKey kJumperListCountKey  = StoreKeys::Int("jumperlistCount", true,  1, 0, 1,                   StoreKeys::kSlots,  "number of jumpers in the roster");
+inline constexpr StoreKey kTotalCoinKey        = StoreKeys::Float("totalCoin",     false, 0, 0, 0,                   StoreKeys::kFloatMax, "the player's coin total");
+inline constexpr StoreKey kUpg1LevelKey        = StoreKeys::Int("upg1Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the jumper upgrade");
+inline constexpr StoreKey kUpg2LevelKey        = StoreKeys::Int("upg2Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the rope speed upgrade");
+inline constexpr StoreKey kUpg3LevelKey        = StoreKeys::Int("upg3Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the income upgrade");
+inline constexpr StoreKey kUpg1CostKey         = StoreKeys::Int("upg1Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next jumper");
+inline constexpr StoreKey kUpg2CostKey         = StoreKeys::Int("upg2Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next rope speed level");
+inline constexpr StoreKey kUpg3CostKey         = StoreKeys::Int("upg3Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next income level");
+// Bought jumpers that have not joined the row yet; they join after the next
+// start when the game ended before their rope pass.
+inline constexpr StoreKey kWaitingJumpersKey   = StoreKeys::Int("waitingJumpers",  false, 0, 0, 0,                   StoreKeys::kSlots,  "bought jumpers that join at the next rope pass");
+// Rope passes made towards the current level's goal; kept over a quit or a
+// retry, back to 0 when the level advances.
+inline constexpr StoreKey kLevelProgressKey    = StoreKeys::Int("levelProgress",   false, 0, 0, 0,                   StoreKeys::kIntMax, "rope passes made towards the level's goal");
+// clang-format on
 
-consteval const StoreKey& StoreKeys::Row(std::string_view name) {
-  for (const StoreKey& k : kStoreKeys)
-    if (k.name == name) return k;
-  throw "no such store key";  // reached only at compile time: a build error
-}
+// Every row, in the order in which a first run writes its defaults.
+inline constexpr StoreKey kStoreKeys[] = {
+    kLevelKey,     kVibrationKey, kSoundLevelKey,      kBrickIndexKey, kRandomLevelKey,    kPreviousLevelKey,
+    kSlotKey,      kSlotLevelKey, kJumperListCountKey, kTotalCoinKey,  kUpg1LevelKey,      kUpg2LevelKey,
+    kUpg3LevelKey, kUpg1CostKey,  kUpg2CostKey,        kUpg3CostKey,   kWaitingJumpersKey, kLevelProgressKey};
 
 inline const StoreKey* StoreKeys::begin() { return std::begin(kStoreKeys); }
 inline const StoreKey* StoreKeys::end() { return std::end(kStoreKeys); }

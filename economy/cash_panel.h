@@ -1,14 +1,14 @@
 #pragma once
 // The coin counter: adds earnings to the stored total, counts the shown
 // number towards the total with a pulse, and sprays coin icons to itself.
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/keyed_curve.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
 namespace skipline {
 
-class CashPanel : public platform::ComponentOf<CashPanel> {
+class CashPanel : public platform::InstanceComponentOf<CashPanel> {
  public:
   static CashPanel* instance;
 
@@ -16,12 +16,8 @@ class CashPanel : public platform::ComponentOf<CashPanel> {
   platform::Ref<platform::Image> cashImage;  // child 1; also the flying coins' template
   platform::KeyedCurve cashSendCurve;        // easing of a flying coin's first leg
 
-  void OnCreate() override { instance = this; }
   void OnStart() override;
   void OnFrame() override;
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
   void VisitRefs(platform::RefVisitor& visit) override {
     visit(cashText);
     visit(cashImage);

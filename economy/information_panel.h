@@ -1,19 +1,15 @@
 #pragma once
 // The three milestone pop-ups: each grows in with a shake, waits, and shrinks away.
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/scene_object.h"
 
 namespace skipline {
 
-class InformationPanel : public platform::ComponentOf<InformationPanel> {
+class InformationPanel : public platform::InstanceComponentOf<InformationPanel> {
  public:
   static InformationPanel* instance;
   platform::Ref<platform::SceneObject> jumperInfo, speedInfo, incomeInfo;
 
-  void OnCreate() override { instance = this; }
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
   void VisitRefs(platform::RefVisitor& visit) override {
     visit(jumperInfo);
     visit(speedInfo);

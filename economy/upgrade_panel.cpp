@@ -21,8 +21,8 @@ using platform::SceneObject;
 UpgradePanel* UpgradePanel::instance = nullptr;
 
 void UpgradePanel::OnCreate() {
-  instance = this;
-  for (int i = 0; i < 3; ++i) upgradePanelList[size_t(i)] = object().Child(i);
+  InstanceComponentOf::OnCreate();
+  for (int i = 0; i < kEntryCount; ++i) upgradePanelList[size_t(i)] = object().Child(i);
 }
 
 void UpgradePanel::OnStart() {
@@ -49,8 +49,11 @@ platform::Text* UpgradePanel::PriceLabel(int s) const {
   return t ? t->GetComponent<platform::Text>() : nullptr;
 }
 
-platform::TweenHandle& UpgradePanel::SlideTween(int s) {
-  return s == 0 ? tweenQueu1 : (s == 1 ? tweenQueu2 : tweenQueu3);
+platform::Image* UpgradePanel::Bar(int s) const { return (this->*kUpgradeEntries[s].bar).Get(); }
+
+void UpgradePanel::VisitRefs(platform::RefVisitor& visit) {
+  for (auto& e : upgradePanelList) visit(e);
+  for (const UpgradeEntry& u : kUpgradeEntries) visit(this->*u.bar);
 }
 
 bool UpgradePanel::JumperSlotFree() const {
@@ -60,31 +63,12 @@ bool UpgradePanel::JumperSlotFree() const {
 }
 
 void UpgradePanel::AskForAllUpg() {
-  AskUpg1();
-  AskUpg2();
-  AskUpg3();
+  for (int s = 0; s < kEntryCount; ++s) Ask(s, !kUpgradeEntries[s].needsSlot || JumperSlotFree());
 }
-
-// Where each upgrade keeps its level and price, and how its price grows.
-struct UpgradeRecord {
-  int32_t (*level)();
-  void (*setLevel)(int32_t);
-  int32_t (*cost)();
-  void (*setCost)(int32_t);
-  int (*step)(int);
-};
-static const UpgradeRecord kUpgrades[3] = {
-    {GameManager::Upg1Level, GameManager::SetUpg1Level, GameManager::Upg1Cost, GameManager::SetUpg1Cost,
-     UpgradePanel::JumperPriceStep},
-    {GameManager::Upg2Level, GameManager::SetUpg2Level, GameManager::Upg2Cost, GameManager::SetUpg2Cost,
-     UpgradePanel::SpeedPriceStep},
-    {GameManager::Upg3Level, GameManager::SetUpg3Level, GameManager::Upg3Cost, GameManager::SetUpg3Cost,
-     UpgradePanel::IncomePriceStep},
-};
 
 void UpgradePanel::Ask(int s, bool extraCondition) {
   // The integer price is compared as a float with the stored total.
-  if (GameManager::TotalCoin() >= static_cast<float>(kUpgrades[s].cost()) && extraCondition) {
+  if (GameManager::TotalCoin() >= static_cast<float>(kUpgradeEntries[s].cost()) && extraCondition) {
     ActUpgrade(true, s);
   } else {
     openUpg[size_t(s)] = false;
@@ -104,7 +88,7 @@ void UpgradePanel::ActUpgrade(bool onOff, int s) {
   auto* secondButton = second->GetComponent<platform::Button>();
   auto* cardRect = card->GetComponent<platform::RectTransform>();
   if (!cardButton || !secondButton || !cardRect) return;
-  platform::TweenHandle& slide = SlideTween(s);
+  platform::TweenHandle& slide = this->*kUpgradeEntries[s].slide;
   if (onOff) {
     if (openUpg[size_t(s)]) return;
     if (slide.IsActive()) slide.Kill();
@@ -127,20 +111,19 @@ void UpgradePanel::ActUpgrade(bool onOff, int s) {
 }
 
 void UpgradePanel::SetUpgrade() {
-  if (platform::Text* price = PriceLabel(0)) {
-    if (JumperSlotFree()) {
-      price->color = {1, 1, 1, 1};
-      price->text = "$" + std::to_string(GameManager::Upg1Cost());
-    } else {
-      price->color = {1, 0, 0, 1};
-      price->text = "NO SLOT";
+  for (int s = 0; s < kEntryCount; ++s) {
+    const UpgradeEntry& u = kUpgradeEntries[s];
+    if (platform::Text* price = PriceLabel(s)) {
+      if (!u.needsSlot || JumperSlotFree()) {
+        price->color = {1, 1, 1, 1};
+        price->text = "$" + std::to_string(u.cost());
+      } else {
+        price->color = {1, 0, 0, 1};
+        price->text = "NO SLOT";
+      }
     }
+    if (platform::Text* t = LevelLabel(s)) t->text = "LEVEL" + std::to_string(u.level());
   }
-  if (platform::Text* t = LevelLabel(0)) t->text = "LEVEL" + std::to_string(GameManager::Upg1Level());
-  if (platform::Text* t = LevelLabel(1)) t->text = "LEVEL" + std::to_string(GameManager::Upg2Level());
-  if (platform::Text* t = PriceLabel(1)) t->text = "$" + std::to_string(GameManager::Upg2Cost());
-  if (platform::Text* t = LevelLabel(2)) t->text = "LEVEL" + std::to_string(GameManager::Upg3Level());
-  if (platform::Text* t = PriceLabel(2)) t->text = "$" + std::to_string(GameManager::Upg3Cost());
 }
 
 // Price steps: powers and products in single precision, truncated towards
@@ -160,7 +143,7 @@ int UpgradePanel::IncomePriceStep(int level) {
 
 void UpgradePanel::Pay(int s) {
   AudioManager::Play(AudioClipName::Upgrade);
-  const UpgradeRecord& u = kUpgrades[s];
+  const UpgradeEntry& u = kUpgradeEntries[s];
   const int cost = u.cost(), level = u.level();
   // The stored price reads as 1 at least, so a purchase never adds coins;
   // prices and levels stop at the largest value the store can hold.

@@ -1,7 +1,10 @@
 #pragma once
 // The publisher's analytics kit, as the game sees it: two events.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace platform {
 
@@ -12,17 +15,27 @@ class AnalyticsSink {
   virtual void GameFinished(float score) = 0;
 };
 
-// Keeps every event in memory: tests and the headless dump read it.
+// Keeps the latest kKeptEvents events in memory, as the sounds are kept:
+// tests and the headless dump read them.
 class RecordingAnalytics : public AnalyticsSink {
  public:
+  static constexpr size_t kKeptEvents = 4096;
   struct Event {
     std::string name;  // "game_started" or "game_finished"
     bool hasScore = false;
     float score = 0.0f;
   };
-  void GameStarted() override { events.push_back({"game_started", false, 0.0f}); }
-  void GameFinished(float score) override { events.push_back({"game_finished", true, score}); }
-  std::vector<Event> events;
+  void GameStarted() override { Keep({"game_started", false, 0.0f}); }
+  void GameFinished(float score) override { Keep({"game_finished", true, score}); }
+  std::deque<Event> events;  // oldest first
+  uint64_t eventCount = 0;   // every event of the run, also those no longer kept
+
+ private:
+  void Keep(Event e) {
+    if (events.size() >= kKeptEvents) events.pop_front();
+    events.push_back(std::move(e));
+    ++eventCount;
+  }
 };
 
 }  // namespace platform

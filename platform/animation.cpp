@@ -1,6 +1,8 @@
 // Animation controllers: state playback, parameters, events.
 #include "platform/animation.h"
 
+#include <cmath>
+
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -109,16 +111,21 @@ void Animator::Step(float dt) {
   if (!s) s = controller->FindState(controller->defaultState);
   if (!s || !s->clip) return;
   const AnimationClip& clip = *s->clip;
-  float step = dt * speed;
-  if (step <= 0.0f || clip.length <= 0.0f) return;
+  const float step = dt * speed;
+  if (!(step > 0.0f) || !std::isfinite(step) || clip.length <= 0.0f) return;
   float from = stateTime_;
   float to = from + step;
   // An event handler may start another state; then that state's clock wins.
   const int enters = enters_;
   if (clip.loop) {
-    while (to >= clip.length && enters_ == enters) {
+    if (to >= clip.length) {
+      // The rest of this play, then one whole play for all the plays a very
+      // long step passes over (each event once, however many there were),
+      // then the start of the play the step ends in.
       FireEvents(from, clip.length, clip);
-      to -= clip.length;
+      const float rest = std::fmod(to, clip.length);
+      if (enters_ == enters && to - clip.length >= clip.length) FireEvents(0.0f, clip.length, clip);
+      to = rest;
       from = 0.0f;
     }
     if (enters_ == enters) FireEvents(from, to, clip);

@@ -7,6 +7,7 @@
 
 #include "platform/animation.h"
 #include "platform/memory_store.h"
+#include "platform/printable_text.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -59,7 +60,7 @@ void Engine::Warn(std::string message) {
       std::fprintf(stderr, "skipline: more than %zu different warnings; the rest are not shown\n", kKeptWarnings);
     return;
   }
-  if (echoWarnings) std::fprintf(stderr, "skipline: %s\n", message.c_str());
+  if (echoWarnings) std::fprintf(stderr, "skipline: %s\n", PrintableText(message).c_str());
   warned_.insert(message);
   warnings_.push_back(std::move(message));
 }
@@ -107,7 +108,8 @@ void Engine::DoLoadScene(int index) {
   building_ = true;
   scenes_[static_cast<size_t>(index)].builder(*this);
   building_ = false;
-  // Creation steps of every object of the new scene, then (next frame) starts.
+  // Creation steps of every object of the new scene; its starts follow at the
+  // end of the loading frame (or, loaded before the first frame, at its top).
   std::vector<SceneObject*> fresh;
   for (SceneObject* r : roots_)
     if (r->sceneGeneration_ == sceneGeneration_) fresh.push_back(r);
@@ -423,6 +425,9 @@ void Engine::Frame(float dt) {
     int s = pendingScene_;
     pendingScene_ = -1;
     DoLoadScene(s);
+    // Its start steps too: the frame's picture and dump show the new scene
+    // started, never a row, a counter or a rope that its starts have not set.
+    RunPendingStarts();
   }
   inFrame_ = false;
 }

@@ -62,7 +62,8 @@ class Engine {
 
   // --- scenes ---
   void RegisterScene(int index, std::string name, SceneBuilder builder);
-  // Loads at once (before the first frame) or at the end of the current frame.
+  // Loads at once (before the first frame) or at the end of the current frame,
+  // where the new scene's start steps run as well.
   void LoadScene(int index);
   void ReloadActiveScene() { LoadScene(activeScene_); }
   int ActiveSceneIndex() const { return activeScene_; }

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/printable_text.h"
+
 namespace platform {
 
 void DevLog::Write(std::string line) {
-  if (echo) std::fprintf(stderr, "[log] %s\n", line.c_str());
+  if (echo) std::fprintf(stderr, "[log] %s\n", PrintableText(line).c_str());
   if (lines_.size() >= kKeptLines) lines_.pop_front();
   lines_.push_back(std::move(line));
   ++written_;

@@ -168,6 +168,10 @@ class Tweens {
   };
 
   TweenHandle Create(Kind kind, float duration, const Object* subject);
+  // A tween of one axis (0 x, 1 y, 2 z) of a vector, or of a scalar (axis 0), towards `end`.
+  TweenHandle CreateAxis(Kind kind, float duration, const Object* subject, float end, uint8_t axis);
+  // A tween of a whole vector towards `end`.
+  TweenHandle CreateVector(Kind kind, float duration, const Object* subject, Vec3 end);
   Hot* Locate(uint32_t slot, uint32_t generation);
   Dense& DenseOf(uint32_t slot);
   Cold& ColdAt(uint32_t slot);

@@ -21,22 +21,4 @@ void JumpTrigger::OnTriggerEntry(platform::Collider& /*other*/) {
   AudioManager::Play(AudioClipName::RopeSkip);
 }
 
-bool AnimationEvents::OnAnimationEvent(std::string_view handler) {
-  if (handler == "JumpEnd") JumpEnd();
-  else if (handler == "CreateSandParticle") CreateSandParticle();
-  else if (handler == "GhostEnd") GhostEnd();
-  else if (handler == "GhostStart") GhostStart();
-  else if (handler == "DustJumpEffect") DustJumpEffect();
-  else return false;
-  return true;
-}
-
-void AnimationEvents::JumpEnd() {
-  if (RopeBend::instance) RopeBend::instance->jumperReady = true;
-}
-
-void AnimationEvents::CreateSandParticle() {
-  if (LevelManager::instance) LevelManager::instance->PlayParticleFromPoolAtPosition(object().Position(), 0);
-}
-
 }  // namespace skipline

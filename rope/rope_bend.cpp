@@ -1,4 +1,4 @@
-// The ropes: shape, turn, speed factor and the jump cycle.
+// The main rope: its turn, the speed factor and the jump cycle.
 #include "rope/rope_bend.h"
 
 #include <algorithm>
@@ -12,57 +12,18 @@
 #include "platform/engine.h"
 #include "rope/jump_trigger.h"
 #include "rope/jumper.h"
+#include "rope/rope_holder_hayalet.h"
 
 namespace skipline {
 
 using platform::SceneObject;
 
 RopeBend* RopeBend::instance = nullptr;
-RopeHolderHayalet* RopeHolderHayalet::instance = nullptr;
 int RopeBend::jumpEvents = 0;
 
-void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
-  // The rope's own transform does not change inside the loop: the points
-  // that hang straight from it share its matrix.
-  const platform::Mat4 ropeToWorld = rope.LocalToWorld();
-  // N is read again for every point, as the loop's bound.
-  for (int k = 0; k < rope.ChildCount(); ++k) {
-    const int n = rope.ChildCount();
-    const float t = static_cast<float>(k) / static_cast<float>(n);
-    const float a = curve1.Evaluate(t);
-    const float phase = platform::FractionOf(t + timeControl);
-    const float w = curve2.Evaluate(phase);  // used twice below, evaluated once
-    const size_t i = static_cast<size_t>(k);
-    if (i < myMuskets.size())
-      if (SceneObject* p = myMuskets[i].Get()) {
-        p->localPosition = {0.0f, a * kurtosis * w * 1.5f, p->localPosition.z};
-        if (line && i < line->points.size())
-          line->points[i] = p->parent() == &rope ? ropeToWorld.TransformPoint(p->localPosition) : p->Position();
-      }
-    rope.Child(k)->localRotation = platform::Quat::Roll(w * 45.0f);
-  }
-}
-
-void RopeShape::Step(SceneObject& rope, platform::LineRenderer* line, float dt, float turnSign) {
-  timeControl += dt;
-  if (LevelManager::gamestate == GameState::Normal) {
-    ArrangeRope(rope, line);
-    rope.Rotate({0.0f, 0.0f, turnSign * 90.0f * spinSpeed * dt});
-  } else {
-    kurtosis = -0.2f;
-    ArrangeRope(rope, line);
-  }
-}
-
-// ------------------------------------------------------------ main rope
-
 void RopeBend::OnCreate() {
-  instance = this;
-  myLine_ = object().GetComponent<platform::LineRenderer>();
-}
-
-void RopeBend::OnDestroyed() {
-  if (instance == this) instance = nullptr;
+  InstanceComponentOf::OnCreate();
+  FindLine(object());
 }
 
 void RopeBend::OnStart() {
@@ -74,7 +35,7 @@ void RopeBend::OnFrame() {
   const float dt = engine().time().deltaTime;
   const float turn = 90.0f * spinSpeed * dt;
   if (LevelManager::gamestate == GameState::Normal && turn > kSweepStep) StepSwept(dt, turn);
-  else Step(object(), myLine_, dt, +1.0f);
+  else Step(object(), Line(), dt, +1.0f);
 }
 
 void RopeBend::StepSwept(float dt, float turn) {
@@ -82,13 +43,13 @@ void RopeBend::StepSwept(float dt, float turn) {
   JumpTrigger* trigger = JumpTrigger::instance;
   platform::Collider* box = trigger ? trigger->object().GetComponent<platform::Collider>() : nullptr;
   if (!mine || !box) {
-    Step(object(), myLine_, dt, +1.0f);
+    Step(object(), Line(), dt, +1.0f);
     return;
   }
   // As the physics step saw it at the start of this frame.
   const bool before = platform::Overlaps(*box, *mine);
   timeControl += dt;
-  ArrangeRope(object(), myLine_);
+  ArrangeRope(object(), Line());
   const platform::Quat start = object().localRotation;
   const int pieces = static_cast<int>(std::ceil(turn / kSweepStep));
   bool inside = before, entered = false;
@@ -150,22 +111,5 @@ platform::Routine RopeBend::DelayForSound() {
   co_await platform::Wait(0.8f / speedCoefficient);
   AudioManager::Play(AudioClipName::DustJump);
 }
-
-// ------------------------------------------------------------ ghost rope
-
-void RopeHolderHayalet::OnCreate() {
-  instance = this;
-  myLine_ = object().GetComponent<platform::LineRenderer>();
-}
-
-void RopeHolderHayalet::OnDestroyed() {
-  if (instance == this) instance = nullptr;
-}
-
-void RopeHolderHayalet::OnStart() {
-  if (RopeBend::instance) spinSpeed = RopeBend::instance->spinSpeed;
-}
-
-void RopeHolderHayalet::OnFrame() { Step(object(), myLine_, engine().time().deltaTime, -1.0f); }
 
 }  // namespace skipline

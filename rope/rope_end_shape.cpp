@@ -6,6 +6,7 @@
 
 #include "platform/scene_object.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_holder_hayalet.h"
 
 namespace skipline {
 

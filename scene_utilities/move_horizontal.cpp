@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "core/input_panel.h"
 #include "core/level_manager.h"
-#include "core/play_area.h"
 #include "platform/engine.h"
 
 namespace skipline {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/input_panel.h"
 #include "core/level_manager.h"
-#include "core/play_area.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 

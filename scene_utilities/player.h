@@ -1,12 +1,12 @@
 #pragma once
 // The runner: steers sideways from the steering input, turns its heading with
 // it, and wins the level when it runs into the finish line.
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/math.h"
 
 namespace skipline {
 
-class Player : public platform::ComponentOf<Player> {
+class Player : public platform::InstanceComponentOf<Player> {
  public:
   static Player* instance;
   static constexpr float kLimitX = 7.0f;         // local x stays within ±7
@@ -15,10 +15,6 @@ class Player : public platform::ComponentOf<Player> {
   // Set when the finish line was touched (dumps, tests).
   bool finished = false;
 
-  void OnCreate() override { instance = this; }
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
   void OnFrame() override;
   void OnTriggerEntry(platform::Collider& other) override;
   // The new local Euler angles: the heading eases towards the steering.

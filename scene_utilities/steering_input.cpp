@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/play_area.h"
+#include "core/input_panel.h"
 #include "platform/engine.h"
 
 namespace skipline {

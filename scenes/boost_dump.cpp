@@ -1,14 +1,12 @@
 // The boosts' part of the headless dump: the balloon in flight (or the last
 // one) and the three boosts' timers and bars.
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "boosts/award_holder.h"
 #include "boosts/boost_baloon_controller.h"
 #include "boosts/boost_panel.h"
 #include "boosts/burst_effect.h"
 #include "platform/render.h"
+#include "scenes/dump_values.h"
 #include "scenes/scenes.h"
 
 namespace skipline {
@@ -16,16 +14,6 @@ namespace skipline {
 using nlohmann::json;
 
 namespace {
-// The shortest decimal that reads back to the same float, as the rest of the dump.
-json Num(float v) {
-  if (!std::isfinite(v)) return nullptr;
-  char buf[32];
-  for (int prec = 6; prec <= 9; ++prec) {
-    std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v) break;
-  }
-  return json::parse(buf);
-}
 
 struct BoostRow {
   const char* key;
@@ -42,8 +30,8 @@ void DumpBoosts(platform::Engine& e, json& d) {
                   {"index", h->flight.rand >= 0 ? json(h->flight.rand) : json(nullptr)},
                   {"boostType", nullptr},
                   {"interactable", nullptr},
-                  {"triggerTimer", Num(h->triggerTimer)},
-                  {"startingDuration", Num(h->startingDuration)},
+                  {"triggerTimer", dump::Float(h->triggerTimer)},
+                  {"startingDuration", dump::Float(h->startingDuration)},
                   {"screen", nullptr}};
   if (platform::SceneObject* b = h->awardObject.Get()) {
     if (auto* c = b->GetComponent<BoostBaloonController>()) {
@@ -52,7 +40,7 @@ void DumpBoosts(platform::Engine& e, json& d) {
     }
     if (b->ActiveInHierarchy()) {
       platform::Vec2 p = e.WorldToScreen(b->Position());
-      balloon["screen"] = {Num(p.x), Num(p.y)};
+      balloon["screen"] = {dump::Float(p.x), dump::Float(p.y)};
     }
   }
   d["balloon"] = balloon;
@@ -61,12 +49,13 @@ void DumpBoosts(platform::Engine& e, json& d) {
   BoostPanel* panel = BoostPanel::instance;
   for (const BoostRow& row : kBoostRows) {
     AwardHolder::BoostFields f = h->Boost(row.type);
-    json b = {{"active", *f.active},      {"timer", Num(*f.timer)}, {"max", Num(*f.max)},
-              {"slider", Num(*f.slider)}, {"barActive", nullptr},   {"barX", nullptr}};
+    json b = {{"active", *f.active},        {"timer", dump::Float(*f.timer)},
+              {"max", dump::Float(*f.max)}, {"slider", dump::Float(*f.slider)},
+              {"barActive", nullptr},       {"barX", nullptr}};
     if (panel) {
       if (platform::SceneObject* group = panel->MainImage(row.type)) b["barActive"] = group->ActiveInHierarchy();
-      if (platform::RectTransform* slide = panel->Slide(row.type)) b["barX"] = Num(slide->anchoredPosition.x);
-      if (platform::Image* fill = panel->BarFill(row.type)) b["barFill"] = Num(fill->fillAmount);
+      if (platform::RectTransform* slide = panel->Slide(row.type)) b["barX"] = dump::Float(slide->anchoredPosition.x);
+      if (platform::Image* fill = panel->BarFill(row.type)) b["barFill"] = dump::Float(fill->fillAmount);
     }
     boosts[row.key] = b;
   }
@@ -81,12 +70,14 @@ void DumpBoosts(platform::Engine& e, json& d) {
     if (!root->GetComponent<BurstEffect>()) continue;
     json b = json::object();
     auto colour = [](const platform::ParticleSystem* ps) {
-      return ps ? json::array({Num(ps->color.r), Num(ps->color.g), Num(ps->color.b), Num(ps->color.a)}) : json(nullptr);
+      return ps ? json::array({dump::Float(ps->color.r), dump::Float(ps->color.g), dump::Float(ps->color.b),
+                               dump::Float(ps->color.a)})
+                : json(nullptr);
     };
     b["color"] = colour(root->GetComponent<platform::ParticleSystem>());
     platform::SceneObject* second = root->Child(0);
     b["childColor"] = colour(second ? second->GetComponent<platform::ParticleSystem>() : nullptr);
-    b["position"] = {Num(root->Position().x), Num(root->Position().y), Num(root->Position().z)};
+    b["position"] = {dump::Float(root->Position().x), dump::Float(root->Position().y), dump::Float(root->Position().z)};
     bursts.push_back(b);
   }
   d["bursts"] = bursts;

@@ -17,17 +17,23 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "scenes/mesh_parts.h"
 #include "scenes/scenes.h"
 #include "scenes/tunables.h"
+#include "scenes/ui_parts.h"
 
 namespace skipline {
 
+using mesh_parts::Mesh;
 using platform::Color;
 using platform::Engine;
 using platform::MeshShape;
 using platform::SceneObject;
 using platform::Vec2;
 using platform::Vec3;
+using ui_parts::Darker;
+using ui_parts::Panel;
+using ui_parts::Rect;
 
 namespace {
 
@@ -52,43 +58,6 @@ constexpr float kTapRadius = 84.0f;      // a little more than the balloon, for 
 constexpr float kFirstBarTop = 720.0f;
 constexpr float kBarStep = 150.0f;
 
-Color Darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-
-SceneObject& MeshPart(Engine& e, SceneObject& parent, const char* name, MeshShape shape, Vec3 pos, Vec3 scale,
-                      Color color) {
-  SceneObject& o = e.CreateObject(name, &parent);
-  o.localPosition = pos;
-  o.localScale = scale;
-  auto& r = o.AddComponent<platform::MeshRenderer>();
-  r.mesh = shape;
-  r.material.name = name;
-  r.material.color = color;
-  r.material.SetFloat("_Opacity", color.a);
-  return o;
-}
-
-platform::RectTransform& Rect(SceneObject& o, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
-  auto& rt = o.AddComponent<platform::RectTransform>();
-  rt.anchorMin = anchor;
-  rt.anchorMax = anchor;
-  rt.anchoredPosition = pos;
-  rt.sizeDelta = size;
-  rt.pivot = pivot;
-  return rt;
-}
-
-platform::Image& Picture(Engine& e, SceneObject& parent, const char* name, Vec2 pos, Vec2 size, Color color,
-                         float radius, const char* sprite = "") {
-  SceneObject& o = e.CreateObject(name, &parent);
-  Rect(o, {0.5f, 0.5f}, pos, size);
-  auto& img = o.AddComponent<platform::Image>();
-  img.color = color;
-  img.cornerRadius = radius;
-  img.sprite = sprite;
-  img.raycastTarget = false;  // taps go through to the balloons and the play field
-  return img;
-}
-
 // A balloon: the tap sphere and controller on the root, then the body, its
 // knot and string, a shine, and the boost's picture facing the camera.
 SceneObject& Balloon(Engine& e, SceneObject& holder, const BoostLook& look) {
@@ -99,19 +68,19 @@ SceneObject& Balloon(Engine& e, SceneObject& holder, const BoostLook& look) {
   tap.shape = platform::Collider::Shape::Sphere;
   tap.radius = kTapRadius;
   const float r = kBalloonRadius;
-  MeshPart(e, b, "Body", MeshShape::Sphere, {}, {2 * r, 2.3f * r, 2 * r}, look.colour);
-  MeshPart(e, b, "Knot", MeshShape::Cone, {0, -1.18f * r, 0}, {0.34f * r, 0.26f * r, 0.34f * r},
-           Darker(look.colour, 0.8f));
-  MeshPart(e, b, "String", MeshShape::Cylinder, {0, -2.0f * r, 0}, {0.05f * r, 0.75f * r, 0.05f * r},
-           {0.95f, 0.95f, 0.95f, 1.0f});
-  MeshPart(e, b, "Shine", MeshShape::Sphere, {-0.42f * r, 0.55f * r, -0.62f * r}, {0.36f * r, 0.5f * r, 0.2f * r},
-           {1.0f, 1.0f, 1.0f, 0.55f});
+  Mesh(e, &b, "Body", MeshShape::Sphere, {}, {2 * r, 2.3f * r, 2 * r}, look.colour);
+  Mesh(e, &b, "Knot", MeshShape::Cone, {0, -1.18f * r, 0}, {0.34f * r, 0.26f * r, 0.34f * r},
+       Darker(look.colour, 0.8f));
+  Mesh(e, &b, "String", MeshShape::Cylinder, {0, -2.0f * r, 0}, {0.05f * r, 0.75f * r, 0.05f * r},
+       {0.95f, 0.95f, 0.95f, 1.0f});
+  Mesh(e, &b, "Shine", MeshShape::Sphere, {-0.42f * r, 0.55f * r, -0.62f * r}, {0.36f * r, 0.5f * r, 0.2f * r},
+       {1.0f, 1.0f, 1.0f, 0.55f}, 0.55f);
   SceneObject& icon = e.CreateObject("Icon", &b);
   icon.localPosition = {0.0f, 0.0f, -1.08f * r};  // in front of the body, seen from the camera
   auto& canvas = icon.AddComponent<platform::Canvas>();
   canvas.worldSpace = true;
   canvas.worldUnitsPerPixel = 1.0f;  // holder units
-  Picture(e, icon, "Picture", {0, 0}, {1.25f * r, 1.25f * r}, {1, 1, 1, 0.95f}, 0.0f, look.sprite);
+  Panel(e, icon, "Picture", {0, 0}, {1.25f * r, 1.25f * r}, {1, 1, 1, 0.95f}, 0.0f, look.sprite);
   b.SetActive(false);
   return b;
 }
@@ -137,24 +106,21 @@ SceneObject& BurstTemplate(Engine& e) {
 SceneObject& BarGroup(Engine& e, SceneObject& panel, const BoostLook& look, int row,
                       platform::Ref<platform::Image>& fill) {
   SceneObject& group = e.CreateObject(std::string(look.name) + "BoostBar", &panel);
-  Rect(group, {0.0f, 1.0f}, {0.0f, -(kFirstBarTop + kBarStep * float(row))}, {240, 130}, {0.0f, 0.5f});
+  Rect(group, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, -(kFirstBarTop + kBarStep * float(row))}, {240, 130}, {0.0f, 0.5f});
   // The tab is centred on its anchored X at the group's left edge: at 70
   // its part from the screen's edge to 190 shows, at -120 none of it.
   // The picture sits above the bar in the part that shows.
   SceneObject& tab = e.CreateObject("Tab", &group);
-  Rect(tab, {0.0f, 0.5f}, {BoostPanel::kHiddenX, 0.0f}, {240, 130});
+  Rect(tab, {0.0f, 0.5f}, {0.0f, 0.5f}, {BoostPanel::kHiddenX, 0.0f}, {240, 130});
   auto& back = tab.AddComponent<platform::Image>();
   back.color = {0.1f, 0.12f, 0.28f, 0.6f};
   back.cornerRadius = 40.0f;
   back.raycastTarget = false;
-  platform::Image& disc = Picture(e, tab, "IconBack", {25, 22}, {72, 72}, look.colour, 36.0f);
-  Picture(e, disc.object(), "Icon", {0, 0}, {52, 52}, {1, 1, 1, 1}, 0.0f, look.sprite);
-  platform::Image& barBack = Picture(e, tab, "Bar", {25, -38}, {150, 24}, {0, 0, 0, 0.4f}, 12.0f);
+  platform::Image& disc = Panel(e, tab, "IconBack", {25, 22}, {72, 72}, look.colour, 36.0f);
+  Panel(e, disc.object(), "Icon", {0, 0}, {52, 52}, {1, 1, 1, 1}, 0.0f, look.sprite);
+  platform::Image& barBack = Panel(e, tab, "Bar", {25, -38}, {150, 24}, {0, 0, 0, 0.4f}, 12.0f);
   SceneObject& fillObj = e.CreateObject("Fill", &barBack.object());
-  auto& fillRect = fillObj.AddComponent<platform::RectTransform>();
-  fillRect.anchorMin = {0, 0};
-  fillRect.anchorMax = {1, 1};
-  fillRect.sizeDelta = {0, 0};
+  Rect(fillObj, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   auto& fillImage = fillObj.AddComponent<platform::Image>();
   fillImage.color = look.colour;
   fillImage.fillMethod = platform::Image::Fill::Horizontal;
@@ -193,14 +159,13 @@ void BuildBoostScene(Engine& e) {
 
   SceneObject* canvas = e.FindObject("Canvas");
   SceneObject& panelObj = e.CreateObject("BoostPanel", canvas);
-  auto& rt = panelObj.AddComponent<platform::RectTransform>();
-  rt.anchorMin = {0, 0};
-  rt.anchorMax = {1, 1};
-  rt.sizeDelta = {0, 0};
+  Rect(panelObj, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   auto& panel = panelObj.AddComponent<BoostPanel>();
-  panel.speedBoostMainImage = &BarGroup(e, panelObj, kBoostLooks[0], 0, panel.speedBarFill);
-  panel.ghostBoostMainImage = &BarGroup(e, panelObj, kBoostLooks[1], 1, panel.ghostBarFill);
-  panel.incomeBoostMainImage = &BarGroup(e, panelObj, kBoostLooks[2], 2, panel.incomeBarFill);
+  int row = 0;
+  for (const BoostLook& look : kBoostLooks) {
+    const BoostPanel::Bar& bar = BoostPanel::kBars[static_cast<size_t>(look.type)];
+    panel.*bar.mainImage = &BarGroup(e, panelObj, look, row++, panel.*bar.barFill);
+  }
 }
 
 }  // namespace skipline

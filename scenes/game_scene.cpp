@@ -9,14 +9,12 @@
 #include <string>
 #include <type_traits>
 
-#include "audio/audio_manager.h"
+#include "audio/game_audio_source.h"
 #include "core/game_manager.h"
 #include "core/level_asset.h"
 #include "core/level_manager.h"
 #include "core/merge_panel.h"
-#include "core/play_area.h"
 #include "economy/card_shake.h"
-#include "economy/cash_panel.h"
 #include "economy/information_panel.h"
 #include "economy/price_tag.h"
 #include "economy/upgrade_panel.h"
@@ -25,25 +23,29 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "rope/animation_events.h"
 #include "rope/holder_turn.h"
+#include "rope/ik_parser.h"
+#include "rope/ik_parser_ters.h"
 #include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
 #include "rope/money_lane.h"
 #include "rope/rope_bend.h"
 #include "rope/rope_end_shape.h"
-#include "rope/rope_holders.h"
+#include "rope/rope_holder_hayalet.h"
+#include "rope/rope_holder_player.h"
+#include "rope/rope_holder_player_ters.h"
 #include "scene_utilities/make_material_to_instance.h"
-#include "scene_utilities/rotate_the_object.h"
 #include "scenes/character_parts.h"
+#include "scenes/mesh_parts.h"
 #include "scenes/milestone_popups.h"
+#include "scenes/play_canvas.h"
 #include "scenes/scenes.h"
 #include "scenes/screens_scene.h"
 #include "scenes/tunables.h"
-#include "screens/loader.h"
-#include "screens/performance_overlay.h"
-#include "screens/text_fit.h"
-#include "screens/upper_panel.h"
+#include "scenes/ui_parts.h"
+#include "screens/scene_loader.h"
 
 namespace skipline {
 
@@ -53,24 +55,13 @@ using platform::MeshShape;
 using platform::Quat;
 using platform::Ref;
 using platform::SceneObject;
-using platform::Vec2;
 using platform::Vec3;
 namespace tun = tunables;
+using mesh_parts::Mesh;
+using ui_parts::Label;
+using ui_parts::Rect;
 
 namespace {
-
-SceneObject& Mesh(Engine& e, SceneObject* parent, const char* name, MeshShape shape, Vec3 pos, Vec3 scale,
-                  Color color) {
-  SceneObject& o = e.CreateObject(name, parent);
-  o.localPosition = pos;
-  o.localScale = scale;
-  auto& r = o.AddComponent<platform::MeshRenderer>();
-  r.mesh = shape;
-  r.material.name = name;
-  r.material.color = color;
-  r.material.SetFloat("_Opacity", 1.0f);
-  return o;
-}
 
 // Euler angles (degrees) that look from `from` towards `to`.
 Vec3 LookAngles(Vec3 from, Vec3 to) {
@@ -284,45 +275,23 @@ SceneObject& Rope(Engine& e, const char* name, float roll, bool shown, Color col
   return r;
 }
 
-platform::RectTransform& Ui(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size,
-                            Vec2 pivot = {0.5f, 0.5f}) {
-  auto& rt = o.AddComponent<platform::RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.anchoredPosition = pos;
-  rt.sizeDelta = size;
-  rt.pivot = pivot;
-  return rt;
-}
-
-platform::Text& Label(Engine& e, SceneObject& parent, const char* name, const std::string& text, float size, Vec2 pos,
-                      Vec2 box) {
-  SceneObject& o = e.CreateObject(name, &parent);
-  Ui(o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, box);
-  auto& t = o.AddComponent<platform::Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = {1, 1, 1, 1};
-  t.bold = true;
-  return t;
-}
-
 // One shop entry: 0 the card (a button; its child 3 the level), 1 the price
 // button (its child 0 the price). The price button rides over the card's top
 // edge wherever the card slides, so a lowered card still shows its price; a
 // tap on a closed card or price shakes the card.
-void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color color,
-               platform::Ref<platform::Image>& bar, void (UpgradePanel::*buy)()) {
+void ShopEntry(Engine& e, SceneObject& shop, float x, const UpgradeEntry& row, UpgradePanel& panel) {
+  const char* title = row.title;
+  auto buy = row.buy;
   SceneObject& entry = e.CreateObject(title, &shop);
-  Ui(entry, {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 0}, {330, 420}, {0.5f, 0.0f});
+  Rect(entry, {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 0}, {330, 420}, {0.5f, 0.0f});
   auto clickBuy = [buy] {
     if (UpgradePanel::instance) (UpgradePanel::instance->*buy)();
   };
 
   SceneObject& card = e.CreateObject("Card", &entry);
-  Ui(card, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, UpgradePanel::kLoweredY}, {320, 300}, {0.5f, 0.0f});
+  Rect(card, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, UpgradePanel::kLoweredY}, {320, 300}, {0.5f, 0.0f});
   auto& cardImage = card.AddComponent<platform::Image>();
-  cardImage.color = color;
+  cardImage.color = row.color;
   cardImage.cornerRadius = 36.0f;
   auto& cardButton = card.AddComponent<platform::Button>();
   cardButton.interactable = false;
@@ -336,32 +305,32 @@ void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color c
   };
   cardButton.onClosedClick = shakeCard;
   SceneObject& icon = e.CreateObject("Icon", &card);
-  Ui(icon, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -78}, {88, 88});
+  Rect(icon, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -78}, {88, 88});
   auto& iconImage = icon.AddComponent<platform::Image>();
-  iconImage.sprite = std::string("UI/") + title;
+  iconImage.sprite = row.Picture();
   iconImage.color = {1, 1, 1, 0.95f};
   iconImage.cornerRadius = 55.0f;
   iconImage.raycastTarget = false;
   Label(e, card, "Title", title, 36.0f, {0, 0}, {300, 42}).raycastTarget = false;
   SceneObject& barBack = e.CreateObject("Bar", &card);
-  Ui(barBack, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 56}, {260, 16});
+  Rect(barBack, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 56}, {260, 16});
   auto& barBackImage = barBack.AddComponent<platform::Image>();
   barBackImage.color = {0, 0, 0, 0.35f};
   barBackImage.cornerRadius = 8.0f;
   barBackImage.raycastTarget = false;
   SceneObject& fill = e.CreateObject("Fill", &barBack);
-  Ui(fill, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Rect(fill, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   auto& fillImage = fill.AddComponent<platform::Image>();
   fillImage.color = {1.0f, 0.85f, 0.2f, 1};
   fillImage.fillMethod = platform::Image::Fill::Horizontal;
   fillImage.fillAmount = 0.0f;
   fillImage.cornerRadius = 8.0f;
   fillImage.raycastTarget = false;
-  bar = &fillImage;
+  panel.*row.bar = &fillImage;
   Label(e, card, "Level", "LEVEL1", 30.0f, {0, -44}, {300, 36}).raycastTarget = false;
 
   SceneObject& price = e.CreateObject("Price", &entry);
-  Ui(price, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {240, 76}, {0.5f, 0.0f});
+  Rect(price, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {240, 76}, {0.5f, 0.0f});
   auto& tag = price.AddComponent<PriceTag>();
   tag.card = card.GetComponent<platform::RectTransform>();
   tag.Follow();
@@ -376,93 +345,24 @@ void ShopEntry(Engine& e, SceneObject& shop, float x, const char* title, Color c
 }
 
 void BuildUi(Engine& e) {
-  SceneObject& canvasObj = e.CreateObject("Canvas");
-  canvasObj.AddComponent<platform::Canvas>();
-  canvasObj.AddComponent<UIScaler>();
-  canvasObj.AddComponent<PerformansIncele>();
-
-  // Behind everything: the surface that takes presses on the play field.
-  SceneObject& input = e.CreateObject("InputPanel", &canvasObj);
-  Ui(input, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  auto& surface = input.AddComponent<platform::Image>();
-  surface.color = {1, 1, 1, 0};
-  input.AddComponent<platform::PointerDownPanel>();
-  input.AddComponent<InputPanel>();
-
-  // The top bar: 0 shows during play, 1 before it, 2 the level.
-  SceneObject& bar = e.CreateObject("TopBar", &canvasObj);
-  Ui(bar, {0, 1}, {1, 1}, {0, 0}, {0, 180}, {0.5f, 1.0f});
-  bar.AddComponent<UpperPanel>();
-  SceneObject& inPlay = e.CreateObject("InPlay", &bar);
-  Ui(inPlay, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  inPlay.SetActive(false);
-  SceneObject& retry = e.CreateObject("RetryButton", &inPlay);
-  Ui(retry, {1, 0.5f}, {1, 0.5f}, {-90, -10}, {120, 120});
-  auto& retryImage = retry.AddComponent<platform::Image>();
-  retryImage.color = {1.0f, 1.0f, 1.0f, 0.9f};
-  retryImage.sprite = "UI/Retry";
-  retryImage.cornerRadius = 60.0f;
-  auto& retryButton = retry.AddComponent<platform::Button>();
-  retryButton.onClick = [] {
-    if (UpperPanel::instance) UpperPanel::instance->RetryButtonHandleEvent();
-  };
-  SceneObject& beforePlay = e.CreateObject("BeforePlay", &bar);
-  Ui(beforePlay, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  SceneObject& level = e.CreateObject("LevelText", &bar);
-  Ui(level, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {400, 100});
-  auto& levelText = level.AddComponent<platform::Text>();
-  levelText.text = "Lv. 1";
-  levelText.fontSize = 64.0f;
-  levelText.bold = true;
-
-  // The coin counter: 0 the number, 1 the coin icon (and the flying coins' template).
-  SceneObject& cash = e.CreateObject("CashPanel", &canvasObj);
-  Ui(cash, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -260}, {520, 130});
-  auto& cashBack = cash.AddComponent<platform::Image>();
-  cashBack.color = {0.12f, 0.18f, 0.35f, 0.55f};
-  cashBack.cornerRadius = 65.0f;
-  cashBack.raycastTarget = false;
-  auto& panel = cash.AddComponent<CashPanel>();
-  panel.cashSendCurve = platform::KeyedCurve{{0.0f, 0.0f, 0.0f, 2.6f}, {1.0f, 1.0f, 0.0f, 0.0f}};
   // The number's box lies right of the coin icon with room for the pulse
-  // (x 1.25) inside the pill; a long number shrinks to the box.
-  auto& cashText = Label(e, cash, "CashText", "0", 84.0f, {54, 0}, {296, 120});
-  cashText.raycastTarget = false;
-  cashText.object().AddComponent<TextFit>().maxFontSize = 84.0f;
-  SceneObject& coin = e.CreateObject("CoinIcon", &cash);
-  Ui(coin, {0.0f, 0.5f}, {0.0f, 0.5f}, {70, 0}, {96, 96});
-  auto& coinImage = coin.AddComponent<platform::Image>();
-  coinImage.sprite = "UI/Coin";
-  coinImage.color = {1.0f, 0.8f, 0.15f, 1};
-  coinImage.cornerRadius = 48.0f;
-  coinImage.raycastTarget = false;
-  coin.AddComponent<Rotate_the_object>();
-
-  // The start overlay; it takes no input itself.
-  SceneObject& play = e.CreateObject("PlayArea", &canvasObj);
-  Ui(play, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  play.AddComponent<PlayArea>();
-  auto& shade = play.AddComponent<platform::Image>();
-  shade.color = {0, 0, 0, 0.25f};
-  shade.raycastTarget = false;
-  Label(e, play, "TapToStart", "TAP TO START", 90.0f, {0, 0}, {900, 140}).raycastTarget = false;
+  // (x 1.25) inside the pill.
+  SceneObject& canvasObj = BuildPlayCanvas(e, {{54, 0}, {296, 120}, "TapToStart", "TAP TO START"}).canvas;
 
   // The upgrade shop along the bottom: new jumper, rope speed, income.
   SceneObject& shop = e.CreateObject("UpgradePanel", &canvasObj);
-  Ui(shop, {0, 0}, {1, 0}, {0, 0}, {0, 440}, {0.5f, 0.0f});
+  Rect(shop, {0, 0}, {1, 0}, {0, 0}, {0, 440}, {0.5f, 0.0f});
   auto& up = shop.AddComponent<UpgradePanel>();
-  ShopEntry(e, shop, -355, "NEW JUMPER", {0.95f, 0.45f, 0.3f, 1}, up.xpBarForUP1, &UpgradePanel::Upg1Button);
-  ShopEntry(e, shop, 0, "SPEED", {0.3f, 0.6f, 0.95f, 1}, up.xpBarForUP2, &UpgradePanel::Upg2Button);
-  ShopEntry(e, shop, 355, "INCOME", {0.4f, 0.8f, 0.35f, 1}, up.xpBarForUP3, &UpgradePanel::Upg3Button);
+  for (int s = 0; s < UpgradePanel::kEntryCount; ++s) ShopEntry(e, shop, 355.0f * float(s - 1), kUpgradeEntries[s], up);
 
   BuildMilestonePopups(e, canvasObj);
 
   // The merge button, hidden until a kind repeats.
   SceneObject& mergePanel = e.CreateObject("MergePanel", &canvasObj);
-  Ui(mergePanel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Rect(mergePanel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   auto& mp = mergePanel.AddComponent<MergePanel>();
   SceneObject& mergeObj = e.CreateObject("MergeButton", &mergePanel);
-  Ui(mergeObj, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 560}, {360, 140});
+  Rect(mergeObj, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 560}, {360, 140});
   mergeObj.localScale = {0, 0, 0};
   mergeObj.SetActive(false);
   auto& mergeImage = mergeObj.AddComponent<platform::Image>();
@@ -508,7 +408,7 @@ void BuildGameScene(Engine& e) {
 
   // Templates: the money text and the seven kinds of jumper.
   SceneObject& moneyText = e.CreateTemplate("Money Text");
-  Ui(moneyText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 20});  // pixels of the anchor's world canvas
+  Rect(moneyText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 20});  // pixels of the anchor's world canvas
   auto& mt = moneyText.AddComponent<platform::Text>();
   mt.fontSize = 12.0f;
   mt.color = {0.3f, 1.0f, 0.35f, 1};

@@ -4,6 +4,7 @@
 #include "scenes/milestone_popups.h"
 
 #include "economy/information_panel.h"
+#include "economy/upgrade_panel.h"
 #include "scenes/ui_parts.h"
 
 namespace skipline {
@@ -14,22 +15,22 @@ using platform::Color;
 using platform::SceneObject;
 using platform::Vec2;
 
+// A pop-up wears its upgrade's colour and picture (its shop entry's).
 struct PopupLook {
   const char* name;
   const char* text;
-  const char* icon;  // sprite of the upgrade's own card
-  Color color;
+  const UpgradeEntry& upgrade;
+  platform::Ref<SceneObject> InformationPanel::*field;
   float y;  // centre above the middle of the screen, reference pixels
 };
 
 constexpr Vec2 kPopupSize{720.0f, 140.0f};
-constexpr PopupLook kPopups[] = {
-    {"JumperInfo", "NEW JUMPER KIND!", "UI/NEW JUMPER", {0.95f, 0.45f, 0.3f, 1}, 515.0f},
-    {"SpeedInfo", "ROPE SPEED UP!", "UI/SPEED", {0.3f, 0.6f, 0.95f, 1}, 340.0f},
-    {"IncomeInfo", "INCOME UP!", "UI/INCOME", {0.4f, 0.8f, 0.35f, 1}, 165.0f},
+const PopupLook kPopups[] = {
+    {"JumperInfo", "NEW JUMPER KIND!", kUpgradeEntries[0], &InformationPanel::jumperInfo, 515.0f},
+    {"SpeedInfo", "ROPE SPEED UP!", kUpgradeEntries[1], &InformationPanel::speedInfo, 340.0f},
+    {"IncomeInfo", "INCOME UP!", kUpgradeEntries[2], &InformationPanel::incomeInfo, 165.0f},
 };
 
-Color Darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Color Lighter(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
 
 // A banner: a drop shadow, a rim of the upgrade's darker colour, the face with
@@ -39,13 +40,14 @@ SceneObject& Popup(platform::Engine& e, SceneObject& parent, const PopupLook& lo
   SceneObject& p = e.CreateObject(look.name, &parent);
   up::Rect(p, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, look.y}, kPopupSize);
   const float w = kPopupSize.x, h = kPopupSize.y, r = h * 0.5f;
+  const Color color = look.upgrade.color;
   up::Panel(e, p, "Shadow", {0, -10}, {w, h}, {0, 0, 0, 0.3f}, r);
-  up::Panel(e, p, "Rim", {0, 0}, {w, h}, Darker(look.color, 0.7f), r);
-  up::Panel(e, p, "Face", {0, 4}, {w - 16, h - 20}, look.color, r - 8);
-  up::Panel(e, p, "Band", {0, h * 0.2f}, {w - 60, h * 0.28f}, Lighter(look.color, 0.35f), h * 0.14f);
+  up::Panel(e, p, "Rim", {0, 0}, {w, h}, up::Darker(color, 0.7f), r);
+  up::Panel(e, p, "Face", {0, 4}, {w - 16, h - 20}, color, r - 8);
+  up::Panel(e, p, "Band", {0, h * 0.2f}, {w - 60, h * 0.28f}, Lighter(color, 0.35f), h * 0.14f);
   const float iconX = -w * 0.5f + r;
   up::Panel(e, p, "IconDisc", {iconX, 0}, {h - 28, h - 28}, {1, 1, 1, 1}, (h - 28) * 0.5f);
-  up::Panel(e, p, "Icon", {iconX, 0}, {h - 56, h - 56}, Darker(look.color, 0.85f), 0.0f, look.icon);
+  up::Panel(e, p, "Icon", {iconX, 0}, {h - 56, h - 56}, up::Darker(color, 0.85f), 0.0f, look.upgrade.Picture());
   up::Label(e, p, "Text", look.text, 46.0f, {r * 0.5f + 6, 0}, {w - h - 24, h - 30}).raycastTarget = false;
   p.localScale = {0, 0, 0};
   p.SetActive(false);
@@ -58,9 +60,7 @@ void BuildMilestonePopups(platform::Engine& e, SceneObject& canvas) {
   SceneObject& info = e.CreateObject("InformationPanel", &canvas);
   ui_parts::Rect(info, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   auto& ip = info.AddComponent<InformationPanel>();
-  ip.jumperInfo = &Popup(e, info, kPopups[0]);
-  ip.speedInfo = &Popup(e, info, kPopups[1]);
-  ip.incomeInfo = &Popup(e, info, kPopups[2]);
+  for (const PopupLook& look : kPopups) ip.*look.field = &Popup(e, info, look);
 }
 
 }  // namespace skipline

@@ -1,5 +1,5 @@
 // Dump fields of the runner scene's controls.
-#include "core/play_area.h"
+#include "core/input_panel.h"
 #include "platform/engine.h"
 #include "scene_utilities/move_horizontal.h"
 #include "scene_utilities/player.h"

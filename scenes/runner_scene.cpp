@@ -5,12 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "audio/audio_manager.h"
+#include "audio/game_audio_source.h"
 #include "core/game_manager.h"
 #include "core/level_asset.h"
 #include "core/level_manager.h"
-#include "core/play_area.h"
-#include "economy/cash_panel.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -23,13 +21,12 @@
 #include "scene_utilities/rotate_the_object.h"
 #include "scene_utilities/steering_input.h"
 #include "scenes/character_parts.h"
+#include "scenes/mesh_parts.h"
+#include "scenes/play_canvas.h"
 #include "scenes/runner_track.h"
 #include "scenes/scenes.h"
 #include "scenes/screens_scene.h"
 #include "scenes/tunables.h"
-#include "screens/loader.h"
-#include "screens/performance_overlay.h"
-#include "screens/upper_panel.h"
 
 namespace skipline {
 
@@ -37,44 +34,11 @@ using platform::Color;
 using platform::Engine;
 using platform::MeshShape;
 using platform::SceneObject;
-using platform::Vec2;
 using platform::Vec3;
 namespace track = runner_track;
+using mesh_parts::Mesh;
 
 namespace {
-
-SceneObject& Shape(Engine& e, SceneObject* parent, const std::string& name, MeshShape shape, Vec3 pos, Vec3 scale,
-                   Color color) {
-  SceneObject& o = e.CreateObject(name, parent);
-  o.localPosition = pos;
-  o.localScale = scale;
-  auto& r = o.AddComponent<platform::MeshRenderer>();
-  r.mesh = shape;
-  r.material.name = name;
-  r.material.color = color;
-  r.material.SetFloat("_Opacity", 1.0f);
-  return o;
-}
-
-platform::RectTransform& Ui(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
-  auto& rt = o.AddComponent<platform::RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.anchoredPosition = pos;
-  rt.sizeDelta = size;
-  return rt;
-}
-
-platform::Text& Label(Engine& e, SceneObject& parent, const char* name, const std::string& text, float size, Vec2 pos,
-                      Vec2 box) {
-  SceneObject& o = e.CreateObject(name, &parent);
-  Ui(o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, box);
-  auto& t = o.AddComponent<platform::Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.bold = true;
-  return t;
-}
 
 std::shared_ptr<platform::AnimatorController> RunnerController() {
   auto run = std::make_shared<platform::AnimationClip>();
@@ -88,16 +52,16 @@ std::shared_ptr<platform::AnimatorController> RunnerController() {
 }
 
 void BuildTrack(Engine& e) {
-  Shape(e, nullptr, "Grass", MeshShape::Plane, {0, -0.05f, track::kLength * 0.5f - 100.0f},
-        {60.0f, 1.0f, (track::kLength + 200.0f) / 10.0f}, {0.45f, 0.75f, 0.35f, 1});
-  Shape(e, nullptr, "Track", MeshShape::Plane, {0, 0, track::kLength * 0.5f - 20.0f},
-        {track::kHalfWidth * 0.2f, 1.0f, (track::kLength + 40.0f) / 10.0f}, {0.93f, 0.62f, 0.42f, 1});
+  Mesh(e, nullptr, "Grass", MeshShape::Plane, {0, -0.05f, track::kLength * 0.5f - 100.0f},
+       {60.0f, 1.0f, (track::kLength + 200.0f) / 10.0f}, {0.45f, 0.75f, 0.35f, 1});
+  Mesh(e, nullptr, "Track", MeshShape::Plane, {0, 0, track::kLength * 0.5f - 20.0f},
+       {track::kHalfWidth * 0.2f, 1.0f, (track::kLength + 40.0f) / 10.0f}, {0.93f, 0.62f, 0.42f, 1});
   for (float side : {-1.0f, 1.0f})
-    Shape(e, nullptr, "Kerb", MeshShape::Box, {side * (track::kHalfWidth + 0.25f), 0.2f, track::kLength * 0.5f - 20.0f},
-          {0.5f, 0.4f, track::kLength + 40.0f}, {0.96f, 0.96f, 0.96f, 1});
+    Mesh(e, nullptr, "Kerb", MeshShape::Box, {side * (track::kHalfWidth + 0.25f), 0.2f, track::kLength * 0.5f - 20.0f},
+         {0.5f, 0.4f, track::kLength + 40.0f}, {0.96f, 0.96f, 0.96f, 1});
   for (float z = 6.0f; z < track::kFinishZ + 60.0f; z += 8.0f)
     for (float x : {-track::kHalfWidth / 3.0f, track::kHalfWidth / 3.0f})
-      Shape(e, nullptr, "Lane Mark", MeshShape::Box, {x, 0.02f, z}, {0.3f, 0.04f, 3.0f}, {1, 1, 1, 0.9f});
+      Mesh(e, nullptr, "Lane Mark", MeshShape::Box, {x, 0.02f, z}, {0.3f, 0.04f, 3.0f}, {1, 1, 1, 0.9f});
 
   // The finish line: a chequered strip, two posts and a banner over a
   // trigger as wide as the track.
@@ -113,15 +77,15 @@ void BuildTrack(Engine& e) {
   for (int row = 0; row < 2; ++row)
     for (int k = 0; k < squares; ++k) {
       bool dark = (k + row) % 2 == 0;
-      Shape(e, &finish, "Chequer", MeshShape::Box,
-            {-track::kHalfWidth + w * (float(k) + 0.5f), 0.03f, (float(row) - 0.5f) * w}, {w, 0.05f, w},
-            dark ? Color{0.1f, 0.1f, 0.12f, 1} : Color{0.97f, 0.97f, 0.97f, 1});
+      Mesh(e, &finish, "Chequer", MeshShape::Box,
+           {-track::kHalfWidth + w * (float(k) + 0.5f), 0.03f, (float(row) - 0.5f) * w}, {w, 0.05f, w},
+           dark ? Color{0.1f, 0.1f, 0.12f, 1} : Color{0.97f, 0.97f, 0.97f, 1});
     }
   for (float side : {-1.0f, 1.0f})
-    Shape(e, &finish, "Post", MeshShape::Cylinder, {side * (track::kHalfWidth + 0.6f), 3.5f, 0}, {0.5f, 3.5f, 0.5f},
-          {0.95f, 0.95f, 0.95f, 1});
-  SceneObject& banner = Shape(e, &finish, "Banner", MeshShape::Box, {0, 7.2f, 0},
-                              {2.0f * track::kHalfWidth + 1.8f, 1.6f, 0.3f}, {0.9f, 0.2f, 0.25f, 1});
+    Mesh(e, &finish, "Post", MeshShape::Cylinder, {side * (track::kHalfWidth + 0.6f), 3.5f, 0}, {0.5f, 3.5f, 0.5f},
+         {0.95f, 0.95f, 0.95f, 1});
+  SceneObject& banner = Mesh(e, &finish, "Banner", MeshShape::Box, {0, 7.2f, 0},
+                             {2.0f * track::kHalfWidth + 1.8f, 1.6f, 0.3f}, {0.9f, 0.2f, 0.25f, 1});
   SceneObject& word = e.CreateObject("Banner Text", &banner);
   word.localPosition = {0, 0, -0.6f};
   word.localScale = {1.0f / (2.0f * track::kHalfWidth + 1.8f), 1.0f / 1.6f, 1.0f};
@@ -137,77 +101,17 @@ void BuildTrack(Engine& e) {
     SceneObject& coin = e.CreateObject("Bonus Coin");
     coin.localPosition = {lanes[(n * 2) % 3], 1.6f, z};
     coin.AddComponent<Rotate_the_object>();
-    SceneObject& disc = Shape(e, &coin, "Coin", MeshShape::Cylinder, {}, {1.3f, 0.09f, 1.3f}, {1.0f, 0.8f, 0.15f, 1});
+    SceneObject& disc = Mesh(e, &coin, "Coin", MeshShape::Cylinder, {}, {1.3f, 0.09f, 1.3f}, {1.0f, 0.8f, 0.15f, 1});
     disc.SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
   }
 }
 
 void BuildUi(Engine& e) {
-  SceneObject& canvasObj = e.CreateObject("Canvas");
-  canvasObj.AddComponent<platform::Canvas>();
-  canvasObj.AddComponent<UIScaler>();
-  canvasObj.AddComponent<PerformansIncele>();
-
-  // The whole screen takes presses and drags.
-  SceneObject& input = e.CreateObject("InputPanel", &canvasObj);
-  Ui(input, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  input.AddComponent<platform::Image>().color = {1, 1, 1, 0};
-  input.AddComponent<platform::PointerDownPanel>();
-  input.AddComponent<InputPanel>();
-  input.AddComponent<SteeringInput>();
-
-  // The top bar: 0 shows during play, 1 before it, 2 the level.
-  SceneObject& bar = e.CreateObject("TopBar", &canvasObj);
-  Ui(bar, {0, 1}, {1, 1}, {0, -90}, {0, 180});
-  bar.AddComponent<UpperPanel>();
-  SceneObject& inPlay = e.CreateObject("InPlay", &bar);
-  Ui(inPlay, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  inPlay.SetActive(false);
-  SceneObject& retry = e.CreateObject("RetryButton", &inPlay);
-  Ui(retry, {1, 0.5f}, {1, 0.5f}, {-90, -10}, {120, 120});
-  auto& retryImage = retry.AddComponent<platform::Image>();
-  retryImage.color = {1.0f, 1.0f, 1.0f, 0.9f};
-  retryImage.sprite = "UI/Retry";
-  retryImage.cornerRadius = 60.0f;
-  retry.AddComponent<platform::Button>().onClick = [] {
-    if (UpperPanel::instance) UpperPanel::instance->RetryButtonHandleEvent();
-  };
-  SceneObject& beforePlay = e.CreateObject("BeforePlay", &bar);
-  Ui(beforePlay, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  SceneObject& level = e.CreateObject("LevelText", &bar);
-  Ui(level, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {400, 100});
-  auto& levelText = level.AddComponent<platform::Text>();
-  levelText.text = "Lv. 1";
-  levelText.fontSize = 64.0f;
-  levelText.bold = true;
-
-  // The coin counter, where the victory's coins fly: 0 the number, 1 the coin.
-  SceneObject& cash = e.CreateObject("CashPanel", &canvasObj);
-  Ui(cash, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -260}, {520, 130});
-  auto& cashBack = cash.AddComponent<platform::Image>();
-  cashBack.color = {0.12f, 0.18f, 0.35f, 0.55f};
-  cashBack.cornerRadius = 65.0f;
-  cashBack.raycastTarget = false;
-  auto& panel = cash.AddComponent<CashPanel>();
-  panel.cashSendCurve = platform::KeyedCurve{{0.0f, 0.0f, 0.0f, 2.6f}, {1.0f, 1.0f, 0.0f, 0.0f}};
-  Label(e, cash, "CashText", "0", 84.0f, {40, 0}, {400, 120});
-  SceneObject& coin = e.CreateObject("CoinIcon", &cash);
-  Ui(coin, {0.0f, 0.5f}, {0.0f, 0.5f}, {70, 0}, {96, 96});
-  auto& coinImage = coin.AddComponent<platform::Image>();
-  coinImage.sprite = "UI/Coin";
-  coinImage.color = {1.0f, 0.8f, 0.15f, 1};
-  coinImage.cornerRadius = 48.0f;
-  coinImage.raycastTarget = false;
-  coin.AddComponent<Rotate_the_object>();
-
-  // The start overlay; play starts 0.3 s in or at the first press.
-  SceneObject& play = e.CreateObject("PlayArea", &canvasObj);
-  Ui(play, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  play.AddComponent<PlayArea>();
-  auto& shade = play.AddComponent<platform::Image>();
-  shade.color = {0, 0, 0, 0.25f};
-  shade.raycastTarget = false;
-  Label(e, play, "DragToSteer", "DRAG TO STEER", 90.0f, {0, 0}, {900, 140});
+  // The whole screen takes presses and drags; play starts 0.3 s in or at
+  // the first press.
+  PlayCanvas ui = BuildPlayCanvas(e, {{40, 0}, {400, 120}, "DragToSteer", "DRAG TO STEER"});
+  ui.input.AddComponent<SteeringInput>();
+  SceneObject& canvasObj = ui.canvas;
 
   // The rope game's victory screen: the finish line opens it.
   BuildVictoryUi(e, canvasObj);
@@ -248,8 +152,8 @@ void BuildRunnerScene(Engine& e) {
   SceneObject& marker = e.CreateObject("Marker", &rig);
   marker.localPosition = {0, 0.05f, track::kMarkerAhead};
   marker.AddComponent<MoveHorizontal>();
-  Shape(e, &marker, "Ring", MeshShape::Cylinder, {}, {1.8f, 0.03f, 1.8f}, {1.0f, 0.95f, 0.3f, 1});
-  Shape(e, &marker, "Dot", MeshShape::Cylinder, {0, 0.03f, 0}, {0.9f, 0.03f, 0.9f}, {0.95f, 0.45f, 0.15f, 1});
+  Mesh(e, &marker, "Ring", MeshShape::Cylinder, {}, {1.8f, 0.03f, 1.8f}, {1.0f, 0.95f, 0.3f, 1});
+  Mesh(e, &marker, "Dot", MeshShape::Cylinder, {0, 0.03f, 0}, {0.9f, 0.03f, 0.9f}, {0.95f, 0.45f, 0.15f, 1});
 
   SceneObject& camObj = e.CreateObject("Main Camera");
   camObj.tag = "MainCamera";

@@ -17,12 +17,13 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "scenes/tunables.h"
+#include "scenes/ui_parts.h"
 #include "screens/bonus.h"
 #include "screens/level_goal.h"
-#include "screens/loader.h"
 #include "screens/lose_panel.h"
 #include "screens/scene_reset.h"
 #include "screens/settings_panel.h"
+#include "screens/ui_scaler.h"
 #include "screens/victory_panel.h"
 
 namespace skipline {
@@ -32,6 +33,10 @@ using platform::Engine;
 using platform::Ref;
 using platform::SceneObject;
 using platform::Vec2;
+using ui_parts::Caption;
+using ui_parts::Fill;
+using ui_parts::Label;
+using ui_parts::Rect;
 
 namespace {
 
@@ -41,45 +46,11 @@ constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
 constexpr float kTopBarHeight = 180.0f;
 
-platform::RectTransform& Ui(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size,
-                            Vec2 pivot = {0.5f, 0.5f}) {
-  auto& rt = o.AddComponent<platform::RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.anchoredPosition = pos;
-  rt.sizeDelta = size;
-  rt.pivot = pivot;
-  return rt;
-}
-
 // An element centred on its parent's centre, offset by `pos`.
 SceneObject& Element(Engine& e, SceneObject& parent, const char* name, Vec2 pos, Vec2 size) {
   SceneObject& o = e.CreateObject(name, &parent);
-  Ui(o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+  Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
   return o;
-}
-
-platform::Image& Fill(SceneObject& o, Color color, float radius, bool catchesTaps, std::string sprite = {}) {
-  auto& img = o.AddComponent<platform::Image>();
-  img.color = color;
-  img.cornerRadius = radius;
-  img.raycastTarget = catchesTaps;
-  img.sprite = std::move(sprite);
-  return img;
-}
-
-platform::Text& Caption(SceneObject& o, const std::string& text, float size, Color color = kWhite) {
-  auto& t = o.AddComponent<platform::Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  t.bold = true;
-  return t;
-}
-
-platform::Text& Label(Engine& e, SceneObject& parent, const char* name, const std::string& text, float size, Vec2 pos,
-                      Vec2 box, Color color = kWhite) {
-  return Caption(Element(e, parent, name, pos, box), text, size, color);
 }
 
 platform::Button& Press(SceneObject& o, std::function<void()> onClick) {
@@ -91,7 +62,7 @@ platform::Button& Press(SceneObject& o, std::function<void()> onClick) {
 // Covers its parent; below the top bar when `underTopBar`.
 SceneObject& Cover(Engine& e, SceneObject& parent, const char* name, bool underTopBar) {
   SceneObject& o = e.CreateObject(name, &parent);
-  Ui(o, {0, 0}, {1, 1}, {0, 0}, {0, underTopBar ? -kTopBarHeight : 0.0f}, {0.5f, 0.0f});
+  Rect(o, {0, 0}, {1, 1}, {0, 0}, {0, underTopBar ? -kTopBarHeight : 0.0f}, {0.5f, 0.0f});
   return o;
 }
 
@@ -137,7 +108,7 @@ void BuildSettings(Engine& e, SceneObject& canvas, SceneObject* topBar) {
   if (!topBar) return;
   // The gear sits in the top bar's corner opposite the retry button.
   SceneObject& gear = e.CreateObject("SettingsButton", topBar);
-  Ui(gear, {0, 0.5f}, {0, 0.5f}, {90, -10}, {120, 120});
+  Rect(gear, {0, 0.5f}, {0, 0.5f}, {90, -10}, {120, 120});
   Fill(gear, {1, 1, 1, 0.9f}, 60.0f, true, "UI/Settings");
   Press(gear, call(&SettingsPanel::SettingsButtonHandleEvent));
 }
@@ -258,7 +229,7 @@ SceneObject& BuildVictoryUi(Engine& e, SceneObject& canvas) {
   SceneObject& score = Element(e, content, "VictoryScore", {60, 330}, {360, 160});
   Caption(score, "0", 130.0f, kGold).alignment = platform::Text::Align::MiddleLeft;
   SceneObject& coin = e.CreateObject("Coin", &score);
-  Ui(coin, {0, 0.5f}, {0, 0.5f}, {-80, 0}, {124, 124});
+  Rect(coin, {0, 0.5f}, {0, 0.5f}, {-80, 0}, {124, 124});
   Fill(coin, kGold, 0.0f, false, "UI/Coin");
 
   content.SetActive(false);
@@ -295,10 +266,10 @@ void BuildLose(Engine& e, SceneObject& canvas) {
 
 void BuildLevelGoal(Engine& e, SceneObject& topBar) {
   SceneObject& back = e.CreateObject("LevelGoalBar", &topBar);
-  Ui(back, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -62}, {300, 16});
+  Rect(back, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -62}, {300, 16});
   Fill(back, {0, 0, 0, 0.3f}, 8.0f, false);
   SceneObject& fill = e.CreateObject("Fill", &back);
-  Ui(fill, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Rect(fill, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   auto& image = Fill(fill, kGold, 8.0f, false);
   image.fillMethod = platform::Image::Fill::Horizontal;
   image.fillAmount = 0.0f;

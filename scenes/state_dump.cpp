@@ -1,5 +1,4 @@
 // The headless state dump: what a test or a balance study reads of a run.
-#include <cmath>
 
 #include "core/game_manager.h"
 #include "core/level_manager.h"
@@ -10,6 +9,8 @@
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_holder_hayalet.h"
+#include "scenes/dump_values.h"
 #include "scenes/looks_dump.h"
 #include "scenes/scenes.h"
 #include "scenes/screens_scene.h"
@@ -20,23 +21,9 @@ namespace skipline {
 
 using nlohmann::json;
 
-namespace {
-// Floats go out as the shortest decimal that reads back to the same float.
-json F(float v) {
-  if (!std::isfinite(v)) return nullptr;
-  char buf[32];
-  for (int prec = 6; prec <= 9; ++prec) {
-    std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v) break;
-  }
-  return json::parse(buf);
-}
-json V(platform::Vec3 v) { return json::array({F(v.x), F(v.y), F(v.z)}); }
-}  // namespace
-
 json DumpState(platform::Engine& e) {
   json d;
-  d["time"] = F(static_cast<float>(e.time().time));
+  d["time"] = dump::Float(static_cast<float>(e.time().time));
   d["frame"] = e.time().frameCount;
   DumpScreens(e, d);  // "scene", "level", the goal and the screens
   d["gamestate"] = std::string(GameStateName(LevelManager::gamestate));
@@ -52,7 +39,7 @@ json DumpState(platform::Engine& e) {
       roster.push_back({{"type", std::string(JumperTypeName(j->jumperType))},
                         {"level", j->level},
                         {"name", j->object().name()},
-                        {"position", V(j->object().Position())}});
+                        {"position", dump::Vector(j->object().Position())}});
       roster.back().update(DumpCharacter(j->Model()));
     }
     d["possibleJumpers"] = lm->possibleJumpers;
@@ -69,28 +56,28 @@ json DumpState(platform::Engine& e) {
     d["jumperValueDict"] = values;
     d["jumperBoolDict"] = bools;
     d["jumperObjDict"] = objs;  // roster index of each kind's representative
-    d["constantTutucuPos"] = V(lm->constantTutucuPos);
-    d["offSet"] = F(lm->offSet);
-    if (!lm->tutucuList.empty() && lm->tutucuList[0]) d["holder0"] = V(lm->tutucuList[0]->Position());
+    d["constantTutucuPos"] = dump::Vector(lm->constantTutucuPos);
+    d["offSet"] = dump::Float(lm->offSet);
+    if (!lm->tutucuList.empty() && lm->tutucuList[0]) d["holder0"] = dump::Vector(lm->tutucuList[0]->Position());
     d["sandPoolNext"] = lm->limitParticlePool;
     if (lm->particlePool) d["sandPoolSize"] = lm->particlePool->ChildCount();
   }
   d["roster"] = roster;
   if (json runner = DumpRunner(e); !runner.is_null()) d["runner"] = runner;
   if (platform::Camera* cam = e.MainCamera())
-    d["camera"] = {{"position", V(cam->object().Position())},
-                   {"euler", V(cam->object().EulerAngles())},
-                   {"fov", F(cam->fieldOfView)}};
+    d["camera"] = {{"position", dump::Vector(cam->object().Position())},
+                   {"euler", dump::Vector(cam->object().EulerAngles())},
+                   {"fov", dump::Float(cam->fieldOfView)}};
   if (RopeBend* rope = RopeBend::instance) {
-    d["ropeScaleZ"] = F(rope->object().localScale.z);
-    d["rope"] = {{"speedCoefficient", F(rope->speedCoefficient)},
-                 {"spinSpeed", F(rope->spinSpeed)},
+    d["ropeScaleZ"] = dump::Float(rope->object().localScale.z);
+    d["rope"] = {{"speedCoefficient", dump::Float(rope->speedCoefficient)},
+                 {"spinSpeed", dump::Float(rope->spinSpeed)},
                  {"jumperReady", rope->jumperReady},
-                 {"kurtosis", F(rope->kurtosis)},
-                 {"zRotation", F(rope->object().LocalEulerAngles().z)}};
+                 {"kurtosis", dump::Float(rope->kurtosis)},
+                 {"zRotation", dump::Float(rope->object().LocalEulerAngles().z)}};
   }
   d["jumpEvents"] = RopeBend::jumpEvents;
-  d["payments"] = {{"count", Jumper::paymentsMade}, {"paid", F(static_cast<float>(Jumper::coinsPaid))}};
+  d["payments"] = {{"count", Jumper::paymentsMade}, {"paid", dump::Float(static_cast<float>(Jumper::coinsPaid))}};
   int texts = 0;
   if (lm)
     for (const auto& j : lm->jumperControlList)
@@ -100,20 +87,21 @@ json DumpState(platform::Engine& e) {
   if (RopeBend::instance && lm) d["rope"]["material"] = lm->mileStoneNumberForSpeedUpgrade;
   if (UpgradePanel* up = UpgradePanel::instance) {
     json list = json::array();
-    platform::Image* bars[3] = {up->xpBarForUP1.Get(), up->xpBarForUP2.Get(), up->xpBarForUP3.Get()};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < UpgradePanel::kEntryCount; ++i) {
       json entry;
       if (platform::Text* t = up->LevelLabel(i)) entry["levelLabel"] = t->text;
       if (platform::Text* t = up->PriceLabel(i)) {
         entry["priceLabel"] = t->text;
-        entry["priceColor"] = {F(t->color.r), F(t->color.g), F(t->color.b), F(t->color.a)};
+        entry["priceColor"] = {dump::Float(t->color.r), dump::Float(t->color.g), dump::Float(t->color.b),
+                               dump::Float(t->color.a)};
       }
       entry["open"] = up->openUpg[size_t(i)];
       if (platform::SceneObject* card = up->Card(i)) {
-        if (auto* rt = card->GetComponent<platform::RectTransform>()) entry["cardY"] = F(rt->anchoredPosition.y);
+        if (auto* rt = card->GetComponent<platform::RectTransform>())
+          entry["cardY"] = dump::Float(rt->anchoredPosition.y);
         if (auto* b = card->GetComponent<platform::Button>()) entry["interactable"] = b->interactable;
       }
-      if (bars[i]) entry["barFill"] = F(bars[i]->fillAmount);
+      if (up->Bar(i)) entry["barFill"] = dump::Float(up->Bar(i)->fillAmount);
       list.push_back(entry);
     }
     d["upgrades"] = list;
@@ -122,7 +110,7 @@ json DumpState(platform::Engine& e) {
     platform::Button& b = *MergePanel::instance->mergeButton;
     d["mergeButton"] = {{"active", b.object().ActiveInHierarchy()},
                         {"interactable", b.interactable},
-                        {"scale", F(b.object().localScale.x)}};
+                        {"scale", dump::Float(b.object().localScale.x)}};
   }
   if (lm) d["mergePlan"] = lm->mergeJumperDict.Size();
   if (InformationPanel* ip = InformationPanel::instance) {
@@ -131,7 +119,8 @@ json DumpState(platform::Engine& e) {
         {"jumper", showing(ip->jumperInfo)}, {"speed", showing(ip->speedInfo)}, {"income", showing(ip->incomeInfo)}};
   }
   if (CashPanel::instance && CashPanel::instance->cashText) d["coinText"] = CashPanel::instance->cashText->text;
-  if (RopeHolderHayalet::instance) d["ghostRopeScaleZ"] = F(RopeHolderHayalet::instance->object().localScale.z);
+  if (RopeHolderHayalet::instance)
+    d["ghostRopeScaleZ"] = dump::Float(RopeHolderHayalet::instance->object().localScale.z);
   if (UpperPanel::instance)
     if (auto* label = UpperPanel::instance->object().Child(2))
       if (auto* t = label->GetComponent<platform::Text>()) d["topBar"] = t->text;
@@ -143,19 +132,21 @@ json DumpState(platform::Engine& e) {
   json analytics = json::array();
   for (const auto& ev : e.analyticsRecord().events) {
     json a = {{"event", ev.name}};
-    if (ev.hasScore) a["score"] = F(ev.score);
+    if (ev.hasScore) a["score"] = dump::Float(ev.score);
     analytics.push_back(a);
   }
   d["analytics"] = analytics;
   json sounds = json::array();
   for (const auto& p : e.audioRecord().plays)
-    sounds.push_back({{"time", F(static_cast<float>(p.time))}, {"clip", p.clip}, {"volume", F(p.volume)}});
+    sounds.push_back(
+        {{"time", dump::Float(static_cast<float>(p.time))}, {"clip", p.clip}, {"volume", dump::Float(p.volume)}});
   d["sounds"] = sounds;
   d["looks"] = DumpLooks(e);
   d["log"] = e.log().Lines();
   d["warnings"] = e.Warnings();
   // The lists above keep the latest sounds and log lines and the first
   // warnings; these count the whole run.
+  d["analyticsEvents"] = e.analyticsRecord().eventCount;
   d["soundsPlayed"] = e.audioRecord().playCount;
   d["soundsPlayedByClip"] = e.audioRecord().playsByClip;
   d["logLinesWritten"] = e.log().LinesWritten();

@@ -1,15 +1,15 @@
 // The part of the state dump that shows the ghost rope, the rope holders'
 // hands and the texts above the jumpers (money texts, level texts, crowns).
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/level_manager.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
-#include "rope/rope_holders.h"
+#include "rope/rope_holder_hayalet.h"
+#include "rope/rope_holder_player.h"
+#include "rope/rope_holder_player_ters.h"
+#include "scenes/dump_values.h"
 #include "scenes/scenes.h"
 
 namespace skipline {
@@ -18,24 +18,13 @@ using nlohmann::json;
 
 namespace {
 
-json Num(float v) {
-  if (!std::isfinite(v)) return nullptr;
-  char buf[32];
-  for (int prec = 6; prec <= 9; ++prec) {
-    std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v) break;
-  }
-  return json::parse(buf);
-}
-json Point(platform::Vec3 v) { return json::array({Num(v.x), Num(v.y), Num(v.z)}); }
-
 json Hand(const platform::Animator& a, platform::IkGoal goal) {
-  return {{"goal", Point(a.IkPosition(goal))}, {"weight", Num(a.IkPositionWeight(goal))}};
+  return {{"goal", dump::Vector(a.IkPosition(goal))}, {"weight", dump::Float(a.IkPositionWeight(goal))}};
 }
 
 template <class Holder>
 json HolderState(platform::SceneObject& o) {
-  json h = {{"position", Point(o.Position())}};
+  json h = {{"position", dump::Vector(o.Position())}};
   if (const Holder* holder = o.GetComponent<Holder>()) {
     h["ghostRope"] = holder->ghostRope;
     if (const platform::Animator* a = holder->animator.Get()) {
@@ -57,9 +46,9 @@ void DumpRopesAndTexts(platform::Engine& /*e*/, json& d) {
   if (const RopeHolderHayalet* ghost = RopeHolderHayalet::instance) {
     const platform::LineRenderer* line = ghost->Line();
     d["ghostRope"] = {{"shown", line && line->enabled},
-                      {"spinSpeed", Num(ghost->spinSpeed)},
-                      {"zRotation", Num(ghost->object().LocalEulerAngles().z)},
-                      {"kurtosis", Num(ghost->kurtosis)}};
+                      {"spinSpeed", dump::Float(ghost->spinSpeed)},
+                      {"zRotation", dump::Float(ghost->object().LocalEulerAngles().z)},
+                      {"kurtosis", dump::Float(ghost->kurtosis)}};
   }
   const LevelManager* lm = LevelManager::instance;
   if (!lm) return;
@@ -68,7 +57,7 @@ void DumpRopesAndTexts(platform::Engine& /*e*/, json& d) {
   if (!lm->tutucuList.empty() && lm->tutucuList[0])
     holders.push_back(HolderState<RopeHolderPlayer>(*lm->tutucuList[0]));
   if (lm->tutucuList.size() > 1 && lm->tutucuList[1]) {
-    d["holder1"] = Point(lm->tutucuList[1]->Position());
+    d["holder1"] = dump::Vector(lm->tutucuList[1]->Position());
     holders.push_back(HolderState<RopeHolderPlayerTers>(*lm->tutucuList[1]));
   }
   d["holders"] = holders;

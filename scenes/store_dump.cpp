@@ -2,35 +2,20 @@
 #include "scenes/store_dump.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/store_keys.h"
+#include "scenes/dump_values.h"
 
 namespace skipline {
 
 using nlohmann::json;
-
-namespace {
-// The shortest decimal that reads back to the same float; null for NaN and
-// the infinities, which JSON cannot hold.
-json FloatJson(float v) {
-  if (!std::isfinite(v)) return nullptr;
-  char buf[32];
-  for (int prec = 6; prec <= 9; ++prec) {
-    std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v) break;
-  }
-  return json::parse(buf);
-}
-}  // namespace
 
 json DumpStore(const platform::SettingsStore& store) {
   json out = json::object();
   for (const platform::StoredValue& v : store.All()) {
     json entry;
     if (v.type == platform::StoredType::Int) entry = {{"type", "int"}, {"value", v.intValue}};
-    else entry = {{"type", "float"}, {"value", FloatJson(v.floatValue)}};
+    else entry = {{"type", "float"}, {"value", dump::Float(v.floatValue)}};
     if (v.type == platform::StoredType::Float && !std::isfinite(v.floatValue))
       entry["text"] = std::isnan(v.floatValue) ? "nan" : (v.floatValue < 0 ? "-inf" : "inf");
     int slot = 0;
@@ -38,7 +23,7 @@ json DumpStore(const platform::SettingsStore& store) {
       const StoreKeys::Reading r = StoreKeys::Read(store, *row, slot);
       if (!r.problem.empty()) {
         if (row->IsInt()) entry["reads"] = static_cast<int32_t>(r.value);
-        else entry["reads"] = FloatJson(static_cast<float>(r.value));
+        else entry["reads"] = dump::Float(static_cast<float>(r.value));
       }
     }
     out[StoreKeys::Printable(v.key)] = entry;

@@ -13,7 +13,7 @@ namespace skipline {
 Bonus* Bonus::instance = nullptr;
 
 void Bonus::OnCreate() {
-  instance = this;
+  InstanceComponentOf::OnCreate();
   myAnimator = object().GetComponent<platform::Animator>();
   if (platform::SceneObject* parent = object().parent())
     if (platform::SceneObject* label = parent->Child(3)) text = label->GetComponent<platform::Text>();

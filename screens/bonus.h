@@ -4,12 +4,12 @@
 // next higher or lower zone; `state` is the multiplier it points at and
 // `multiplyCoin` what the multiplied collect pays.
 #include "platform/animation.h"
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/ui.h"
 
 namespace skipline {
 
-class Bonus : public platform::ComponentOf<Bonus> {
+class Bonus : public platform::InstanceComponentOf<Bonus> {
  public:
   static Bonus* instance;
 
@@ -26,9 +26,6 @@ class Bonus : public platform::ComponentOf<Bonus> {
   // needle is created in the frame the screen shows, so its button never
   // shows an empty or zero reward.
   void OnCreate() override;
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
   bool OnAnimationEvent(std::string_view handler) override;
 
   void IndexUp();

@@ -4,12 +4,12 @@
 // keeps them), shown as a thin bar under the top bar's level text, and the
 // pass that reaches the goal opens the victory screen. A goal that was
 // reached but not collected opens the victory screen again at the next start.
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/ui.h"
 
 namespace skipline {
 
-class LevelGoal : public platform::ComponentOf<LevelGoal> {
+class LevelGoal : public platform::InstanceComponentOf<LevelGoal> {
  public:
   static LevelGoal* instance;
 
@@ -18,10 +18,6 @@ class LevelGoal : public platform::ComponentOf<LevelGoal> {
   float victoryDelay = 0.9f;           // scene: seconds from the last pass to the screen
   platform::Ref<platform::Image> bar;  // the fill; 0 … 1 of the goal
 
-  void OnCreate() override { instance = this; }
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
   void OnStart() override;
   void VisitRefs(platform::RefVisitor& visit) override { visit(bar); }
 

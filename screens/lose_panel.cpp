@@ -1,8 +1,8 @@
 // The lose screen.
 #include "screens/lose_panel.h"
 
+#include "core/input_panel.h"
 #include "core/level_manager.h"
-#include "core/play_area.h"
 #include "platform/engine.h"
 
 namespace skipline {
@@ -10,7 +10,7 @@ namespace skipline {
 LosePanel* LosePanel::instance = nullptr;
 
 void LosePanel::OnCreate() {
-  instance = this;
+  InstanceComponentOf::OnCreate();
   if (platform::SceneObject* c2 = object().Child(2)) button = c2->GetComponent<platform::Button>();
 }
 

@@ -1,16 +1,12 @@
 #pragma once
 // The top bar: the level number and the retry button.
-#include "platform/component.h"
+#include "platform/instance_component.h"
 
 namespace skipline {
 
-class UpperPanel : public platform::ComponentOf<UpperPanel> {
+class UpperPanel : public platform::InstanceComponentOf<UpperPanel> {
  public:
   static UpperPanel* instance;
-  void OnCreate() override { instance = this; }
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
   // Child 2 shows "Lv. " and the stored level.
   void OnStart() override;
   // Loads the game scene again at once; nothing is stored.

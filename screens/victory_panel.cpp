@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/game_manager.h"
+#include "core/input_panel.h"
 #include "core/level_asset.h"
 #include "core/level_manager.h"
-#include "core/play_area.h"
 #include "economy/cash_panel.h"
 #include "platform/engine.h"
 #include "screens/bonus.h"
@@ -26,7 +26,7 @@ SceneObject* Content(const SceneObject& panel) { return panel.Child(0); }
 }  // namespace
 
 void VictoryPanel::OnCreate() {
-  instance = this;
+  InstanceComponentOf::OnCreate();
   SceneObject* content = Content(object());
   if (!content) return;
   if (SceneObject* next = content->Child(2)) {

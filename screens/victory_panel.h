@@ -8,14 +8,14 @@
 // until it opens); of the content: 1 the element that pops in, 2 the
 // multiplied collect (nextButton), whose child 2 is the plain collect
 // (collectButton, carrying its caption), 3 the score text.
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
 namespace skipline {
 
-class VictoryPanel : public platform::ComponentOf<VictoryPanel> {
+class VictoryPanel : public platform::InstanceComponentOf<VictoryPanel> {
  public:
   static VictoryPanel* instance;
 
@@ -25,9 +25,6 @@ class VictoryPanel : public platform::ComponentOf<VictoryPanel> {
 
   void OnCreate() override;
   void OnFrame() override;  // development key V
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
   void VisitRefs(platform::RefVisitor& visit) override {
     visit(nextButton);
     visit(collectButton);

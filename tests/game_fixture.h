@@ -16,14 +16,14 @@ namespace skipline::testing {
 
 class GameTest : public ::testing::Test {
  protected:
-  GameTest() : engine(Services()) {
+  explicit GameTest(uint64_t seed = 1234) : engine(Services(seed)) {
     engine.echoWarnings = false;
     RegisterDesktopAssets(engine, true, std::cerr);
     RegisterGameScenes(engine);
   }
-  static platform::EngineServices Services() {
+  static platform::EngineServices Services(uint64_t seed = 1234) {
     platform::EngineServices s;
-    s.seed = 1234;
+    s.seed = seed;
     return s;
   }
   platform::SettingsStore& store() { return engine.store(); }
@@ -44,7 +44,7 @@ class GameTest : public ::testing::Test {
       store().SetInt(GameManager::SlotLevelKey(i), level);
       ++i;
     }
-    store().SetInt(kJumperListCountKey, i);
+    store().SetInt(kJumperListCountKey.name, i);
   }
   LevelManager& lm() { return *LevelManager::instance; }
 

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   }
   auto game = platform_bench::MakeGame(7);
   platform::Engine& engine = *game;
-  engine.store().SetInt("upg2Level", speedLevel);
+  engine.store().SetInt(skipline::kUpg2LevelKey.name, speedLevel);
   platform_bench::PrimeRoster(engine.store(), jumpers);
   engine.LoadScene(skipline::kLoaderScene);
   platform_bench::Frames(engine, 600);

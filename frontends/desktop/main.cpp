@@ -12,7 +12,12 @@
 // skipline_window, which it hands a window, a screenshot or sound over to.
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "frontends/desktop/desktop_backends.h"
 #include "frontends/desktop/services_desktop.h"
@@ -21,11 +26,53 @@
 #include "frontends/headless/headless.h"
 #include "frontends/headless/pace_command.h"
 #include "frontends/headless/replay.h"
+#include "platform/printable_text.h"
 #include "platform/version.h"
 #include "scenes/scenes.h"
 #include "screens/performance_overlay.h"
 
 namespace {
+
+// Numbers on the command line are plain decimals: no sign where none is
+// meant, no hex, no spaces, nothing after the number, nothing out of range
+// wrapped round. A flag's value goes into its message as it was given.
+std::string Given(const std::string& text) { return "\"" + platform::PrintableText(text) + "\""; }
+
+bool ParseWhole(const std::string& text, uint64_t most, uint64_t& out) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  out = 0;
+  for (const char c : text) {
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (out > (most - digit) / 10) return false;
+    out = out * 10 + digit;
+  }
+  return true;
+}
+
+// [-]digits[.digits][e[+-]digits], or with digits only after the point.
+bool ParseDecimal(const std::string& text, double& out) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > start;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  bool any = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    any = digits() || any;
+  }
+  if (!any) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  if (i != text.size()) return false;
+  out = std::strtod(text.c_str(), nullptr);
+  return std::isfinite(out);
+}
 
 // The window, screenshot and sound: this program's own in the drawing
 // program; the headless one hands the command line over to it, and comes
@@ -48,12 +95,13 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string(platform::kAppVersion));
   skipline::RunOptions o;
   std::string size = "1080x1920";
-  uint64_t seed = 0;
+  std::string seedText, secondsText, fpsText;
   app.add_flag("--headless", o.headless, "Run without a window, as fast as possible");
-  app.add_option("--data-dir", o.dataDir, "Folder of the progress store (default: the user's data folder)");
-  auto* secondsOpt = app.add_option("--seconds", o.seconds, "Game seconds to run, then quit (0 to 1000000)");
-  app.add_option("--fps", o.fps, "Frames per game second of a headless run")->check(CLI::Range(1, 1000));
-  auto* seedOpt = app.add_option("--seed", seed, "Seed of the random numbers, for repeatable runs");
+  auto* dataDirOpt =
+      app.add_option("--data-dir", o.dataDir, "Folder of the progress store (default: the user's data folder)");
+  auto* secondsOpt = app.add_option("--seconds", secondsText, "Game seconds to run, then quit (0 to 1000000)");
+  auto* fpsOpt = app.add_option("--fps", fpsText, "Frames per game second of a headless run (1 to 1000)");
+  auto* seedOpt = app.add_option("--seed", seedText, "Seed of the random numbers, for repeatable runs");
   app.add_option("--script", o.scriptPath, "Timed actions for a headless run")->check(CLI::ExistingFile);
   app.add_option("--dump", o.dumpPath, "Write the state as JSON after the run");
   app.add_option("--size", size, "Screen size WxH in pixels");
@@ -62,8 +110,9 @@ int main(int argc, char** argv) {
   std::string scene = "game";
   app.add_option("--scene", scene, "The scene to play: game (the rope game) or runner");
   std::string screenshot;
+  std::vector<std::string> shotCameraText;
   std::vector<float> shotCamera;
-  app.add_option("--shot-camera", shotCamera, "For --screenshot: place the camera at X Y Z looking at TX TY TZ")
+  app.add_option("--shot-camera", shotCameraText, "For --screenshot: place the camera at X Y Z looking at TX TY TZ")
       ->expected(6);
   bool noVsync = false, overlay = false;
   app.add_option("--screenshot", screenshot, "Render offscreen after --seconds of game time and write a PNG");
@@ -80,7 +129,7 @@ int main(int argc, char** argv) {
   auto* store = app.add_subcommand("store", "Read or edit the progress store");
   std::vector<std::string> storeArgs;
   store->add_option("args", storeArgs, "list | get KEY | set KEY int|float VALUE | reset")->required();
-  store->add_option("--data-dir", o.dataDir, "Folder of the progress store");
+  auto* storeDataDirOpt = store->add_option("--data-dir", o.dataDir, "Folder of the progress store");
   store->positionals_at_end(false);
 
   // Its own options follow it (see pace_command.h).
@@ -94,25 +143,54 @@ int main(int argc, char** argv) {
     return app.exit(e);
   }
   if (*pace) return skipline::PaceCommand::Run(pace->remaining(), std::cout, std::cerr);
-  if (*seedOpt) o.seed = seed;
+  if (uint64_t seed = 0; *seedOpt) {
+    if (!ParseWhole(seedText, UINT64_MAX, seed)) {
+      std::cerr << "skipline: --seed must be a whole number from 0 to " << UINT64_MAX << ", not " << Given(seedText)
+                << "\n";
+      return 2;
+    }
+    o.seed = seed;
+  }
   // NaN and 1e20 would run for ever: only 0 … kMaxRunSeconds is taken.
-  if (std::string error; *secondsOpt && !(o.seconds >= 0 && skipline::CheckRunSeconds(o.seconds, error))) {
-    std::cerr << "skipline: --seconds must be a number of game seconds from 0 to 1000000, not "
-              << secondsOpt->as<std::string>() << "\n";
+  if (std::string error; *secondsOpt && !(ParseDecimal(secondsText, o.seconds) && o.seconds >= 0 &&
+                                          skipline::CheckRunSeconds(o.seconds, error))) {
+    std::cerr << "skipline: --seconds must be a number of game seconds from 0 to 1000000, not " << Given(secondsText)
+              << "\n";
     return 2;
   }
+  if (uint64_t fps = 0; *fpsOpt) {
+    if (!ParseWhole(fpsText, 1000, fps) || fps < 1) {
+      std::cerr << "skipline: --fps must be a whole number from 1 to 1000, not " << Given(fpsText) << "\n";
+      return 2;
+    }
+    o.fps = static_cast<int>(fps);
+  }
+  // An empty folder or file name would mean the player's own folder or no file at all.
+  const std::pair<CLI::Option*, const std::string*> named[] = {
+      {dataDirOpt, &o.dataDir},
+      {storeDataDirOpt, &o.dataDir},
+      {app.get_option("--dump"), &o.dumpPath},
+      {app.get_option("--record"), &o.recordPath},
+      {app.get_option("--screenshot"), &screenshot},
+  };
+  for (const auto& [opt, value] : named)
+    if (*opt && value->empty()) {
+      std::cerr << "skipline: " << opt->get_name() << " needs a name, not \"\"\n";
+      return 2;
+    }
   o.playScene = skipline::PlaySceneIndex(scene);
   if (o.playScene < 0) {
     std::cerr << "skipline: --scene must be game or runner, not \"" << scene << "\"\n";
     return 2;
   }
-  for (float v : shotCamera)
-    if (!std::isfinite(v) || std::fabs(v) > 1e6f) {
+  for (const std::string& text : shotCameraText)
+    if (double v = 0; !ParseDecimal(text, v) || std::fabs(v) > 1e6) {
       std::cerr << "skipline: --shot-camera takes six numbers (X Y Z TX TY TZ) within +-1000000, not";
-      for (const std::string& given : app.get_option("--shot-camera")->as<std::vector<std::string>>())
-        std::cerr << " " << given;
+      for (const std::string& given : shotCameraText) std::cerr << " " << Given(given);
       std::cerr << "\n";
       return 2;
+    } else {
+      shotCamera.push_back(static_cast<float>(v));
     }
   auto* sizeOpt = app.get_option("--size");
   const bool sizeGiven = sizeOpt->count() > 0;

@@ -67,9 +67,10 @@ int InUse(std::ostream& err, const std::string& path) {
   return 1;
 }
 
+// A link counts as there (opening the store then keeps it aside, unfollowed).
 bool FileExists(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::exists(path, ec);
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 std::unique_ptr<platform::SqliteStore> OpenStore(const std::string& path, std::ostream& err) {

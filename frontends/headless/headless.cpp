@@ -12,6 +12,7 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "frontends/headless/script.h"
+#include "platform/private_file.h"
 #include "scenes/scenes.h"
 
 namespace skipline {
@@ -105,6 +106,7 @@ class ScriptedPointer {
 }  // namespace
 
 bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err, int quality) {
+  platform::MakePrivateOutputFile(path);  // the player's stored values are in it
   std::ofstream f(path, std::ios::trunc);
   nlohmann::json state = DumpState(e);
   if (quality >= 0) state["quality"] = quality;

@@ -10,6 +10,9 @@
 #include <sstream>
 
 #include "frontends/headless/headless.h"
+#include "platform/memory_store.h"
+#include "platform/printable_text.h"
+#include "platform/private_file.h"
 #include "scenes/scenes.h"
 
 namespace skipline {
@@ -23,6 +26,12 @@ constexpr size_t kMaxLine = 1 << 20;
 std::string FloatText(float v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+  return buf;
+}
+
+std::string LongestStepText() {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(platform::Engine::kLongestStep));
   return buf;
 }
 
@@ -145,12 +154,13 @@ bool ParseScreen(const std::string& w, const std::string& h, platform::Screen& s
 }
 
 // One line of at most kMaxLine bytes; false at the end of the input or for a
-// longer line (then `tooLong` is set).
-bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+// longer line (then `tooLong` is set). `whole`: the line ended in its newline.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong, bool& whole) {
   line.clear();
   tooLong = false;
+  whole = false;
   for (int c; (c = in.get()) != EOF;) {
-    if (c == '\n') return true;
+    if (c == '\n') return whole = true;
     if (line.size() >= kMaxLine) {
       tooLong = true;
       return false;
@@ -166,6 +176,7 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
 
 bool ReplayRecorder::Start(platform::Engine& e, uint64_t seed, int playScene, std::ostream& err) {
   if (out_.is_open()) out_.close();
+  platform::MakePrivateOutputFile(path_);  // the player's stored values are in it
   out_.open(path_, std::ios::trunc);
   frame_ = 0;
   failed_ = !out_;
@@ -234,15 +245,28 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
   Recording r;
   std::string line;
   int lineNo = 0;
-  bool tooLong = false;
-  auto fail = [&](const std::string& why) {
-    error = "line " + std::to_string(lineNo) + ": " + why;
+  bool tooLong = false, whole = false;
+  bool sawSeed = false, sawScreen = false;
+  auto refuse = [&](const std::string& why) -> std::optional<Recording> {
+    error = platform::PrintableText("line " + std::to_string(lineNo) + ": " + why);
     return std::nullopt;
   };
-  bool sawSeed = false, sawScreen = false;
+  auto finish = [&]() -> std::optional<Recording> {
+    if (lineNo == 0) return refuse("the file is empty");
+    if (!sawSeed || !sawScreen) return refuse("the recording has no seed or no screen");
+    return r;
+  };
+  // A run that stopped while its recorder wrote leaves a last line cut short
+  // (the file is flushed in blocks, not in lines): without the end line, a
+  // last line that does not read is left out and the rest plays.
+  auto fail = [&](const std::string& why) -> std::optional<Recording> {
+    if (whole || r.complete || lineNo == 1) return refuse(why);
+    r.leftOut = platform::PrintableText("line " + std::to_string(lineNo) + " is cut short (" + why + ") and left out");
+    return finish();
+  };
   RecordedFrame pending;
   bool pendingUsed = false;
-  while (ReadLine(in, line, tooLong)) {
+  while (ReadLine(in, line, tooLong, whole)) {
     ++lineNo;
     if (lineNo == 1) {
       if (line != kMagic)
@@ -304,6 +328,8 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
       if (what == "frame") {
         if (w.size() != 3 || !ParseFloat(w[2], pending.dt) || pending.dt < 0.0f)
           return fail("a frame takes its length in seconds");
+        if (pending.dt > platform::Engine::kLongestStep)
+          return fail("a frame lasts at most " + LongestStepText() + " s (the game's longest step), not " + w[2]);
         r.frames.push_back(std::move(pending));
         pending = RecordedFrame{};
         pendingUsed = false;
@@ -338,11 +364,9 @@ std::optional<Recording> ReadRecording(std::istream& in, std::string& error) {
   }
   if (tooLong) {
     ++lineNo;
-    return fail("longer than " + std::to_string(kMaxLine) + " characters");
+    return refuse("longer than " + std::to_string(kMaxLine) + " characters");
   }
-  if (lineNo == 0) return fail("the file is empty");
-  if (!sawSeed || !sawScreen) return fail("the recording has no seed or no screen");
-  return r;
+  return finish();
 }
 
 // ---------------------------------------------------------------- playback
@@ -359,6 +383,7 @@ int RunReplay(const RunOptions& o, std::ostream& out, std::ostream& err) {
     err << "skipline: " << o.replayPath << ": " << error << "\n";
     return 2;
   }
+  if (!r->leftOut.empty()) err << "skipline: " << o.replayPath << ": " << r->leftOut << "\n";
   if (!r->complete)
     err << "skipline: " << o.replayPath
         << " ends without its end line (the run stopped early); playing what is there\n";

@@ -57,6 +57,7 @@ struct Recording {
   std::vector<platform::StoredValue> store;
   std::vector<RecordedFrame> frames;
   bool complete = false;  // the "end" line was there
+  std::string leftOut;    // without it: why a last line cut short was left out
 };
 
 // Writes a recording while the game runs.

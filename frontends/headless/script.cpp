@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/printable_text.h"
+
 namespace skipline {
 
 namespace {
@@ -50,7 +52,7 @@ std::optional<Script> ParseScript(std::istream& in, const std::vector<std::strin
   std::string raw;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
-    error = "script line " + std::to_string(lineNo) + ": " + why + " (\"" + Echo(raw) + "\")";
+    error = platform::PrintableText("script line " + std::to_string(lineNo) + ": " + why + " (\"" + Echo(raw) + "\")");
     return std::nullopt;
   };
   size_t total = 0;

@@ -6,6 +6,12 @@
 //
 // Port 0 (the default without --port) takes any free port. Prints the
 // address; with --seconds it stops by itself after that long.
+//
+// Any page open in the browser can send this server requests, so each one
+// that cannot be served gets its status and the server goes on: only GET
+// and HEAD (405 for the rest), only for this server's own name (421 for
+// another Host, as a page of another site would send it through a name
+// that points here), only files inside the site, also through links (403).
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -22,26 +28,66 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
 };
 
+function inside(root, file) {
+  return file === root || file.startsWith(root + path.sep);
+}
+
+function answer(res, status, text, headers = {}) {
+  if (res.headersSent) {
+    res.destroy();
+    return;
+  }
+  res.writeHead(status, { 'Content-Type': 'text/plain', ...headers }).end(text);
+}
+
 // Resolves with { server, url } once listening.
 function serve(root, port = 0, host = '127.0.0.1') {
   root = path.resolve(root);
-  const server = http.createServer((req, res) => {
+  // Links are followed only as far as the site goes: files are checked where they really are.
+  const realRoot = fs.realpathSync(root);
+  let names = [];
+  const handle = (req, res) => {
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      answer(res, 405, 'only GET and HEAD', { Allow: 'GET, HEAD' });
+      return;
+    }
+    if (!names.includes(String(req.headers.host).toLowerCase())) {
+      answer(res, 421, `this server answers to ${names.join(' and ')} only`);
+      return;
+    }
     let name;
     try {
       name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     } catch (e) {
-      res.writeHead(400).end('bad address');
+      answer(res, 400, 'bad address');
+      return;
+    }
+    if (name.includes('\0')) {
+      answer(res, 400, 'bad address');
       return;
     }
     if (name.endsWith('/')) name += 'index.html';
     const file = path.join(root, path.normalize(name));
-    if (file !== root && !file.startsWith(root + path.sep)) {
-      res.writeHead(403).end('outside the site');
+    if (!inside(root, file)) {
+      answer(res, 403, 'outside the site');
       return;
     }
+    fs.realpath(file, (linkErr, real) => {
+      if (linkErr) {
+        answer(res, 404, 'not found');
+        return;
+      }
+      if (!inside(realRoot, real)) {
+        answer(res, 403, 'outside the site');
+        return;
+      }
+      serveFile(req, res, real);
+    });
+  };
+  const serveFile = (req, res, file) => {
     fs.stat(file, (statErr, st) => {
       if (statErr || !st.isFile()) {
-        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+        answer(res, 404, 'not found');
         return;
       }
       // Always asked again, answered "not modified" when the build has not
@@ -54,7 +100,7 @@ function serve(root, port = 0, host = '127.0.0.1') {
       }
       fs.readFile(file, (err, data) => {
         if (err) {
-          res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+          answer(res, 404, 'not found');
           return;
         }
         headers['Content-Type'] = TYPES[path.extname(file)] || 'application/octet-stream';
@@ -63,10 +109,26 @@ function serve(root, port = 0, host = '127.0.0.1') {
         res.end(req.method === 'HEAD' ? undefined : data);
       });
     });
+  };
+  const server = http.createServer((req, res) => {
+    try {
+      handle(req, res);
+    } catch (e) {
+      answer(res, 500, 'the server could not answer this request');
+    }
+  });
+  // A request line or header node cannot read: 400, and the connection goes.
+  server.on('clientError', (err, socket) => {
+    if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+    else socket.destroy();
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, host, () => resolve({ server, url: `http://${host}:${server.address().port}/` }));
+    server.listen(port, host, () => {
+      const bound = server.address().port;
+      names = [...new Set([`${host}:${bound}`, `127.0.0.1:${bound}`, `localhost:${bound}`])];
+      resolve({ server, url: `http://${host}:${bound}/` });
+    });
   });
 }
 

@@ -1,10 +1,13 @@
 // The progress store on the page's localStorage (see web_store.h).
 #include "frontends/web/web_store.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
+
+#include "platform/float_bits.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -22,16 +25,30 @@ constexpr int kStoreFormat = 1;
 constexpr int64_t kTypeInt = 0;
 constexpr int64_t kTypeFloat = 1;
 
-int32_t FloatBits(float f) {
-  int32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
+// The store nests three levels ({"kv": {key: {...}}}); a text nested far
+// deeper is no store of this game, and reading it (or writing a row of it
+// back) would recurse as deep: it is kept aside before it is parsed.
+constexpr size_t kMostNesting = 32;
 
-float FloatFromBits(int32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
+// The deepest nesting of arrays and objects in a JSON text, found without
+// recursion (brackets inside strings do not count).
+size_t NestingDepth(std::string_view text) {
+  size_t depth = 0, most = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      most = std::max(most, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return most;
 }
 
 bool FitsInt32(const Json& v) {
@@ -109,9 +126,12 @@ WebStore::~WebStore() {
 void WebStore::Load(const std::string& stamp) {
   std::optional<std::string> text = slots_.read(name_);
   if (!text) return;  // a first visit
-  Json doc = Json::parse(*text, nullptr, false);
   std::string reason;
-  if (doc.is_discarded()) {
+  const bool tooDeep = NestingDepth(*text) > kMostNesting;
+  Json doc = tooDeep ? Json() : Json::parse(*text, nullptr, false);
+  if (tooDeep) {
+    reason = "nested deeper than " + std::to_string(kMostNesting) + " levels";
+  } else if (doc.is_discarded()) {
     reason = "not JSON";
   } else if (!doc.is_object() || !doc.contains("format") || !doc["format"].is_number_integer()) {
     reason = "no layout number";

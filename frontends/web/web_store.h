@@ -19,7 +19,8 @@
 //   the rows of the desktop's table: type 0 = int (ival), 1 = float (fval,
 //   with the float's bit pattern in ival, used when it agrees with fval,
 //   which restores -0, NaN and the infinities that JSON cannot hold).
-// - A damaged text (not JSON, not our layout) is kept aside under
+// - A damaged text (not JSON, not our layout, nested too deep to read
+//   without deep recursion) is kept aside under
 //   "<name>.damaged-YYYYMMDD-HHMMSS" (plus -2, -3 … if taken), with one
 //   message, and a fresh store is started. A text from a newer game
 //   (a higher format) is left alone and nothing is written over it.

@@ -8,8 +8,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include "platform/private_file.h"
 
 namespace platform {
 namespace {
@@ -62,24 +65,48 @@ bool MakePrivateFolders(const std::string& dir, std::error_code& ec) {
   return true;
 }
 
+bool PrepareDataFolder(const std::string& dir, std::string& problem, std::string& note) {
+  std::error_code ec;
+  if (!MakePrivateFolders(dir, ec)) {
+    problem = "its folder " + dir + " cannot be created (" + ec.message() + ")";
+    return false;
+  }
+  struct stat st {};
+  if (dir.empty() || ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & 022)) return true;
+  // Whoever may write the folder may put a link where a file of the game goes.
+  if (st.st_uid != ::getuid() || (st.st_mode & S_ISVTX)) {
+    problem = "its folder " + dir + " can be written by others and is not the player's own (" +
+              (st.st_uid != ::getuid() ? std::string("another user owns it") : std::string("a shared folder")) +
+              "); name a folder of your own with --data-dir";
+    return false;
+  }
+  if (::chmod(dir.c_str(), 0700) != 0) {
+    problem = "its folder " + dir + " can be written by others and cannot be narrowed (" + std::strerror(errno) + ")";
+    return false;
+  }
+  note = "the data folder " + dir + " could be written by others; it is now the player's alone (0700)";
+  return true;
+}
+
+int OpenPrivateFile(const std::string& file, int flags) {
+  return ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | flags, 0600);
+}
+
 bool MakePrivateFile(const std::string& file, std::error_code& ec) {
   ec.clear();
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = OpenPrivateFile(file, 0);
+  // A file this user may only read is still narrowed.
+  if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     // A file that exists but cannot be written (read-only) is the store's
-    // business; only a missing file that cannot be made is a failure here.
-    if (errno == ENOENT || errno == ENOTDIR) {
+    // business; a missing file that cannot be made, or a link, fails here.
+    if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) {
       ec = std::error_code(errno, std::generic_category());
       return false;
     }
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077))
-      ::chmod(file.c_str(), st.st_mode & 0700);
     return true;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077))
-    ::fchmod(fd, st.st_mode & 0700);
+  NarrowToOwner(fd);
   ::close(fd);
   return true;
 }

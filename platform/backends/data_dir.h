@@ -22,9 +22,19 @@ std::string AnalyticsFileIn(const std::string& dir);
 // 0600. Creates `dir` and its missing parents; only the folders made here
 // get 0700 (a folder that exists is left as its owner set it).
 bool MakePrivateFolders(const std::string& dir, std::error_code& ec);
+// The folder the player's files go in: created as by MakePrivateFolders. A
+// folder that others may write is narrowed to 0700 when it is this user's
+// own (`note` then says so); one of another user, or a shared folder with
+// the sticky bit (/tmp), is refused: false with `problem`.
+bool PrepareDataFolder(const std::string& dir, std::string& problem, std::string& note);
 // Creates `file` empty with mode 0600 when it is missing; an existing file of
-// this user that others may read or write is narrowed to 0600. False (with
-// `ec`) only when a missing file could not be created.
+// this user that others may read or write is narrowed to 0600. A link is
+// never followed. False (with `ec`) when a missing file could not be
+// created, and for a link (ELOOP).
 bool MakePrivateFile(const std::string& file, std::error_code& ec);
+// Opens a file of the data folder for writing (`flags` adds O_APPEND and the
+// like), created 0600, without following a link (ELOOP) and without waiting
+// on a pipe. The descriptor, or -1 with errno.
+int OpenPrivateFile(const std::string& file, int flags);
 
 }  // namespace platform

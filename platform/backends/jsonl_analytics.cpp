@@ -1,7 +1,12 @@
 // Analytics events as JSON lines in a file (see jsonl_analytics.h).
 #include "platform/backends/jsonl_analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -9,6 +14,7 @@
 #include <system_error>
 
 #include "platform/backends/data_dir.h"
+#include "platform/backends/quarantine.h"
 
 namespace platform {
 namespace {
@@ -41,18 +47,54 @@ std::string IsoUtcTime(std::chrono::system_clock::time_point t) {
 JsonLinesAnalytics::JsonLinesAnalytics(const std::string& path, std::vector<std::string>& messages)
     : path_(path), clock_([] { return std::chrono::system_clock::now(); }) {
   const std::filesystem::path file(path);
+  std::string problem, note;
+  if (file.has_parent_path() && !PrepareDataFolder(file.parent_path().string(), problem, note)) {
+    messages_.push_back("cannot open the analytics log " + path + ": " + problem +
+                        "; events are not recorded this run");
+  } else {
+    if (!note.empty()) messages_.push_back(note);
+    // A link in the log's place would have events written wherever it points.
+    if (std::string aside, error; IsLink(path)) {
+      if (MoveAside(path, {}, aside, error))
+        messages_.push_back("the analytics log " + path + " was a link; it was moved aside to " + aside +
+                            " and not followed");
+      else messages_.push_back("the analytics log " + path + " is a link and could not be moved aside (" + error + ")");
+    }
+    if (!OpenFile())
+      messages_.push_back("cannot open the analytics log " + path + " (" + std::strerror(errno) +
+                          "); events are not recorded this run");
+  }
+  messages.insert(messages.end(), messages_.begin(), messages_.end());
+}
+
+bool JsonLinesAnalytics::OpenFile() {
+  // The player's file: 0600 from the start, however the umask is set.
   std::error_code ec;
-  if (file.has_parent_path()) MakePrivateFolders(file.parent_path().string(), ec);
-  // The player's file: 0600, however the umask is set.
-  if (!ec && MakePrivateFile(path, ec)) {
-    file_ = std::fopen(path.c_str(), "a");
-    if (!file_) ec = std::error_code(errno, std::generic_category());
+  if (!MakePrivateFile(path_, ec)) {
+    errno = ec.value();
+    return false;
   }
+  const int fd = OpenPrivateFile(path_, O_APPEND);
+  if (fd < 0) return false;
+  struct stat st {};
+  regular_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);  // a device (/dev/full) is never rotated
+  size_ = regular_ ? static_cast<uint64_t>(st.st_size) : 0;
+  file_ = ::fdopen(fd, "a");
   if (!file_) {
-    messages_.push_back("cannot open the analytics log " + path + " (" + ec.message() +
-                        "); events are not recorded this run");
-    messages.push_back(messages_.back());
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
   }
+  return true;
+}
+
+bool JsonLinesAnalytics::Rotate() {
+  std::fclose(file_);
+  file_ = nullptr;
+  // rename() replaces the old log (a link there too, never what it points to).
+  if (std::rename(path_.c_str(), (path_ + ".1").c_str()) != 0) return false;
+  return OpenFile();
 }
 
 JsonLinesAnalytics::~JsonLinesAnalytics() {
@@ -76,13 +118,17 @@ void JsonLinesAnalytics::GameFinished(float score) {
 
 void JsonLinesAnalytics::WriteLine(const std::string& line) {
   if (!file_) return;
-  const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+  const bool rotated = regular_ && size_ > 0 && size_ + line.size() + 1 > rotateBytes_ ? Rotate() : true;
+  const bool written = rotated && std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
                        std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
-  if (written) return;
+  if (written) {
+    size_ += line.size() + 1;
+    return;
+  }
   const int error = errno;
   // A half-written line may be on disk now; appending more after it would
   // glue two events together, so the log stops here for this run.
-  std::fclose(file_);
+  if (file_) std::fclose(file_);
   file_ = nullptr;
   messages_.push_back("cannot write to the analytics log " + path_ + " (" + std::strerror(error) +
                       "); further events are not recorded this run");

@@ -8,7 +8,12 @@
 // the same float; a NaN or infinite score is written as null (JSON has no
 // such numbers). A file that cannot be opened or written costs one message;
 // the events are then dropped, and play goes on.
+//
+// The log is the player's alone: 0600, never followed through a link (a link
+// in its place is moved aside, with a message). Past kRotateBytes it starts
+// afresh, the old log kept as <file>.1 (one old log; the one before goes).
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -41,11 +46,22 @@ class JsonLinesAnalytics final : public AnalyticsSink {
   // Tests pin the clock; the default is the system clock.
   void SetClock(Clock clock) { clock_ = std::move(clock); }
 
+  static constexpr uint64_t kRotateBytes = 1 << 20;
+  // Tests rotate sooner.
+  void SetRotateBytes(uint64_t bytes) { rotateBytes_ = bytes; }
+
  private:
   void WriteLine(const std::string& line);
+  // Opens the file for appending; false with errno.
+  bool OpenFile();
+  // Starts a fresh file, the full one kept as <file>.1; false with errno.
+  bool Rotate();
 
   std::string path_;
   std::FILE* file_ = nullptr;
+  uint64_t size_ = 0;  // bytes in the file
+  bool regular_ = false;
+  uint64_t rotateBytes_ = kRotateBytes;
   Clock clock_;
   std::vector<std::string> messages_;
   std::function<void(const std::string&)> handler_;

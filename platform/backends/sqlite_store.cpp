@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <system_error>
 
 #include "platform/backends/data_dir.h"
+#include "platform/backends/quarantine.h"
+#include "platform/float_bits.h"
 
 namespace platform {
 namespace {
@@ -28,20 +31,9 @@ namespace fs = std::filesystem;
 constexpr int kStoreFormat = 1;
 constexpr int64_t kTypeInt = 0;
 constexpr int64_t kTypeFloat = 1;
-// The side files SQLite may keep next to the store; a damaged store moves
-// with all of them, or a fresh file would replay the old log.
-constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
-// The claim of a running game (see Open()).
-constexpr const char* kLockSuffix = ".lock";
-
 bool IsDamage(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-bool IsNotWritable(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
 }
 
 bool IsLockedByOther(int rc) {
@@ -50,23 +42,6 @@ bool IsLockedByOther(int rc) {
 }
 
 bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
-
-int32_t FloatBits(float f) {
-  int32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
-float FloatFromBits(int32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-bool PathExists(const std::string& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
 
 // "file:" URIs need %, ?, # and friends escaped; the rest of a path is kept.
 std::string UriEscape(const std::string& path) {
@@ -84,26 +59,9 @@ std::string UriEscape(const std::string& path) {
   return out;
 }
 
-std::string LocalStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- opening
-
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::vector<std::string>& messages,
-                                               bool claim) {
-  std::unique_ptr<SqliteStore> store(new SqliteStore(path));
-  store->OpenFile(claim);
-  messages.insert(messages.end(), store->messages_.begin(), store->messages_.end());
-  return store;
-}
 
 SqliteStore::~SqliteStore() {
   if (healthy_ && (!dirty_.empty() || clearAll_)) Commit();
@@ -111,83 +69,24 @@ SqliteStore::~SqliteStore() {
   if (lockFd_ >= 0) ::close(lockFd_);  // the claim goes with it
 }
 
-bool SqliteStore::Claimed(const std::string& path) {
-  const int fd = ::open((path + kLockSuffix).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return held;
-}
-
-// The claim is a lock on a file of its own, so that it is independent of
-// SQLite's locks and goes with the process however it ends. A short wait
-// lets `skipline store` finish a look at the lock.
-bool SqliteStore::Claim() {
-  const std::string lockPath = path_ + kLockSuffix;
-  std::error_code ec;
-  MakePrivateFile(lockPath, ec);
-  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lockFd_ < 0) return true;  // no lock file can be made (read-only folder): the store's own checks follow
-  for (int attempt = 0; attempt < 25; ++attempt) {
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return true;  // no locking here: go on without
-    ::usleep(20000);
-  }
-  ::close(lockFd_);
-  lockFd_ = -1;
-  return false;
-}
-
-void SqliteStore::OpenFile(bool claim) {
-  if (path_.empty()) return FailOpen("no file name was given");
-  const fs::path file(path_);
-  std::error_code ec;
-  if (file.has_parent_path() && !MakePrivateFolders(file.parent_path().string(), ec))
-    return FailOpen("its folder " + file.parent_path().string() + " cannot be created (" + ec.message() + ")");
-  if (fs::is_directory(file, ec)) return FailOpen("a folder is in the way (the path names a folder, not a file)");
-  if (claim && !Claim()) {
-    inUse_ = true;
-    healthy_ = false;
-    if (PathExists(path_) && OpenReadOnly("", true) == Outcome::ReadOnly) return;
-    cache_.clear();
-    Report("the progress store " + path_ +
-           " is in use by another running Skipline; this game starts from a fresh progress in memory and saves "
-           "nothing, so that the two never mix");
-    return;
-  }
-  // The player's progress is theirs alone: the file (and the log SQLite
-  // keeps beside it, which takes the file's mode) is 0600.
-  MakePrivateFile(path_, ec);
-  for (const char* side : kSideFiles)
-    if (PathExists(path_ + side)) MakePrivateFile(path_ + side, ec);
-
-  std::string reason;
-  Outcome outcome = TryOpen(reason);
-  if (outcome == Outcome::Damaged) {
-    CloseDb(false);
-    std::string aside, moveError;
-    if (!MoveAside(aside, moveError)) {
-      healthy_ = false;
-      Report("the progress store " + path_ + " is damaged (" + reason + ") and could not be moved aside (" + moveError +
-             "); it is left as it is, and progress is kept in memory and will not be saved this run");
-      return;
-    }
-    damagedCopy_ = aside;
-    Report("the progress store " + path_ + " was damaged (" + reason + "); it was moved aside to " + aside +
-           " and a fresh store was started");
-    outcome = TryOpen(reason);
-  }
-  if (outcome == Outcome::Failed && IsNotWritable(lastRc_) && PathExists(path_)) outcome = OpenReadOnly(reason);
-  if (outcome == Outcome::Failed || outcome == Outcome::Damaged) return FailOpen(reason);
-  if (outcome == Outcome::Ok) loaded_ = true;
-}
-
 SqliteStore::Outcome SqliteStore::TryOpen(std::string& reason) {
   CloseDb(false);
   cache_.clear();
   dirty_.clear();
+  // Made 0600 before SQLite sees it (also the fresh file after a damaged one
+  // went aside); whatever SQLite creates itself while opening is 0600 too.
+  std::error_code ec;
+  MakePrivateFile(path_, ec);
+  const mode_t umask = ::umask(077);
+  Outcome outcome = TryOpenPrivate(reason);
+  ::umask(umask);
+  return outcome;
+}
+
+SqliteStore::Outcome SqliteStore::TryOpenPrivate(std::string& reason) {
   lastRc_ =
-      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+      sqlite3_open_v2(path_.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (lastRc_ != SQLITE_OK) {
     reason = DbError(lastRc_);
     CloseDb(false);
@@ -218,8 +117,9 @@ SqliteStore::Outcome SqliteStore::OpenReadOnly(const std::string& whyNotWritable
   for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
     CloseDb(false);
     const std::string uri = "file:" + UriEscape(path_) + query;
-    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_open_v2(uri.c_str(), &db_,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK)
       continue;
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
     std::string loadReason;
@@ -481,50 +381,6 @@ bool SqliteStore::Prepare(std::string& reason) {
     }
   }
   return true;
-}
-
-bool SqliteStore::MoveAside(std::string& aside, std::string& error) {
-  const std::string base = path_ + ".damaged-" + LocalStamp();
-  std::string target;
-  for (int n = 1; n < 1000 && target.empty(); ++n) {
-    std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
-    bool taken = PathExists(candidate);
-    for (const char* side : kSideFiles) taken = taken || PathExists(candidate + side);
-    if (!taken) target = candidate;
-  }
-  if (target.empty()) {
-    error = "every name like " + base + " is taken";
-    return false;
-  }
-  std::error_code ec;
-  fs::rename(path_, target, ec);
-  if (ec) {
-    error = ec.message();
-    return false;
-  }
-  for (const char* side : kSideFiles) {
-    if (!PathExists(path_ + side)) continue;
-    fs::rename(path_ + side, target + side, ec);
-    // A log left next to a fresh file would be replayed into it: when it
-    // cannot move, it must go.
-    if (ec && !fs::remove(path_ + side, ec)) {
-      error = "the file was moved to " + target + ", but " + path_ + side + " could not be moved or removed (" +
-              ec.message() + ")";
-      return false;
-    }
-  }
-  aside = target;
-  return true;
-}
-
-void SqliteStore::FailOpen(const std::string& reason) {
-  CloseDb(false);
-  cache_.clear();
-  dirty_.clear();
-  healthy_ = false;
-  loaded_ = false;
-  Report("cannot open the progress store " + path_ + ": " + reason +
-         "; progress is kept in memory and will not be saved this run");
 }
 
 // ---------------------------------------------------------------- reading

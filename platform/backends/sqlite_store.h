@@ -19,6 +19,11 @@
 // - A damaged file (not a database, corrupt, failing the quick check, not our
 //   layout) is moved aside as <file>.damaged-YYYYMMDD-HHMMSS (local time, plus
 //   -2, -3 … if taken), with its -wal/-shm/-journal, and a fresh file started.
+// - A link (or a device) in the place of the file is never followed: it goes
+//   aside the same way; one in the place of a side file or of the lock goes
+//   aside alone. Every file the store makes is 0600 from the start, and a
+//   data folder others may write is narrowed to 0700, or refused when it is
+//   not the player's own (see PrepareDataFolder()).
 // - A row the game cannot read (unknown type code, NULL key, value of the wrong
 //   kind or out of range) is skipped with one message and left in the file as
 //   it is: one odd row is no reason to set aside the rest of the progress.
@@ -113,7 +118,9 @@ class SqliteStore final : public SettingsStore {
   explicit SqliteStore(std::string path) : path_(std::move(path)) {}
   void OpenFile(bool claim);
   bool Claim();
+  void KeepOddFileAside(const std::string& file, const char* what);
   Outcome TryOpen(std::string& reason);
+  Outcome TryOpenPrivate(std::string& reason);
   Outcome OpenReadOnly(const std::string& whyNotWritable, bool inUse = false);
   Outcome CheckAndLoad(bool writable, std::string& reason);
   Outcome LoadRows(std::string& reason);

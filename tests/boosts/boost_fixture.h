@@ -16,6 +16,7 @@ namespace skipline::testing {
 
 class BoostTest : public GameTest {
  protected:
+  using GameTest::GameTest;
   static constexpr float kDt = 1.0f / 60.0f;
 
   AwardHolder& holder() { return *AwardHolder::instance; }

@@ -38,13 +38,25 @@ TEST_F(Balloons, AFlightNobodyTapsLasts20SecondsAloneAndTheNextFollows3SecondsLa
   EXPECT_NEAR(start, 3.0 + kDt, 2 * kDt) << "a little more than 3 s after the holder's first frame";
   platform::SceneObject* first = Balloon();
   std::set<float> xs;
+  int halfway = 0;
   while (Flying()) {
     ASSERT_EQ(Balloon(), first) << "no second balloon while one flies";
     ASSERT_EQ(ActiveBalloons(), 1);
     ASSERT_EQ(holder().triggerTimer, 0.0f);
     xs.insert(first->localPosition.x);
+    // Eased out: fast at first, slow at the end. Half the time covers three
+    // quarters of the flight parameter, at the curves' place for it.
+    const double flown = (engine.time().time - start) / 20.0;
+    if (std::fabs(flown - 0.5) < 0.5 * kDt / 20.0) {
+      ++halfway;
+      const float t = holder().flight.timeElapse;
+      EXPECT_NEAR(t, 0.75f, 0.002f);
+      EXPECT_FLOAT_EQ(first->localPosition.x, 400.0f * holder().curve.Evaluate(t));
+      EXPECT_FLOAT_EQ(first->localPosition.y, 100.0f * holder().curve1.Evaluate(t));
+    }
     engine.Frame(kDt);
   }
+  EXPECT_EQ(halfway, 1);
   const double end = engine.time().time;
   EXPECT_NEAR(end - start, 20.0, 2 * kDt);
   EXPECT_FALSE(first->ActiveSelf()) << "hidden at the end";
@@ -223,7 +235,7 @@ TEST_P(FlightPlace, TheWholeFlightCrossesTheSkyAboveTheRowWithinReach) {
     store().SetInt(GameManager::SlotKey(i), i % 7);
     store().SetInt(GameManager::SlotLevelKey(i), 1);
   }
-  store().SetInt(kJumperListCountKey, n);
+  store().SetInt(kJumperListCountKey.name, n);
   BootGame();
   ASSERT_TRUE(WaitForFlight());
   // The highest point of the row on screen: the top of a jumper's head.

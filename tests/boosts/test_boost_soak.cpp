@@ -1,22 +1,30 @@
-// Half an hour of the simple autoplayer, who also catches every balloon it
-// can: the boosts' own invariants hold at every second beside the row's.
+// Six minutes of the simple autoplayer, who also catches every balloon it
+// can, on several random paths: the boosts' own invariants hold at every
+// frame beside the row's, the frames that load a scene (levels won and
+// lost) included.
 #include <cmath>
 
 #include "boost_fixture.h"
 #include "platform/animation.h"
-#include "rope/rope_holders.h"
+#include "rope/rope_holder_hayalet.h"
 
 namespace skipline::testing {
 namespace {
 
-TEST_F(BoostTest, HalfAnHourOfAutoplayCatchesEveryKindAndKeepsTheBoostsSound) {
+class BoostSoak : public BoostTest, public ::testing::WithParamInterface<uint64_t> {
+ protected:
+  BoostSoak() : BoostTest(GetParam()) {}
+};
+
+TEST_P(BoostSoak, AutoplayCatchesEveryKindAndKeepsTheBoostsSound) {
   Boot();
   RunUntil(0.3);  // the loader opens the game scene at 0.2 s
   int caught0[3];
   for (int k = 0; k < 3; ++k) caught0[k] = BoostBaloonController::caught[k];
   int lengthened = 0, fresh = 0;
   bool wasActive[3] = {false, false, false};
-  for (int frame = 0; frame < 30 * 60 * 60; ++frame) {
+  const int loads0 = engine.SceneLoadCount();
+  for (int frame = 0; frame < 6 * 60 * 60; ++frame) {
     AutoplayStep(engine);
     engine.Frame(kDt);
     AwardHolder& h = holder();
@@ -27,7 +35,8 @@ TEST_F(BoostTest, HalfAnHourOfAutoplayCatchesEveryKindAndKeepsTheBoostsSound) {
       if (*f.active && wasActive[k] && *f.timer <= kDt * 1.01f && *f.max > 10.0f) ++lengthened;
       wasActive[k] = *f.active;
     }
-    if (frame % 60 != 0) continue;
+    SCOPED_TRACE("at " + std::to_string(engine.time().time) + " s, after " + std::to_string(engine.SceneLoadCount()) +
+                 " scene loads");
     ASSERT_LE(ActiveBalloons(), 1) << "one balloon at a time";
     ASSERT_LE(h.triggerTimer, h.startingDuration + kDt);
     ASSERT_TRUE(h.startingDuration == 3.0f || h.startingDuration == 15.0f);
@@ -67,17 +76,19 @@ TEST_F(BoostTest, HalfAnHourOfAutoplayCatchesEveryKindAndKeepsTheBoostsSound) {
     ASSERT_TRUE(std::isfinite(GameManager::TotalCoin()));
     ASSERT_GE(GameManager::TotalCoin(), 0.0f);
   }
+  EXPECT_GT(engine.SceneLoadCount() - loads0, 2) << "levels ended and the scene loaded again";
   int caught = 0;
   for (int k = 0; k < 3; ++k) {
-    EXPECT_GT(BoostBaloonController::caught[k] - caught0[k], 15) << "kind " << k;
+    EXPECT_GT(BoostBaloonController::caught[k] - caught0[k], 0) << "kind " << k;
     caught += BoostBaloonController::caught[k] - caught0[k];
   }
   // A catch about every 15 s; with a boost of 10 s every catch is a fresh start.
-  EXPECT_GT(caught, 100);
+  EXPECT_GT(caught, 15);
   EXPECT_EQ(fresh, caught);
   EXPECT_EQ(lengthened, 0);
   EXPECT_EQ(Sounds("Pop"), caught);
 }
+INSTANTIATE_TEST_SUITE_P(Seeds, BoostSoak, ::testing::Values(1, 8, 12, 1234, 20260101));
 
 }  // namespace
 }  // namespace skipline::testing

@@ -5,7 +5,8 @@
 #include "boost_fixture.h"
 #include "economy/upgrade_panel.h"
 #include "platform/animation.h"
-#include "rope/rope_holders.h"
+#include "rope/rope_holder_hayalet.h"
+#include "rope/rope_holder_player.h"
 
 namespace skipline::testing {
 namespace {
@@ -19,7 +20,7 @@ class Boosts : public BoostTest {
       store().SetInt(GameManager::SlotKey(i), i % 7);
       store().SetInt(GameManager::SlotLevelKey(i), 1);
     }
-    store().SetInt(kJumperListCountKey, n);
+    store().SetInt(kJumperListCountKey.name, n);
   }
   std::vector<float> AnimatorSpeeds() {
     std::vector<float> v;

@@ -6,6 +6,7 @@
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_holder_hayalet.h"
 #include "tests/game_fixture.h"
 
 namespace skipline::testing {
@@ -148,7 +149,7 @@ TEST_P(RowGeometry, EveryRosterSizeGetsItsPlacement) {
     store().SetInt(GameManager::SlotKey(i), i % kJumperTypeCount);
     store().SetInt(GameManager::SlotLevelKey(i), 1);
   }
-  store().SetInt(kJumperListCountKey, c.n);
+  store().SetInt(kJumperListCountKey.name, c.n);
   BootGame();
   Frames(2);
   ASSERT_EQ(lm().jumperControlList.size(), size_t(c.n));
@@ -242,7 +243,7 @@ class StoredRosterOutOfRange : public GameTest, public ::testing::WithParamInter
 
 TEST_P(StoredRosterOutOfRange, IsClampedWithAMessageAndNotRewritten) {
   const BadRoster c = GetParam();
-  store().SetInt(kJumperListCountKey, c.count);
+  store().SetInt(kJumperListCountKey.name, c.count);
   store().SetInt("slot_0", c.slot0Type);
   store().SetInt("slot_0_level", c.slot0Level);
   Boot();
@@ -251,7 +252,7 @@ TEST_P(StoredRosterOutOfRange, IsClampedWithAMessageAndNotRewritten) {
   EXPECT_EQ(lm().jumperControlList[0]->jumperType, c.expectType);
   EXPECT_EQ(lm().jumperControlList[0]->level, c.expectLevel);
   EXPECT_FALSE(engine.Warnings().empty());
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), c.count) << "the store is not silently rewritten";
+  EXPECT_EQ(store().GetInt(kJumperListCountKey.name), c.count) << "the store is not silently rewritten";
   EXPECT_EQ(store().GetInt("slot_0"), c.slot0Type);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, StoredRosterOutOfRange,
@@ -268,7 +269,7 @@ TEST_F(GameTest, KeyYRaisesTheStoredCountForTheNextLoad) {
     engine.input().PressKey(platform::Key::Y);
     Frames(1);
   }
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), 9);
+  EXPECT_EQ(store().GetInt(kJumperListCountKey.name), 9);
   EXPECT_EQ(lm().jumperControlList.size(), 1u) << "the row changes only at the next load";
   engine.ReloadActiveScene();
   Frames(2);

@@ -51,7 +51,7 @@ class MergeRace : public GameTest {
     EXPECT_EQ(lm().jumperList.size(), size_t(n)) << when;
     EXPECT_EQ(lm().possibleJumpers, n + lm().jumperAddInt) << when << ": places counted for the shop";
     EXPECT_LE(lm().possibleJumpers, 8) << when;
-    EXPECT_EQ(store().GetInt(kJumperListCountKey), n) << when << ": the stored count lags the row";
+    EXPECT_EQ(store().GetInt(kJumperListCountKey.name), n) << when << ": the stored count lags the row";
     for (int i = 0; i < n; ++i) {
       const Jumper& j = *lm().jumperControlList[size_t(i)];
       EXPECT_EQ(store().GetInt(GameManager::SlotKey(i)), int(j.jumperType)) << when << " slot " << i;

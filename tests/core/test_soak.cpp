@@ -72,8 +72,8 @@ std::string Broken(platform::Engine& e, const Snapshot& before, const Snapshot& 
     why << "places counted " << lm.possibleJumpers << " for a row of " << n << " and " << lm.jumperAddInt
         << " waiting; ";
   platform::SettingsStore& s = e.store();
-  if (s.GetInt(kJumperListCountKey) != n)
-    why << "stored count " << s.GetInt(kJumperListCountKey) << " for a row of " << n << "; ";
+  if (s.GetInt(kJumperListCountKey.name) != n)
+    why << "stored count " << s.GetInt(kJumperListCountKey.name) << " for a row of " << n << "; ";
   for (int i = 0; i < n; ++i) {
     const Jumper* j = lm.jumperControlList[size_t(i)].Get();
     if (!j) {

@@ -153,12 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Stored{"upg1Level", false, 0, 1, true}, Stored{"upg2Cost", false, -7, 1, true},
                       Stored{"upg3Cost", false, 0, 1, true}, Stored{"upg3Cost", true, 40, 40, true},
                       Stored{"slot_2", true, 4, 4, true}, Stored{"slot_2_level", true, 3.75, 3, true},
-                      Stored{"slot_2_level", true, kNaN, 1, true}),
+                      Stored{"slot_2_level", true, kNaN, 1, true},
+                      // NaN reads as the key's fallback, which is not the range's end here.
+                      Stored{"previousLevel", true, kNaN, 1, true}, Stored{"brickIndex", true, kNaN, 0, true}),
     [](const ::testing::TestParamInfo<Stored>& p) { return "case" + std::to_string(p.index); });
 
 TEST_F(GameTest, AFloatCountBuildsItsRowAndAnIntCoinTotalIsKeptByThePayment) {
   PrimeRoster({{0, 1}, {1, 1}, {2, 1}});
-  store().SetFloat(kJumperListCountKey, 3.0f);
+  store().SetFloat(kJumperListCountKey.name, 3.0f);
   store().SetInt("totalCoin", 500);
   Boot();
   RunUntil(6.0);
@@ -186,16 +188,16 @@ TEST_F(GameTest, AnOutOfRangeSoundLevelIsSilent) {
 
 TEST_F(GameTest, ADevelopmentKeyStepsAFloatCountOnFromItsNumber) {
   PrimeRoster({{0, 1}, {1, 1}, {2, 1}});
-  store().SetFloat(kJumperListCountKey, 3.0f);
+  store().SetFloat(kJumperListCountKey.name, 3.0f);
   Boot();
   RunUntil(0.5);
   engine.input().PressKey(platform::Key::Y);
   Frames(1);
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), 4);
-  store().SetInt(kJumperListCountKey, kIntMax);
+  EXPECT_EQ(store().GetInt(kJumperListCountKey.name), 4);
+  store().SetInt(kJumperListCountKey.name, kIntMax);
   engine.input().PressKey(platform::Key::Y);
   Frames(1);
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), kIntMax) << "stops at the largest int";
+  EXPECT_EQ(store().GetInt(kJumperListCountKey.name), kIntMax) << "stops at the largest int";
 }
 
 // Prices and levels at the end of the int: a purchase keeps them there, and

@@ -37,11 +37,13 @@ TEST_F(StoredValuesRun, AKeyThatIsNotUtf8IsShownEscapedByTheDumpAndTheList) {
   Prime([](platform::SqliteStore& s) {
     s.SetInt("bad\xff\xfekey", 7);
     s.SetInt("ok\xc3\xa9", 2);
+    s.SetInt("csi\xc2\x9bkey", 3);  // U+009B, a terminal's escape
   });
   json d = Play(0.5);
   ASSERT_TRUE(d.is_object()) << last.output;
   EXPECT_EQ(d["store"]["bad\\xff\\xfekey"]["value"], 7);
   EXPECT_EQ(d["store"]["ok\xc3\xa9"]["value"], 2) << "valid UTF-8 stays as it is";
+  EXPECT_EQ(d["store"]["csi\\xc2\\x9bkey"]["value"], 3) << "but for the controls";
   GameRun list = Store("list");
   EXPECT_EQ(list.exitCode, 0);
   EXPECT_NE(list.output.find("bad\\xff\\xfekey\tint\t7\n"), std::string::npos) << list.output;

@@ -150,7 +150,7 @@ TEST_F(Shop, TheFirstJumperJoinsAtTheNextPassAndMergesIntoLevelTwo) {
   ASSERT_EQ(lm().jumperControlList.size(), 2u);
   EXPECT_EQ(lm().jumperControlList[1]->jumperType, JumperType::TypeA) << "inserted at position 1";
   EXPECT_FLOAT_EQ(lm().jumperList[1]->Position().x, entry0.x + 30.0f);
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), 2);
+  EXPECT_EQ(store().GetInt(kJumperListCountKey.name), 2);
   EXPECT_EQ(store().GetInt("slot_1"), 0);
   EXPECT_EQ(store().GetInt("slot_1_level"), 1);
   const auto& log = engine.log().Lines();
@@ -168,12 +168,12 @@ TEST_F(Shop, TheFirstJumperJoinsAtTheNextPassAndMergesIntoLevelTwo) {
   Buy("merge");
   const double pressed = engine.time().time;
   Frames(1);
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), 1) << "the merged row is stored at the press";
+  EXPECT_EQ(store().GetInt(kJumperListCountKey.name), 1) << "the merged row is stored at the press";
   EXPECT_EQ(store().GetInt("slot_0_level"), 2);
   RunUntil(pressed + 0.63);
   ASSERT_EQ(lm().jumperControlList.size(), 1u);
   EXPECT_EQ(lm().jumperControlList[0]->level, 2);
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), 1);
+  EXPECT_EQ(store().GetInt(kJumperListCountKey.name), 1);
   EXPECT_EQ(store().GetInt("slot_0"), 0);
   EXPECT_EQ(store().GetInt("slot_0_level"), 2);
   EXPECT_EQ(lm().possibleJumpers, 1);
@@ -198,7 +198,7 @@ TEST_F(Shop, TheWorkedMergeExampleEndsAsDescribed) {
   EXPECT_FALSE(extras[1]);
   EXPECT_EQ(first->level, 3);
   ASSERT_EQ(lm().jumperControlList.size(), 2u);
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), 2);
+  EXPECT_EQ(store().GetInt(kJumperListCountKey.name), 2);
   EXPECT_EQ(store().GetInt("slot_0"), 0);
   EXPECT_EQ(store().GetInt("slot_0_level"), 3);
   EXPECT_EQ(store().GetInt("slot_1"), 1);
@@ -305,7 +305,7 @@ TEST_F(Shop, AJumperBoughtJustBeforeQuittingJoinsAfterTheNextStart) {
   BootGame();
   RunUntil(0.5);
   Buy("upgrade.jumper");
-  EXPECT_EQ(store().GetInt(kWaitingJumpersKey), 1);
+  EXPECT_EQ(store().GetInt(kWaitingJumpersKey.name), 1);
   engine.Quit();
   // The next run: same store, a new scene.
   engine.ReloadActiveScene();
@@ -314,8 +314,8 @@ TEST_F(Shop, AJumperBoughtJustBeforeQuittingJoinsAfterTheNextStart) {
   EXPECT_EQ(lm().possibleJumpers, 2);
   RunUntil(engine.time().time + 5.0);  // a real rope pass
   EXPECT_EQ(lm().jumperControlList.size(), 2u);
-  EXPECT_EQ(store().GetInt(kWaitingJumpersKey), 0);
-  EXPECT_EQ(store().GetInt(kJumperListCountKey), 2);
+  EXPECT_EQ(store().GetInt(kWaitingJumpersKey.name), 0);
+  EXPECT_EQ(store().GetInt(kJumperListCountKey.name), 2);
 }
 
 TEST_F(Shop, HalfAnHourOfAutoplayKeepsTheRosterAndTheCoinsSound) {
@@ -342,7 +342,7 @@ TEST_F(Shop, HalfAnHourOfAutoplayKeepsTheRosterAndTheCoinsSound) {
   EXPECT_GT(RopeBend::jumpEvents - events0, 1000) << "the rope kept re-arming";
   // The stored roster is the row.
   Settle();
-  const int n = store().GetInt(kJumperListCountKey);
+  const int n = store().GetInt(kJumperListCountKey.name);
   ASSERT_EQ(size_t(n), lm().jumperControlList.size());
   for (int i = 0; i < n; ++i) {
     EXPECT_EQ(store().GetInt(GameManager::SlotKey(i)), int(lm().jumperControlList[size_t(i)]->jumperType));

@@ -415,6 +415,29 @@ TEST_F(EngineTest, AnimatorFiresEventsOnceAndFollowsItsStates) {
   EXPECT_EQ(a->CurrentState(), "Jump");
 }
 
+TEST_F(EngineTest, ALoopingClipTakesAStepOfManyPlaysAtOnce) {
+  SceneObject* model = nullptr;
+  Load([&](Engine& e) {
+    auto spin = std::make_shared<AnimationClip>(AnimationClip{"Spin", 1.0f, true, {{0.25f, "Beat"}}, {}});
+    auto c = std::make_shared<AnimatorController>();
+    c->states = {{"Spin", spin, ""}};
+    c->defaultState = "Spin";
+    model = &e.CreateObject("model");
+    model->AddComponent<Animator>().controller = c;
+    model->AddComponent<Probe>().tag = "m";
+  });
+  Frames(1);
+  auto* a = model->GetComponent<Animator>();
+  // The rest of this play, the thousand plays passed over once, the play the step ends in.
+  engine.Frame(1000.5f);
+  ASSERT_EQ(Count("m:anim:Beat"), 3);
+  EXPECT_NEAR(a->StateTime(), 0.5f + 1.0f / 60.0f, 1e-3f);
+  // A step no subtraction can move (a hostile recording's frame) ends too.
+  for (int i = 0; i < 2; ++i) engine.Frame(3.4e38f);
+  EXPECT_GE(a->StateTime(), 0.0f);
+  EXPECT_LT(a->StateTime(), 1.0f);
+}
+
 // What a walk up the parents says; the cached flag must always agree.
 bool WalkedActive(const SceneObject& o) {
   for (const SceneObject* p = &o; p; p = p->parent())

@@ -4,7 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "screens/loader.h"
+#include "screens/ui_scaler.h"
 
 using namespace platform;
 
@@ -88,10 +88,14 @@ TEST_P(ScalerChoice, PicksTheReferenceByAspect) {
   Vec2 ref = engine.FindObject("canvas")->GetComponent<Canvas>()->referenceResolution;
   EXPECT_EQ(ref, s.reference) << s.w << "x" << s.h;
 }
-INSTANTIATE_TEST_SUITE_P(Screens, ScalerChoice,
-                         ::testing::Values(Shape{1536, 2048, {2048, 2732}}, Shape{1000, 1350, {1920, 3072}},
-                                           Shape{1080, 1920, {1080, 1920}}, Shape{1080, 1944, {1242, 2250}},
-                                           Shape{1080, 2340, {1242, 2250}}, Shape{1080, 2400, {1, 1}}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScalerChoice,
+    ::testing::Values(Shape{1536, 2048, {2048, 2732}}, Shape{1000, 1350, {1920, 3072}}, Shape{1080, 1920, {1080, 1920}},
+                      Shape{1080, 1944, {1242, 2250}}, Shape{1080, 2340, {1242, 2250}}, Shape{1080, 2400, {1, 1}},
+                      // Just under each threshold, and on it (the next row's).
+                      Shape{1000, 1349, {2048, 2732}}, Shape{1200, 1920, {1920, 3072}}, Shape{1600, 2560, {1920, 3072}},
+                      Shape{1000, 1619, {1920, 3072}}, Shape{1000, 1620, {1080, 1920}}, Shape{1000, 1799, {1080, 1920}},
+                      Shape{1000, 1800, {1242, 2250}}, Shape{1000, 2199, {1242, 2250}}, Shape{1000, 2200, {1, 1}}));
 
 }  // namespace
 
@@ -121,6 +125,20 @@ TEST(FrameTimeOverlay, DrawsOneLabelSizedToTheScreenWhileShown) {
   EXPECT_EQ(l.color, (Color{0, 0, 0.5f, 1}));
   // Smoothed: 0 → 2 ms → 3.8 ms after two frames of 20 ms.
   EXPECT_EQ(l.text, "3.8 ms - 263 fps PlayTime: 0");
+  // Two hundredths of the screen's height, in whole pixels (towards zero),
+  // across the whole width, whatever the screen.
+  struct Case {
+    int width, height, size;
+  };
+  for (Case s : {Case{540, 960, 19}, Case{1080, 2340, 46}, Case{1440, 3200, 64}}) {
+    engine.screen() = {s.width, s.height};
+    engine.Frame(0.02f);
+    ASSERT_EQ(engine.gui().Labels().size(), 1u);
+    const Gui::Label& at = engine.gui().Labels()[0];
+    EXPECT_EQ(at.fontSize, s.size) << s.width << "x" << s.height;
+    EXPECT_EQ(at.width, float(s.width));
+    EXPECT_EQ(at.height, float(s.size));
+  }
   skipline::PerformansIncele::shown = false;
 }
 

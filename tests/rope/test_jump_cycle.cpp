@@ -12,6 +12,9 @@
 #include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 #include "rope/rope_bend.h"
+#include "rope/rope_holder_hayalet.h"
+#include "rope/rope_holder_player.h"
+#include "rope/rope_holder_player_ters.h"
 #include "tests/game_fixture.h"
 
 namespace skipline::testing {
@@ -366,8 +369,6 @@ INSTANTIATE_TEST_SUITE_P(SpeedLevels, RopeClearance, ::testing::Values(1, 10, 40
 
 }  // namespace
 }  // namespace skipline::testing
-
-#include "rope/rope_holders.h"
 
 namespace skipline::testing {
 namespace {

@@ -144,7 +144,7 @@ Drawn DrawRoster(uint64_t seed, int type) {
   Engine e(std::move(s));
   e.echoWarnings = false;
   RegisterGameScenes(e);
-  e.store().SetInt(kJumperListCountKey, 8);
+  e.store().SetInt(kJumperListCountKey.name, 8);
   for (int i = 0; i < 8; ++i) {
     e.store().SetInt(GameManager::SlotKey(i), type);
     e.store().SetInt(GameManager::SlotLevelKey(i), 1);

@@ -7,8 +7,8 @@
 #include <limits>
 #include <random>
 
+#include "core/input_panel.h"
 #include "core/level_manager.h"
-#include "core/play_area.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "scene_utilities/camera_follow.h"
@@ -110,6 +110,31 @@ TEST_F(Controls, ThePlayerEasesItsSteeringAndStaysInsideItsLimits) {
   EXPECT_GT(widest, 6.9f) << "the pushes reach the edges";
   EXPECT_LE(mostTurned, 30.0f + 1e-3f);
   EXPECT_GT(mostTurned, 29.0f);
+}
+
+// Steered and held one way, the runner turns that way: a tenth of the way
+// to 1000 × valX degrees every frame, left below 0 and right above it, up to
+// 30 degrees either way.
+TEST_F(Controls, ThePlayerHeadsTheWayItIsSteered) {
+  SceneObject& p = engine.CreateObject("Player");
+  p.AddComponent<Player>();
+  Frame();
+  struct Case {
+    float valX;
+    int frames;
+    float heading;
+  };
+  const float eased = 1.0f - std::pow(0.9f, 10.0f);  // ten frames' share of the way
+  for (Case c : {Case{-0.02f, 10, -20.0f * eased}, Case{0.02f, 10, 20.0f * eased}, Case{-0.05f, 12, -30.0f},
+                 Case{0.05f, 12, 30.0f}}) {
+    p.localPosition = {};
+    p.SetLocalEulerAngles({});
+    for (int i = 0; i < c.frames; ++i) {
+      InputPanel::valX = c.valX;  // held
+      Frame();
+    }
+    EXPECT_NEAR(Heading(p), c.heading, 1e-3f) << "valX " << c.valX << " held for " << c.frames << " frames";
+  }
 }
 
 TEST_F(Controls, AtAnEdgePushedOutwardsThePlayerHeadsAlmostStraight) {

@@ -101,7 +101,8 @@ TEST_F(Lose, RetryEndsBoostsAndFlights) {
   h = AwardHolder::instance;
   EXPECT_FALSE(h->speedBoostActive || h->ghostBoostActive || h->incomeBoostActive);
   EXPECT_FALSE(LevelManager::instance->ghostRopeActive);
-  EXPECT_FLOAT_EQ(RopeBend::instance->speedCoefficient, 1.0f);
+  EXPECT_FLOAT_EQ(RopeBend::instance->speedCoefficient, RopeBend::SpeedForLevel(GameManager::Upg2Level()))
+      << "the new scene's rope has started at the stored level's speed";
   EXPECT_FLOAT_EQ(h->triggerTimer, 0.0f);
 }
 

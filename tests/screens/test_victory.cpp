@@ -11,7 +11,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class Victory : public ScreensTest {
  protected:
-  int Passes() { return store().HasKey(kLevelProgressKey) ? store().GetInt(kLevelProgressKey) : 0; }
+  int Passes() { return store().HasKey(kLevelProgressKey.name) ? store().GetInt(kLevelProgressKey.name) : 0; }
   // Opens the screen with key V and waits until it shows.
   void OpenWithV() {
     engine.input().PressKey(platform::Key::V);
@@ -184,13 +184,19 @@ TEST_F(Victory, ASecondOpeningRunsTheWholeOpeningAgain) {
   EXPECT_TRUE(h.IsActive());
   RunUntil(t0 + 0.95);
   EXPECT_FALSE(h.IsActive()) << "the opening killed every tween";
-  float peak = 0.0f;
-  for (int f = 0; f < 30; ++f) {
+  // The banner pops; the score pulses to 1.1 in 0.25 s and back in 0.3 s.
+  platform::SceneObject& score = victory().scoreText->object();
+  float peak = 0.0f, scorePeak = 0.0f;
+  for (int f = 0; f < 40; ++f) {
     Frames(1);
     peak = std::max(peak, banner->localScale.x);
+    scorePeak = std::max(scorePeak, score.localScale.x);
+    EXPECT_EQ(score.localScale.x, score.localScale.y);
   }
   EXPECT_GT(peak, 11.5f);
   EXPECT_FLOAT_EQ(banner->localScale.x, 10.0f);
+  EXPECT_FLOAT_EQ(scorePeak, 1.1f) << "the score pulsed";
+  EXPECT_FLOAT_EQ(score.localScale.x, 1.0f) << "and is back to its size";
   EXPECT_TRUE(counterOnTop());
   EXPECT_EQ(victory().scoreText->text, "60");
 }
@@ -198,12 +204,12 @@ TEST_F(Victory, ASecondOpeningRunsTheWholeOpeningAgain) {
 // A goal reached but not collected (the game quit on the screen) opens the
 // screen again at the next start; the passes survive a retry.
 TEST_F(Victory, AReachedGoalReopensTheScreenAtTheNextStart) {
-  store().SetInt(kLevelProgressKey, 30);
+  store().SetInt(kLevelProgressKey.name, 30);
   BootGame();
   const double shown = RunUntilTrue([&] { return victory().Shown(); }, 2.0);
   EXPECT_NEAR(shown, 0.9, 2 * kFrame);
 
-  store().SetInt(kLevelProgressKey, 12);
+  store().SetInt(kLevelProgressKey.name, 12);
   ASSERT_TRUE(Press("retry"));
   RunUntil(engine.time().time + 3.0);
   EXPECT_FALSE(victory().Shown());
@@ -214,14 +220,14 @@ TEST_F(Victory, AReachedGoalReopensTheScreenAtTheNextStart) {
 TEST_F(Victory, AStoredProgressOutsideTheGoalIsClampedWithAMessage) {
   for (int stored : {-4, 1000000}) {
     SCOPED_TRACE(stored);
-    store().SetInt(kLevelProgressKey, stored);
+    store().SetInt(kLevelProgressKey.name, stored);
     const size_t warnings = engine.Warnings().size();
     BootGame();
     Frames(2);
     EXPECT_EQ(LevelGoal::instance->Passes(), stored < 0 ? 0 : 30);
     ASSERT_GT(engine.Warnings().size(), warnings);
     EXPECT_NE(engine.Warnings().back().find("levelProgress"), std::string::npos);
-    EXPECT_EQ(store().GetInt(kLevelProgressKey), stored) << "left as it was until the game writes it";
+    EXPECT_EQ(store().GetInt(kLevelProgressKey.name), stored) << "left as it was until the game writes it";
   }
 }
 

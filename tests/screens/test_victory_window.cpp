@@ -56,7 +56,7 @@ TEST(VictoryWindow, AClickCollectsTheRewardAndTheNextLevelStarts) {
   testing::WindowGame game;
   platform::Engine& engine = game.engine;
   // Level 1's goal reached but not collected: the screen opens 0.9 s into play.
-  engine.store().SetInt(kLevelProgressKey, 30);
+  engine.store().SetInt(kLevelProgressKey.name, 30);
   engine.LoadScene(kLoaderScene);
   std::thread clicker;
   std::atomic<bool> clicking{false};
@@ -73,7 +73,7 @@ TEST(VictoryWindow, AClickCollectsTheRewardAndTheNextLevelStarts) {
   EXPECT_GE(click.clicks, 1);
   EXPECT_EQ(engine.SceneLoadCount(), 3) << "loader, level 1, level 2";
   EXPECT_EQ(GameManager::Level(), 2);
-  EXPECT_EQ(engine.store().GetInt(kLevelProgressKey), 0);
+  EXPECT_EQ(engine.store().GetInt(kLevelProgressKey.name), 0);
   EXPECT_NEAR(double(GameManager::TotalCoin()) - (Jumper::coinsPaid - paidBefore), 60.0, 0.01)
       << "one plain collect of level 1";
   platform::SceneObject* topBar = engine.FindObject("TopBar");

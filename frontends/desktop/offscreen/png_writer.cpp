@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/private_file.h"
+
 namespace skipline {
 namespace {
 
@@ -40,6 +42,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     error = "too few pixels for a " + std::to_string(width) + "x" + std::to_string(height) + " image";
     return false;
   }
+  platform::MakePrivateOutputFile(path);  // a picture of the player's progress
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     error = "cannot write the image " + path;

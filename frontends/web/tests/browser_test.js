@@ -210,7 +210,7 @@ async function main() {
       // The page's dump tells its picture's quality; the desktop's headless one draws nothing.
       check(held.quality === 0, 'the page holds the quality ?quality=0 asks for', `quality ${held.quality}`);
       const same = (d) => JSON.stringify({ ...d, quality: undefined,
-        analytics: d.analytics.filter((e) => e.event !== 'game_finished') });
+        analytics: d.analytics.filter((e) => e.event !== 'game_finished'), analyticsEvents: undefined });
       const deskState = JSON.parse(fs.readFileSync(deskDump, 'utf8'));
       check(same(held) === same(deskState), 'the page\'s game at a frame is the desktop\'s at that frame',
         `frame ${held.frame}, rope at ${held.rope.zRotation} and ${deskState.rope.zRotation} degrees`);
@@ -460,6 +460,44 @@ async function main() {
     const fresh = await inGame(dmg);
     check(fresh.storeHealthy === true && fresh.upgrades && log3.errors.length === 0, 'the game starts afresh after it');
     await dmg.close({ runBeforeUnload: false });
+
+    // --- a store nested as deep as a page likes is kept aside too, and the game plays ---
+    const deep = '{"format":1,"kv":{"level":' + '['.repeat(10000) + ']'.repeat(10000) + '}}';
+    await putStore(ctx, url, deep);
+    const deepPage = await ctx.newPage();
+    const log7 = watch(deepPage);
+    await openGame(deepPage, url);
+    const deepAside = await deepPage.evaluate(([s, t]) => Object.keys(localStorage).find((k) =>
+      k.startsWith(s + '.damaged-') && localStorage.getItem(k) === t), [STORE, deep]);
+    check(!!deepAside, 'a store nested 10,000 deep is kept aside as it was', deepAside || 'not found');
+    const deep1 = await inGame(deepPage);
+    await deepPage.waitForTimeout(500);
+    const deep2 = await dump(deepPage);
+    check(deep1.storeHealthy === true && deep2.frame > deep1.frame && log7.errors.length === 0,
+      'the game starts and plays after it', `frames ${deep1.frame} to ${deep2.frame}; ${log7.errors.slice(0, 2).join(' | ')}`);
+    await deepPage.close({ runBeforeUnload: true });
+
+    // --- a leave or a reload while the page still loads ---
+    const early = await ctx.newPage();
+    const log8 = watch(early);
+    // The page goes just as the module starts to load: its functions are not there yet.
+    await early.addInitScript(() => {
+      window.skiplineLeftWhileLoading = 0;
+      for (const name of ['instantiate', 'instantiateStreaming']) {
+        const real = WebAssembly[name];
+        WebAssembly[name] = function (...a) {
+          ++window.skiplineLeftWhileLoading;
+          window.dispatchEvent(new Event('pagehide'));
+          return real.apply(this, a);
+        };
+      }
+    });
+    await openGame(early, url);
+    await inGame(early);
+    const left = await early.evaluate(() => window.skiplineLeftWhileLoading);
+    check(left > 0 && log8.errors.length === 0, 'a leave while the page loads throws nothing and the game starts',
+      `${left} leave(s); ${log8.errors.slice(0, 2).join(' | ')}`);
+    await early.close({ runBeforeUnload: true });
 
     // --- values the game cannot read, or out of its range, as on the desktop ---
     const odd = JSON.stringify({ format: 1, kv: {

@@ -10,6 +10,7 @@ host=${1:-$root/build}
 web=${2:-$root/build-web}
 out="$web/test-output"
 mkdir -p "$out"
+node "$here/serve_test.js"
 node "$here/cross_build_test.js" --desktop "$host/skipline" --node "$web/node/skipline_node.js" --out "$out/cross-build"
 # playwright-core as the lock file pins it; it drives the system's chromium
 # and never downloads a browser of its own.

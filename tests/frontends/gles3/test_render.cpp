@@ -443,6 +443,10 @@ TEST_P(RenderTest, AStillSceneKeepsItsShadowMapAndAMovedCasterRedrawsIt) {
   gfx_->renderer().options.skyGradient = false;
   AddMesh(MeshShape::Box, {0, 0, 3}, {20, 20, 0.2f}, {0.9f, 0.9f, 0.9f, 1});  // a wall the shadow falls on
   SceneObject& caster = AddMesh(MeshShape::Box, {-1, 1.5f, 0}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1}).object();
+  auto& rope = engine.CreateObject("rope").AddComponent<LineRenderer>();
+  rope.width = 0.12f;
+  rope.material.color = {0.1f, 0.1f, 0.8f, 1};
+  rope.points = {{-3, -1, 0}, {0, 0.5f, 0}, {3, -1, 0}};
   std::string error;
   auto fresh = skipline::OffscreenRenderer::Create(GetParam().width, GetParam().height, error);
   ASSERT_TRUE(fresh) << error;
@@ -483,6 +487,14 @@ TEST_P(RenderTest, AStillSceneKeepsItsShadowMapAndAMovedCasterRedrawsIt) {
   EXPECT_FALSE(gfx_->renderer().stats().shadowKept);
   renewFresh();
   EXPECT_TRUE(pixels_ == freshPicture());
+  // So does the rope turning on its own, everything else still.
+  Draw();
+  EXPECT_TRUE(gfx_->renderer().stats().shadowKept);
+  rope.points = {{-3, -1, 0}, {0, -1.5f, -1}, {3, -1, 0}};
+  Draw();
+  EXPECT_FALSE(gfx_->renderer().stats().shadowKept) << "the rope turned";
+  renewFresh();
+  EXPECT_TRUE(pixels_ == freshPicture()) << "its shadow turns with it";
 }
 
 // The interface's quads are drawn in batches of one kind: wherever quads of
@@ -575,6 +587,35 @@ TEST_P(RenderTest, AGroundTakesTheShadowMapOnlyWhereAShadowCanFallWithTheSamePic
   }
 }
 
+// Every copy of a shape casts its own shadow, mirrored copies too: the
+// ground is dark where the sun's ray through each caster's centre meets it.
+TEST_P(RenderTest, EveryCopyOfAShapeCastsItsOwnShadow) {
+  AddCamera({0.5f, 0.7f, 0.9f, 1}, {0, 20, 0}).object().SetLocalEulerAngles({90, 0, 0});  // straight down
+  gfx_->renderer().options.skyGradient = false;
+  AddMesh(MeshShape::Plane, {0, 0, 0}, {4, 1, 4}, {0.9f, 0.8f, 0.6f, 1});
+  struct Caster {
+    MeshShape shape;
+    Vec3 at, scale;
+  };
+  // Three rows across the view, three copies or two in each; each shadow
+  // falls clear of every caster and of every other shadow.
+  const Caster casters[] = {
+      {MeshShape::Box, {-3, 3, -6}, {1, 1, 1}},  {MeshShape::Box, {0, 3, -6}, {1, 1, 1}},
+      {MeshShape::Box, {3, 3, -6}, {1, 1, 1}},   {MeshShape::Box, {-3, 3, -1}, {-1, 1, 1}},
+      {MeshShape::Box, {3, 3, -1}, {-1, 1, 1}},  {MeshShape::Sphere, {-3, 3, 4}, {1, 1, 1}},
+      {MeshShape::Sphere, {0, 3, 4}, {1, 1, 1}}, {MeshShape::Sphere, {3, 3, 4}, {1, 1, 1}},
+  };
+  for (const Caster& c : casters) AddMesh(c.shape, c.at, c.scale, {0.8f, 0.2f, 0.2f, 1});
+  Draw();
+  const Pixel open = AtWorld({-5.5f, 0, 9.5f});
+  for (const Caster& c : casters) {
+    // The sun travels 0.35, -0.85, 0.7: from a height h it lands h × (0.41, 0.82) further on.
+    const Vec3 shadow{c.at.x + c.at.y * 0.35f / 0.85f, 0, c.at.z + c.at.y * 0.7f / 0.85f};
+    EXPECT_LT(AtWorld(shadow).Luma(), open.Luma() - 20)
+        << "no shadow under the caster at " << c.at.x << ", " << c.at.y << ", " << c.at.z;
+  }
+}
+
 // The sky is drawn only over the rows no opaque ground covers from edge to
 // edge, and the picture is the one of drawing it over the whole screen.
 TEST_P(RenderTest, TheSkyIsDrawnOnlyOverTheRowsNoGroundCoversWithTheSamePicture) {
@@ -589,6 +630,7 @@ TEST_P(RenderTest, TheSkyIsDrawnOnlyOverTheRowsNoGroundCoversWithTheSamePicture)
     float pitch, farPlane;
     Vec3 plane, planeScale;
     bool trimmed;
+    float opacity = 1.0f;
   };
   const View views[] = {
       {"a ground to the horizon", {0, 3, -20}, 8, 1000, {}, {40, 1, 40}, true},
@@ -597,6 +639,7 @@ TEST_P(RenderTest, TheSkyIsDrawnOnlyOverTheRowsNoGroundCoversWithTheSamePicture)
       {"a ceiling seen from below", {0, 0, -20}, -8, 1000, {0, 5, 0}, {40, 1, 40}, true},
       {"a small plane in the middle", {0, 3, -10}, 15, 1000, {}, {0.3f, 1, 0.3f}, false},
       {"a strip of ground across the middle rows", {-30, 3, 0}, 0, 1000, {}, {2, 1, 40}, false},
+      {"a see-through ground to the horizon", {0, 3, -20}, 8, 1000, {}, {40, 1, 40}, false, 0.5f},
   };
   for (const View& v : views) {
     SCOPED_TRACE(v.what);
@@ -605,6 +648,7 @@ TEST_P(RenderTest, TheSkyIsDrawnOnlyOverTheRowsNoGroundCoversWithTheSamePicture)
     camera.farPlane = v.farPlane;
     plane.object().localPosition = v.plane;
     plane.object().localScale = v.planeScale;
+    plane.material.SetFloat("_Opacity", v.opacity);
     Draw();
     const int rows = gfx_->renderer().stats().skyRows;
     if (v.trimmed) {

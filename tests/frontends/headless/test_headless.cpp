@@ -31,8 +31,9 @@ struct Result {
   std::string output;  // stdout and stderr together
 };
 
-Result RunGame(const std::string& args) {
-  std::string cmd = std::string(SKIPLINE_BINARY) + " " + args + " 2>&1";
+// `env`: assignments before the program ("NAME=value ").
+Result RunGame(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + std::string(SKIPLINE_BINARY) + " " + args + " 2>&1";
   Result r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -95,6 +96,7 @@ TEST_F(Headless, AFreshDataFolderPlaysItsFirstSecond) {
   EXPECT_EQ(d["analytics"][0]["event"], "game_started");
   EXPECT_EQ(d["analytics"][1]["event"], "game_finished");
   EXPECT_EQ(d["analytics"][1]["score"], 0.0);
+  EXPECT_EQ(d["analyticsEvents"], 2);
   // The analytics file beside the store has the same two events.
   std::ifstream events(dir / "analytics.jsonl");
   std::string line;
@@ -231,10 +233,18 @@ TEST_F(Headless, ScriptedPurchasesWalkThePriceTable) {
 }
 
 TEST_F(Headless, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"0.5 jump\n", "unknown verb"},  {"abc key Y\n", "time"},          {"1 key\n", "key"},
-      {"1 key Ctrl\n", "unknown key"}, {"1 tap 10\n", "two numbers"},    {"1 press nowhere\n", "unknown target"},
-      {"-1 quit\n", "time"},           {"1 quit now\n", "no arguments"},
+  const std::pair<std::string, std::string> cases[] = {
+      {"0.5 jump\n", "unknown verb"},
+      {"abc key Y\n", "time"},
+      {"1 key\n", "key"},
+      {"1 key Ctrl\n", "unknown key"},
+      {"1 tap 10\n", "two numbers"},
+      {"1 press nowhere\n", "unknown target"},
+      {"-1 quit\n", "time"},
+      {"1 quit now\n", "no arguments"},
+      // Bytes a terminal would act on come back escaped.
+      {"1 \033]0;owned\007\n", "unknown verb \"\\x1b]0;owned\\x07\""},
+      {std::string("1 a\0\xff\n", 6), "unknown verb \"a\\x00\\xff\""},
   };
   for (auto [text, why] : cases) {
     fs::path script = Write("bad.txt", std::string("0.1 key Y\n") + text);
@@ -244,20 +254,47 @@ TEST_F(Headless, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
     EXPECT_EQ(r.exitCode, 2) << text;
     EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(why), std::string::npos) << r.output;
+    for (const char ch : r.output) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch != 0x7f)) << int(ch);
     EXPECT_FALSE(fs::exists(dump)) << text;
     EXPECT_FALSE(fs::exists(dir / "settings.db")) << "nothing ran: " << text;
   }
 }
 
 TEST_F(Headless, BadFlagsGetAClearMessage) {
-  const char* cases[] = {"--headless --size 10by20", "--headless --fps 0", "--headless --seconds -3",
-                         "--headless --no-such-flag"};
-  for (const char* args : cases) {
-    Result r = RunGame(std::string(args) + " " + Data());
-    EXPECT_NE(r.exitCode, 0) << args;
-    EXPECT_FALSE(r.output.empty()) << args;
+  const std::pair<std::string, std::string> cases[] = {
+      {"--size 10by20", "--size must look like 1080x1920"},
+      {"--fps 0", "--fps must be a whole number from 1 to 1000, not \"0\""},
+      {"--fps 0x10", "not \"0x10\""},
+      {"--fps ' 30'", "not \" 30\""},
+      {"--seconds -3", "--seconds must be a number of game seconds from 0 to 1000000, not \"-3\""},
+      {"--seconds ''", "not \"\""},
+      {"--seconds 0x1", "not \"0x1\""},
+      {"--seconds ' 1'", "not \" 1\""},
+      {"--seconds 1e7", "not \"1e7\""},
+      {"--seed -1", "--seed must be a whole number from 0 to 18446744073709551615, not \"-1\""},
+      {"--seed 18446744073709551616", "not \"18446744073709551616\""},
+      {"--seed 0x10", "not \"0x10\""},
+      {"--seed ' 5'", "not \" 5\""},
+      {"--shot-camera 0x1 0 0 0 0 0", "--shot-camera takes six numbers"},
+      {"--data-dir ''", "--data-dir needs a name"},
+      {"--dump ''", "--dump needs a name"},
+      {"--record ''", "--record needs a name"},
+      {"--screenshot ''", "--screenshot needs a name"},
+      {"--no-such-flag", "--no-such-flag"},
+  };
+  // A flag taken by mistake must not reach the player's own folder.
+  const std::string home = "XDG_DATA_HOME=" + (dir / "home").string() + " ";
+  for (const auto& [args, says] : cases) {
+    const bool ownFolder = args.find("--data-dir") != std::string::npos;
+    const std::string seconds = args.find("--seconds") != std::string::npos ? "" : " --seconds 0.1";
+    Result r = RunGame("--headless " + args + seconds + (ownFolder ? "" : " " + Data()), home);
+    EXPECT_NE(r.exitCode, 0) << args << "\n" << r.output;
+    EXPECT_NE(r.output.find(says), std::string::npos) << args << "\n" << r.output;
     EXPECT_EQ(r.output.find("terminate"), std::string::npos) << args;
   }
+  EXPECT_FALSE(fs::exists(dir / "home")) << "a run with no folder named used the player's";
+  EXPECT_EQ(RunGame("store list --data-dir ''", home).exitCode, 2);
+  EXPECT_EQ(RunGame("--headless --seconds 0.1 --seed 18446744073709551615 --fps 1000 " + Data()).exitCode, 0);
 }
 
 TEST_F(Headless, AKillDuringWritesLeavesAStoreThatOpens) {

@@ -2,6 +2,7 @@
 // headless to the very same state; broken recordings get a clear message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -140,14 +141,40 @@ TEST_F(Replay, ARecordingCutShortByADeathStillPlaysWhatItHas) {
   std::ifstream in(rec);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_NE(text.find("\nend 180\n"), std::string::npos);
-  // Cut after frame 100, as a kill would leave it.
+  // Cut after frame 100, as a kill would leave it: after its line's newline,
+  // or before it (the last line whole all the same).
   const size_t frame101 = text.find("\n101 ");
   ASSERT_NE(frame101, std::string::npos);
-  const std::string shortRec = Write("short.rec", text.substr(0, frame101 + 1));
-  const ProgramResult r = RunProgram("--replay " + shortRec + " --dump " + (dir / "short.json"));
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("ends without its end line"), std::string::npos) << r.output;
-  EXPECT_EQ(ReadJsonFile(dir / "short.json")["frame"], 100);
+  const size_t frame102 = text.find("\n102 ");
+  ASSERT_NE(frame102, std::string::npos);
+  const size_t lastOf101 = text.rfind("\n", frame102 - 1);
+  const std::string frame101Line = text.substr(lastOf101 + 1, frame102 - lastOf101 - 1);
+  ASSERT_EQ(frame101Line.substr(0, 10), "101 frame ");
+  const auto tornLine = std::count(text.begin(), text.begin() + frame101, '\n') + 2;
+  struct Case {
+    std::string text;  // what the file holds
+    int frames;        // the frames it plays
+    std::string says;  // in the messages
+  } cases[] = {
+      {text.substr(0, frame101 + 1), 100, "ends without its end line"},
+      // Frame 100's line whole but for its newline.
+      {text.substr(0, frame101), 100, "ends without its end line"},
+      // The last line cut in the middle of a word.
+      {text.substr(0, frame101 + 7), 100, "line " + std::to_string(tornLine) + " is cut short"},
+      // The last frame's line whole but for its newline.
+      {text.substr(0, frame102), 101, "ends without its end line"},
+      {text.substr(0, text.size() - 1), 180, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string shortRec = Write("short.rec", c.text);
+    const ProgramResult r = RunProgram("--replay " + shortRec + " --dump " + (dir / "short.json"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_EQ(ReadJsonFile(dir / "short.json")["frame"], c.frames) << c.says;
+  }
+  // With its end line, a file must read whole.
+  const std::string torn = Write("torn.rec", text + "181 fra");
+  EXPECT_EQ(RunProgram("--replay " + torn + " --headless").exitCode, 2);
 }
 
 TEST_F(Replay, ABrokenRecordingIsRefusedWithTheLineThatBreaksIt) {
@@ -160,6 +187,11 @@ TEST_F(Replay, ABrokenRecordingIsRefusedWithTheLineThatBreaksIt) {
       {"a skipline save\n", "not a skipline recording"},
       {head + "1 frame 0.0166\n3 frame 0.0166\n", "line 5: frame 3 where frame 2 was due"},
       {head + "1 frame nan\n", "line 4: a frame takes its length"},
+      {head + "1 frame 3.4e38\n1 frame 3.4e38\n", "line 4: a frame lasts at most 0.1 s"},
+      {head + "1 frame 1e9\n2 frame 1e9\n3 frame 1e9\n", "line 4: a frame lasts at most 0.1 s"},
+      // Bytes a terminal would act on come back escaped.
+      {head + "1 \033]0;owned\007 x\n", "unknown item \"\\x1b]0;owned\\x07\""},
+      {head + std::string("1 a\0b\xff\n", 7), "unknown item \"a\\x00b\\xff\""},
       {head + "1 frame -1\n", "line 4"},
       {head + "1 tap 1 2 3\n", "line 4: tap takes x and y"},
       {head + "1 key nokey\n", "unknown key"},
@@ -182,10 +214,21 @@ TEST_F(Replay, ABrokenRecordingIsRefusedWithTheLineThatBreaksIt) {
     EXPECT_EQ(r.exitCode, 2) << c.says << "\n" << r.output.substr(0, 300);
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output.substr(0, 300);
     EXPECT_LT(r.output.size(), 1000u) << "a message, not an echo of the file";
+    for (const char ch : r.output) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch != 0x7f)) << int(ch);
   }
   EXPECT_EQ(RunProgram("--replay " + (dir / "missing.rec")).exitCode, 105) << "CLI's own check for a missing file";
   const std::string ok = Write("ok.rec", head + "1 frame 0.01\nend 1\n");
   EXPECT_EQ(RunProgram("--replay " + ok + " --autoplay").exitCode, 2);
+}
+
+TEST_F(Replay, AMessageInARecordingReachesTheTerminalEscaped) {
+  const std::string rec = Write("warn.rec",
+                                "skipline-recording 1\nseed 3\nscreen 1080 1920\n1 warn %1B]0;owned%07%00%FF\n"
+                                "1 frame 0.01\nend 1\n");
+  const ProgramResult r = RunProgram("--replay " + rec + " --headless");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("skipline: \\x1b]0;owned\\x07\\x00\\xff\n"), std::string::npos) << r.output;
+  for (const char ch : r.output) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch != 0x7f)) << int(ch);
 }
 
 // Runs only with a display (for example under xvfb-run): a real window's

@@ -23,9 +23,9 @@ TEST_F(RunLimits, RunLengthsThatWouldNeverEndAreRefused) {
       // A run that is taken would not end: the time limit stops it (exit 124).
       GameRun r = RunSkipline(std::string(mode) + " " + Data() + " --seconds " + seconds, "timeout 20 ");
       EXPECT_EQ(r.exitCode, 2) << seconds << " " << mode << ": " << r.output;
-      EXPECT_NE(
-          r.output.find("--seconds must be a number of game seconds from 0 to 1000000, not " + std::string(seconds)),
-          std::string::npos)
+      EXPECT_NE(r.output.find("--seconds must be a number of game seconds from 0 to 1000000, not \"" +
+                              std::string(seconds) + "\""),
+                std::string::npos)
           << r.output;
     }
   }
@@ -33,12 +33,16 @@ TEST_F(RunLimits, RunLengthsThatWouldNeverEndAreRefused) {
 }
 
 TEST_F(RunLimits, ACameraPlacementThatIsNotAFiniteNumberIsRefused) {
-  for (const char* place : {"nan 1 2 3 4 5", "0 10 -20 0 0 inf", "0 1e30 0 0 0 0"}) {
+  const std::pair<std::string, std::string> places[] = {
+      {"nan 1 2 3 4 5", "\"nan\" \"1\" \"2\" \"3\" \"4\" \"5\""},
+      {"0 10 -20 0 0 inf", "\"0\" \"10\" \"-20\" \"0\" \"0\" \"inf\""},
+      {"0 1e30 0 0 0 0", "\"0\" \"1e30\" \"0\" \"0\" \"0\" \"0\""},
+  };
+  for (const auto& [place, named] : places) {
     GameRun r = RunSkipline("--screenshot x.png --seconds 0.1 " + Data() + " --shot-camera " + place);
     EXPECT_EQ(r.exitCode, 2) << place << ": " << r.output;
-    EXPECT_NE(
-        r.output.find("--shot-camera takes six numbers (X Y Z TX TY TZ) within +-1000000, not " + std::string(place)),
-        std::string::npos)
+    EXPECT_NE(r.output.find("--shot-camera takes six numbers (X Y Z TX TY TZ) within +-1000000, not " + named),
+              std::string::npos)
         << r.output;
   }
 }

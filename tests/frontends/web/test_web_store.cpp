@@ -116,16 +116,23 @@ TEST(WebStore, WritesOnlyWhenSomethingChangedAndAllAtOnce) {
   EXPECT_TRUE(store->Commit());
   EXPECT_EQ(storage.writes, 2);
   EXPECT_FALSE(storage.Open(messages)->HasKey("b"));
+  EXPECT_EQ(storage.writes, 2) << "a store closed with nothing new writes nothing";
+  // Closed before the frame's commit: what was set is written as it closes.
+  store->SetInt("c", 3);
+  store.reset();
+  EXPECT_EQ(storage.writes, 3);
+  EXPECT_EQ(storage.Open(messages)->GetInt("c"), 3);
 }
 
 TEST(WebStore, ADamagedTextIsKeptAsideAndAFreshStoreStarts) {
-  const char* damaged[] = {"{\"format\": 1, \"kv\": {\"totalCoin\": {\"ty",
-                           "not json at all",
-                           "[1, 2, 3]",
-                           "{\"kv\": {}}",
-                           "{\"format\": 1, \"kv\": 5}",
-                           "{\"format\": 0, \"kv\": {}}"};
-  for (const char* text : damaged) {
+  const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+  const std::string damaged[] = {"{\"format\": 1, \"kv\": {\"totalCoin\": {\"ty", "not json at all", "[1, 2, 3]",
+                                 "{\"kv\": {}}", "{\"format\": 1, \"kv\": 5}", "{\"format\": 0, \"kv\": {}}",
+                                 // One row nested as deep as a hostile page likes: read, or
+                                 // written back, it would take the stack with it.
+                                 "{\"format\":1,\"kv\":{\"level\":" + deep + "}}",
+                                 "{\"format\":1,\"kv\":{\"level\":{\"type\":0,\"ival\":1,\"x\":" + deep + "}}}"};
+  for (const std::string& text : damaged) {
     FakeStorage storage;
     storage.items[kName] = text;
     storage.items[std::string(kName) + ".damaged-" + kStamp] = "an older damaged copy";
@@ -151,12 +158,15 @@ TEST(WebStore, RowsTheGameCannotReadAreSkippedToldOnceAndKept) {
                          R"("big":{"type":0,"ival":5000000000},)"
                          R"("huge":{"type":1,"ival":0,"fval":1e39},)"
                          R"("odd":{"type":7,"ival":1},)"
+                         // Brackets in a text are no nesting.
+                         R"("quoted":{"type":7,"note":"\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["},)"
                          R"("nofloat":{"type":1,"ival":0},)"
                          R"("edited":{"type":1,"ival":0,"fval":2.5},)"
                          R"("ok":{"type":0,"ival":-7}}})";
   std::vector<std::string> messages;
   auto store = storage.Open(messages);
-  ASSERT_EQ(messages.size(), 1u);
+  ASSERT_EQ(messages.size(), 1u) << messages[0];
+  EXPECT_EQ(store->DamagedCopy(), "");
   for (const char* key : {"big", "huge", "odd", "nofloat"}) {
     EXPECT_FALSE(store->HasKey(key)) << key;
     EXPECT_NE(messages[0].find(key), std::string::npos) << messages[0];

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/analytics.h"
 #include "platform/backends/data_dir.h"
 #include "platform/backends/jsonl_analytics.h"
 
@@ -145,6 +146,50 @@ TEST_F(JsonLinesTest, AppendsToTheLogOfEarlierRuns) {
     sink.GameStarted();
   }
   EXPECT_EQ(Lines(path).size(), 3u);
+}
+
+TEST_F(JsonLinesTest, AFullLogStartsAfreshAndKeepsOneOldLog) {
+  std::vector<std::string> messages;
+  const std::string line = R"({"event":"game_started","time":"2023-11-14T22:13:20.123Z"})";
+  const uint64_t lineBytes = line.size() + 1;
+  for (int run = 0; run < 2; ++run) {  // a second run goes on counting from the file's size
+    JsonLinesAnalytics sink(path, messages);
+    sink.SetClock([] { return AtMs(1700000000123); });
+    sink.SetRotateBytes(10 * lineBytes);
+    for (int i = 0; i < 13; ++i) sink.GameStarted();
+  }
+  EXPECT_TRUE(messages.empty());
+  // 26 lines: ten, ten, six; the first ten are gone.
+  EXPECT_EQ(Lines(path + ".1").size(), 10u);
+  EXPECT_EQ(Lines(path).size(), 6u);
+  EXPECT_FALSE(fs::exists(path + ".2"));
+  EXPECT_EQ(JsonLinesAnalytics::kRotateBytes, 1u << 20);
+}
+
+TEST_F(JsonLinesTest, ALinkInTheLogsPlaceIsMovedAsideAndNeverFollowed) {
+  const std::string outside = dir.path + "/outside.txt";
+  std::ofstream(outside) << "not a log\n";
+  fs::create_directories(fs::path(path).parent_path());
+  fs::create_symlink(outside, path);
+  std::vector<std::string> messages;
+  JsonLinesAnalytics sink(path, messages);
+  sink.GameStarted();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_THAT(messages[0], HasSubstr("was a link; it was moved aside"));
+  EXPECT_EQ(Lines(outside), std::vector<std::string>{"not a log"});
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(Lines(path).size(), 1u);
+}
+
+TEST(RecordingAnalytics, KeepsTheLatestEventsAndCountsThemAll) {
+  platform::RecordingAnalytics record;
+  const size_t total = platform::RecordingAnalytics::kKeptEvents + 904;
+  for (size_t i = 0; i < total; ++i) record.GameFinished(float(i));
+  EXPECT_EQ(record.events.size(), platform::RecordingAnalytics::kKeptEvents);
+  EXPECT_EQ(record.eventCount, total);
+  EXPECT_EQ(record.events.front().score, 904.0f) << "the oldest go first";
+  EXPECT_EQ(record.events.back().score, float(total - 1));
+  EXPECT_EQ(platform::RecordingAnalytics::kKeptEvents, 4096u);
 }
 
 TEST_F(JsonLinesTest, AFileThatCannotBeOpenedCostsOneMessageAndNoEvents) {

@@ -140,5 +140,100 @@ TEST_F(SharedFolder, ThePlayersFilesAreTheirsAlone) {
   EXPECT_EQ(Mode(dir), 0700u) << "a folder that already existed is left as it was (mkdtemp makes it 0700)";
 }
 
+TEST_F(SharedFolder, AfterADamagedStoreTheFreshStoreIsTheirsAloneToo) {
+  const mode_t old = umask(022);
+  const fs::path folder = dir / "skipline";
+  ASSERT_EQ(RunSkipline("store set probe int 1 --data-dir " + folder.string()).exitCode, 0);
+  std::ofstream(folder / "settings.db", std::ios::trunc) << std::string(4096, 'Z');
+  // Files are looked at while the game runs: SQLite removes its side files at the end.
+  const pid_t game = Start("--headless --seconds 100000 --data-dir " + folder.string(), dir / "game.log");
+  for (int i = 0; i < 500 && !fs::exists(folder / "settings.db-shm"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"})
+    EXPECT_EQ(Mode(folder / name), 0600u) << name;
+  kill(game, SIGTERM);
+  EXPECT_EQ(Wait(game), 0);
+  umask(old);
+  EXPECT_NE(Read(dir / "game.log").find("moved aside"), std::string::npos) << Read(dir / "game.log");
+  EXPECT_EQ(Mode(folder / "settings.db"), 0600u);
+}
+
+TEST_F(SharedFolder, ALinkInTheFolderIsMovedAsideAndNeverFollowed) {
+  const mode_t old = umask(022);
+  // Another folder's store and files, which a link in the player's folder points to.
+  const fs::path elsewhere = dir / "elsewhere";
+  ASSERT_EQ(RunSkipline("store set victim int 9 --data-dir " + elsewhere.string()).exitCode, 0);
+  std::ofstream(elsewhere / "file") << "not the game's\n";
+  struct Case {
+    const char* name;   // the file of the data folder that is a link
+    fs::path target;    // where the link points
+    bool targetExists;  // false: the link dangles and must not make it
+  } cases[] = {
+      {"settings.db", elsewhere / "settings.db", true}, {"settings.db-wal", elsewhere / "file", true},
+      {"settings.db-shm", elsewhere / "file", true},    {"settings.db.lock", elsewhere / "lock", false},
+      {"analytics.jsonl", elsewhere / "file", true},    {"analytics.jsonl", elsewhere / "events", false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    const fs::path folder = dir / ("round" + std::to_string(round++));
+    ASSERT_EQ(RunSkipline("store set probe int 5 --data-dir " + folder.string()).exitCode, 0);
+    std::error_code ec;
+    fs::remove(folder / c.name, ec);
+    fs::create_symlink(c.target, folder / c.name);
+    const std::string before = c.targetExists ? Read(c.target) : "";
+    const unsigned modeBefore = Mode(c.target);
+    const GameRun r = RunSkipline("--headless --seconds 1 --data-dir " + folder.string());
+    EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.output;
+    EXPECT_NE(r.output.find("moved aside"), std::string::npos) << c.name << ": " << r.output;
+    EXPECT_EQ(fs::exists(c.target), c.targetExists) << c.name << ": nothing is made through a link";
+    if (c.targetExists) {
+      EXPECT_TRUE(Read(c.target) == before) << c.name << ": nothing is written through a link";
+      EXPECT_EQ(Mode(c.target), modeBefore) << c.name << ": nothing is chmodded through a link";
+    }
+    int links = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.is_symlink() && e.path().filename().string().find(std::string(c.name) + ".damaged-") == 0) ++links;
+    EXPECT_EQ(links, 1) << c.name << ": the link is kept aside, as it was";
+    EXPECT_FALSE(fs::is_symlink(folder / c.name)) << c.name;
+    const GameRun probe = RunSkipline("store get probe --data-dir " + folder.string());
+    if (std::string(c.name) != "settings.db") {
+      EXPECT_EQ(probe.output, "5\n") << c.name << ": progress is kept";
+    }
+  }
+  umask(old);
+  EXPECT_EQ(RunSkipline("store get victim --data-dir " + elsewhere.string()).output, "9\n");
+  EXPECT_EQ(RunSkipline("store list --data-dir " + elsewhere.string()).output, "victim\tint\t9\n");
+}
+
+TEST_F(SharedFolder, AFolderOthersCanWriteIsNarrowedOrRefused) {
+  const fs::path folder = dir / "open";
+  fs::create_directories(folder);
+  ::chmod(folder.c_str(), 0777);
+  GameRun r = RunSkipline("--headless --seconds 1 --data-dir " + folder.string());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(Mode(folder), 0700u);
+  EXPECT_NE(r.output.find("is now the player's alone"), std::string::npos) << r.output;
+  // A shared folder (as /tmp is) is not the player's to narrow: nothing is kept there.
+  const fs::path shared = dir / "shared";
+  fs::create_directories(shared);
+  ::chmod(shared.c_str(), 01777);
+  r = RunSkipline("--headless --seconds 1 --data-dir " + shared.string());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("can be written by others and is not the player's own"), std::string::npos) << r.output;
+  EXPECT_EQ(Mode(shared), 01777u);
+  EXPECT_TRUE(fs::is_empty(shared));
+}
+
+TEST_F(SharedFolder, DumpsRecordingsAndScreenshotsAreTheirsAlone) {
+  const mode_t old = umask(022);
+  const GameRun r =
+      RunSkipline("--headless --seconds 0.5 --size 64x96 " + Data() + " --dump " + (dir / "d.json").string() +
+                  " --record " + (dir / "r.rec").string() + " --screenshot " + (dir / "s.png").string());
+  umask(old);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (const char* name : {"d.json", "r.rec", "s.png"}) EXPECT_EQ(Mode(dir / name), 0600u) << name;
+}
+
 }  // namespace
 }  // namespace skipline::testing

@@ -1,15 +1,10 @@
-// Loader scene and UI scaling.
-#include "screens/loader.h"
+// UI scaling.
+#include "screens/ui_scaler.h"
 
 #include "platform/engine.h"
 #include "platform/ui.h"
 
 namespace skipline {
-
-platform::Routine sceneloader::SceneLoad() {
-  co_await platform::Wait(0.2f);
-  engine().LoadScene(sceneIndex);
-}
 
 void UIScaler::ScreenResolutionArranger() {
   auto* canvas = object().GetComponent<platform::Canvas>();

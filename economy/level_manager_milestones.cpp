@@ -1,5 +1,6 @@
-// Upgrade milestones: indices, the bars under the shop entries, the rope's
-// look by speed milestone, and the pop-ups.
+// LevelManager's part of the upgrade milestones: the milestone indices, the
+// bars under the shop entries, the rope's look by speed milestone, and
+// which pop-up a milestone shows.
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "economy/information_panel.h"
@@ -8,25 +9,6 @@
 #include "rope/rope_bend.h"
 
 namespace skipline {
-
-InformationPanel* InformationPanel::instance = nullptr;
-
-void InformationPanel::Show(platform::SceneObject* popup) {
-  if (!popup) return;
-  if (popup == jumperInfo.Get()) ++shown[0];
-  if (popup == speedInfo.Get()) ++shown[1];
-  if (popup == incomeInfo.Get()) ++shown[2];
-  popup->SetActive(true);
-  platform::Tweens& tw = engine().tweens();
-  tw.Scale(*popup, 1.0f, 0.5f);
-  platform::Ref<platform::SceneObject> p(popup);
-  tw.ShakeRotation(*popup, 0.5f, {30.0f, 30.0f, 30.0f}, 15, 90.0f, true).OnComplete([p] {
-    if (!p) return;
-    p->engine().tweens().Scale(*p, 0.0f, 0.3f).SetDelay(0.5f).OnComplete([p] {
-      if (p) p->SetActive(false);
-    });
-  });
-}
 
 int LevelManager::MilestoneIndex(int level, const std::vector<int>& v) {
   for (int k = 6; k >= 1; --k)

@@ -1,5 +1,5 @@
 #pragma once
-// The loader scene's one job, and the scaler that fits the UI to the screen.
+// The loader scene's one job.
 #include "platform/component.h"
 #include "platform/routine.h"
 
@@ -12,13 +12,6 @@ class sceneloader : public platform::ComponentOf<sceneloader> {
   int sceneIndex = 1;
   void OnStart() override { StartRoutine(SceneLoad()); }
   platform::Routine SceneLoad();
-};
-
-// Picks the canvas' reference resolution from the screen's shape, once.
-class UIScaler : public platform::ComponentOf<UIScaler> {
- public:
-  void OnCreate() override { ScreenResolutionArranger(); }
-  void ScreenResolutionArranger();
 };
 
 }  // namespace skipline

@@ -1,0 +1,51 @@
+// The ropes' shared shape and turn.
+#include "rope/rope_shape.h"
+
+#include <cmath>
+
+#include "core/level_manager.h"
+
+namespace skipline {
+
+using platform::SceneObject;
+
+void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
+  // The rope's own transform does not change inside the loop: the points
+  // that hang straight from it share its matrix.
+  const platform::Mat4 ropeToWorld = rope.LocalToWorld();
+  // N is read again for every point, as the loop's bound.
+  for (int k = 0; k < rope.ChildCount(); ++k) {
+    const int n = rope.ChildCount();
+    const float t = static_cast<float>(k) / static_cast<float>(n);
+    const float a = curve1.Evaluate(t);
+    const float phase = platform::FractionOf(t + timeControl);
+    const float w = curve2.Evaluate(phase);  // used twice below, evaluated once
+    const size_t i = static_cast<size_t>(k);
+    if (i < myMuskets.size())
+      if (SceneObject* p = myMuskets[i].Get()) {
+        p->localPosition = {0.0f, a * kurtosis * w * 1.5f, p->localPosition.z};
+        if (line && i < line->points.size())
+          line->points[i] = p->parent() == &rope ? ropeToWorld.TransformPoint(p->localPosition) : p->Position();
+      }
+    rope.Child(k)->localRotation = platform::Quat::Roll(w * 45.0f);
+  }
+}
+
+void RopeShape::Step(SceneObject& rope, platform::LineRenderer* line, float dt, float turnSign) {
+  timeControl += dt;
+  if (LevelManager::gamestate == GameState::Normal) {
+    ArrangeRope(rope, line);
+    rope.Rotate({0.0f, 0.0f, turnSign * 90.0f * spinSpeed * dt});
+  } else {
+    kurtosis = -0.2f;
+    ArrangeRope(rope, line);
+  }
+}
+
+bool RopeShape::PointPosition(size_t e, platform::Vec3& out) const {
+  if (e >= myMuskets.size() || !myMuskets[e]) return false;
+  out = myMuskets[e]->Position();
+  return true;
+}
+
+}  // namespace skipline
