@@ -53,7 +53,12 @@ void AwardHolder::SpawnCheck() {
   if (!(triggerTimer > startingDuration)) return;
   triggerTimer = 0.0f;
   flightTween.Kill();  // a flight stopped from outside ends here, without its completion
-  if (SceneObject* last = awardObject.Get()) last->localPosition = {};
+  // The last balloon goes back to its start out of sight: a flight that was
+  // stopped half-way must not leave it hanging there beside the next one.
+  if (SceneObject* last = awardObject.Get()) {
+    last->localPosition = {};
+    last->SetActive(false);
+  }
   SendRandomBonus();
 }
 
@@ -87,7 +92,8 @@ void AwardHolder::SendRandomBonus() {
                       if (SceneObject* b = boostBaloonList[size_t(r)].Get()) b->SetActive(false);
                       if (BoostBaloonController* c = flight.boostBaloonController.Get()) c->isInteractable = true;
                     })
-                    .SetTarget(object());
+                    .SetTarget(object())
+                    .SettleOnStop();  // stopped from outside: the flight ends and the balloon goes
 }
 
 void AwardHolder::StopBaloonFlightDueToClick() {
@@ -113,7 +119,7 @@ void AwardHolder::ArrangeBonusDuration(BoostType boostType) {
     if (platform::RectTransform* slide = panel->Slide(boostType)) {
       platform::TweenHandle& tween = slideTween_[size_t(boostType)];
       tween.Kill();
-      tween = engine().tweens().AnchorPosX(*slide, BoostPanel::kShownX, BoostPanel::kSlideSeconds);
+      tween = engine().tweens().AnchorPosX(*slide, BoostPanel::kShownX, BoostPanel::kSlideSeconds).SettleOnStop();
     }
   }
   *f.timer = 0.0f;

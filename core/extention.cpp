@@ -11,7 +11,8 @@ void Extention::Dithering(platform::Component& owner, platform::Material& mat, f
   owner.engine()
       .tweens()
       .Float(1.0f, 0.0f, duration, [m](float currentValue) { m->SetFloat("_Opacity", currentValue); })
-      .SetTarget(owner);
+      .SetTarget(owner)
+      .SettleOnStop();
 }
 
 }  // namespace skipline

@@ -121,6 +121,11 @@ int32_t GameManager::Upg1Level() { return ReadInt(kUpg1LevelKey); }
 void GameManager::SetUpg1Level(int32_t v) { WriteInt(kUpg1LevelKey, v); }
 int32_t GameManager::Upg2Level() { return ReadInt(kUpg2LevelKey); }
 void GameManager::SetUpg2Level(int32_t v) { WriteInt(kUpg2LevelKey, v); }
+int32_t GameManager::Upg2LevelAsStored() {
+  const StoreKeys::Reading r = StoreKeys::Read(Store(), kUpg2LevelKey);
+  if (!r.present || std::isnan(r.stored)) return static_cast<int32_t>(r.value);
+  return static_cast<int32_t>(std::clamp(std::trunc(r.stored), StoreKeys::kIntMin, StoreKeys::kIntMax));
+}
 int32_t GameManager::Upg3Level() { return ReadInt(kUpg3LevelKey); }
 void GameManager::SetUpg3Level(int32_t v) { WriteInt(kUpg3LevelKey, v); }
 int32_t GameManager::Upg1Cost() { return ReadInt(kUpg1CostKey); }

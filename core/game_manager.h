@@ -33,8 +33,12 @@ class GameManager : public platform::InstanceComponentOf<GameManager> {
   static void SetTotalCoin(float v);
   static int32_t Upg1Level();
   static void SetUpg1Level(int32_t v);
+  // The rope speed level as the shop and the milestones read it (0 or more).
   static int32_t Upg2Level();
   static void SetUpg2Level(int32_t v);
+  // The rope speed level as it is stored (a float towards zero, a missing
+  // key 1): the rope gives 0 and every level below its lowest speed.
+  static int32_t Upg2LevelAsStored();
   static int32_t Upg3Level();
   static void SetUpg3Level(int32_t v);
   static int32_t Upg1Cost();

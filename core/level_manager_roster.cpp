@@ -52,9 +52,9 @@ void LevelManager::ArrangeCameraPosAccordingtoJumperCount() {
   if (!cam || static_cast<size_t>(n - 1) >= camPosList.size() || !camPosList[static_cast<size_t>(n - 1)]) return;
   SceneObject& place = *camPosList[static_cast<size_t>(n - 1)];
   platform::Tweens& tw = engine().tweens();
-  tw.Move(cam->object(), place.Position(), 0.8f);
-  tw.Rotate(cam->object(), place.EulerAngles(), 0.8f);
-  tw.Fov(*cam, FieldOfViewFor(n), 0.8f);
+  tw.Move(cam->object(), place.Position(), 0.8f).SettleOnStop();
+  tw.Rotate(cam->object(), place.EulerAngles(), 0.8f).SettleOnStop();
+  tw.Fov(*cam, FieldOfViewFor(n), 0.8f).SettleOnStop();
 }
 
 void LevelManager::JumperAddArrangeForType() {
@@ -106,20 +106,20 @@ void LevelManager::JumperAddArrangeForType() {
   platform::Tweens& tw = engine().tweens();
   for (int i = 0; i < n; ++i) {
     const Ref<Jumper>& ji = jumperControlList[static_cast<size_t>(i)];
-    tw.Move(*jumperList[static_cast<size_t>(i)], RowPosition(i, n), 0.8f);
+    tw.Move(*jumperList[static_cast<size_t>(i)], RowPosition(i, n), 0.8f).SettleOnStop();
     GameManager::SetSlot(i, static_cast<int>(ji->jumperType));
     GameManager::SetSlotLevelValue(i, ji->level);
   }
   const float scaleZ = RopeScaleZ(n);
-  if (RopeBend::instance) tw.ScaleZ(RopeBend::instance->object(), scaleZ, 0.8f);
-  if (RopeHolderHayalet::instance) tw.ScaleZ(RopeHolderHayalet::instance->object(), scaleZ, 0.8f);
+  if (RopeBend::instance) tw.ScaleZ(RopeBend::instance->object(), scaleZ, 0.8f).SettleOnStop();
+  if (RopeHolderHayalet::instance) tw.ScaleZ(RopeHolderHayalet::instance->object(), scaleZ, 0.8f).SettleOnStop();
   platform::Animator* anim = j->Model() ? j->Model()->GetComponent<platform::Animator>() : nullptr;
   if (anim) anim->SetInteger("Set", 8);
-  tw.MoveX(newOne, toX, 0.8f);
-  if (!tutucuList.empty() && tutucuList[0]) tw.Move(*tutucuList[0], HolderPosition(n), 0.8f);
+  tw.MoveX(newOne, toX, 0.8f).SettleOnStop();
+  if (!tutucuList.empty() && tutucuList[0]) tw.Move(*tutucuList[0], HolderPosition(n), 0.8f).SettleOnStop();
   Ref<platform::Animator> a(anim);
   Ref<LevelManager> self(this);
-  tw.Rotate(newOne, {0.0f, 180.0f, 0.0f}, 0.4f).OnComplete([a, self] {
+  tw.Rotate(newOne, {0.0f, 180.0f, 0.0f}, 0.4f).SettleOnStop().OnComplete([a, self] {
     if (a) {
       a->SetInteger("Set", 0);
       a->speed = RopeBend::instance ? RopeBend::instance->speedCoefficient : 1.0f;
@@ -151,7 +151,7 @@ void LevelManager::MergeJumper() {
     obj->GetComponentsInChildren(plain);
     for (auto* r : plain) Extention::Dithering(*r, r->material, 0.6f);
     Ref<Jumper> t = target;
-    tw.Move(*obj, target->object().Position(), 0.6f).OnComplete([t, obj] {
+    tw.Move(*obj, target->object().Position(), 0.6f).SettleOnStop().OnComplete([t, obj] {
       if (t) {
         t->SetLevel();
         t->Cheer();
@@ -206,21 +206,21 @@ void LevelManager::RePositionAllJumper() {
   platform::Tweens& tw = engine().tweens();
   for (int i = 0; i < n; ++i) {
     Jumper& j = *jumperControlList[static_cast<size_t>(i)];
-    tw.MoveZ(j.object(), RowPosition(i, n).z, 0.5f);
+    tw.MoveZ(j.object(), RowPosition(i, n).z, 0.5f).SettleOnStop();
     j.object().SetName(std::string(JumperTypeName(j.jumperType)) + " tipli jumper Level" + std::to_string(j.level) +
                        " index: " + std::to_string(i));
   }
   if (n == 0) return;
-  if (!tutucuList.empty() && tutucuList[0]) tw.Move(*tutucuList[0], HolderPosition(n), 0.5f);
+  if (!tutucuList.empty() && tutucuList[0]) tw.Move(*tutucuList[0], HolderPosition(n), 0.5f).SettleOnStop();
   const float scaleZ = RopeScaleZ(n);
-  if (RopeBend::instance) tw.ScaleZ(RopeBend::instance->object(), scaleZ, 0.5f);
-  if (RopeHolderHayalet::instance) tw.ScaleZ(RopeHolderHayalet::instance->object(), scaleZ, 0.5f);
+  if (RopeBend::instance) tw.ScaleZ(RopeBend::instance->object(), scaleZ, 0.5f).SettleOnStop();
+  if (RopeHolderHayalet::instance) tw.ScaleZ(RopeHolderHayalet::instance->object(), scaleZ, 0.5f).SettleOnStop();
   if (platform::Camera* cam = engine().MainCamera())
     if (static_cast<size_t>(n - 1) < camPosList.size() && camPosList[static_cast<size_t>(n - 1)]) {
       SceneObject& place = *camPosList[static_cast<size_t>(n - 1)];
-      tw.Move(cam->object(), place.Position(), 0.5f);
-      tw.Rotate(cam->object(), place.EulerAngles(), 0.5f);
-      tw.Fov(*cam, FieldOfViewFor(n), 0.5f);
+      tw.Move(cam->object(), place.Position(), 0.5f).SettleOnStop();
+      tw.Rotate(cam->object(), place.EulerAngles(), 0.5f).SettleOnStop();
+      tw.Fov(*cam, FieldOfViewFor(n), 0.5f).SettleOnStop();
     }
   // A jumper that joined while the merge ran can repeat a kind again: the
   // button comes back for it rather than staying hidden.

@@ -12,14 +12,14 @@ void MergePanel::ActivateMergeButton() {
   if (!mergeButton) return;
   platform::SceneObject& o = mergeButton->object();
   o.SetActive(true);
-  engine().tweens().Scale(o, platform::Vec3{1.0f, 1.0f, 1.0f}, 0.4f);
+  engine().tweens().Scale(o, platform::Vec3{1.0f, 1.0f, 1.0f}, 0.4f).SettleOnStop();
   mergeButton->interactable = true;
 }
 
 void MergePanel::DeactivateMergeButton() {
   if (!mergeButton) return;
   platform::Ref<platform::SceneObject> o(&mergeButton->object());
-  engine().tweens().Scale(*o, platform::Vec3{0.0f, 0.0f, 0.0f}, 0.4f).OnComplete([o] {
+  engine().tweens().Scale(*o, platform::Vec3{0.0f, 0.0f, 0.0f}, 0.4f).SettleOnStop().OnComplete([o] {
     if (o) o->SetActive(false);
   });
   mergeButton->interactable = false;

@@ -10,6 +10,9 @@ namespace skipline {
 PlayArea* PlayArea::instance = nullptr;
 
 void PlayArea::GameStart() {
+  // A failed level stays failed (the lose screen over a still rope) until
+  // the scene loads again: the start routine's late call changes nothing.
+  if (LevelManager::gamestate == GameState::Failed) return;
   LevelManager::gamestate = GameState::Normal;
   if (UpperPanel::instance) {
     platform::SceneObject& bar = UpperPanel::instance->object();

@@ -7,7 +7,8 @@ namespace skipline {
 class PlayArea : public platform::InstanceComponentOf<PlayArea> {
  public:
   static PlayArea* instance;
-  // Switches the game into play; harmless when it runs twice.
+  // Switches the game into play; harmless when it runs twice, and nothing
+  // once the level has failed.
   void GameStart();
 };
 

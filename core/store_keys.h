@@ -112,7 +112,9 @@ inline constexpr StoreKey kSlotLevelKey        = StoreKeys::Int("slot_#_level", 
 inline constexpr StoreKey kJumperListCountKey  = StoreKeys::Int("jumperlistCount", true,  1, 0, 1,                   StoreKeys::kSlots,  "number of jumpers in the roster");
 inline constexpr StoreKey kTotalCoinKey        = StoreKeys::Float("totalCoin",     false, 0, 0, 0,                   StoreKeys::kFloatMax, "the player's coin total");
 inline constexpr StoreKey kUpg1LevelKey        = StoreKeys::Int("upg1Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the jumper upgrade");
-inline constexpr StoreKey kUpg2LevelKey        = StoreKeys::Int("upg2Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the rope speed upgrade");
+// The shop and the milestones read a level below 0 as 0 (a purchase then
+// stores 1); the rope reads the stored number itself (0 and below: its lowest speed).
+inline constexpr StoreKey kUpg2LevelKey        = StoreKeys::Int("upg2Level",       false, 1, 1, 0,                   StoreKeys::kIntMax, "level of the rope speed upgrade");
 inline constexpr StoreKey kUpg3LevelKey        = StoreKeys::Int("upg3Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the income upgrade");
 inline constexpr StoreKey kUpg1CostKey         = StoreKeys::Int("upg1Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next jumper");
 inline constexpr StoreKey kUpg2CostKey         = StoreKeys::Int("upg2Cost",        false, 1, 1, 1,                   StoreKeys::kIntMax, "price of the next rope speed level");

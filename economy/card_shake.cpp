@@ -28,6 +28,7 @@ void CardShake::Shake() {
                         card->anchoredPosition.x = rest + kAmplitude * swing * (1.0f - u);
                       })
                .SetEase(platform::Ease::Linear)
+               .SettleOnStop()
                .OnComplete([card, rest] {
                  if (card) card->anchoredPosition.x = rest;
                });

@@ -14,6 +14,7 @@ using platform::Vec2;
 using platform::Vec3;
 
 CashPanel* CashPanel::instance = nullptr;
+int CashPanel::coinsSent = 0;
 
 void CashPanel::OnStart() {
   if (SceneObject* c0 = object().Child(0)) cashText = c0->GetComponent<platform::Text>();
@@ -35,9 +36,11 @@ void CashPanel::CashTextAnimate(float duration) {
   if (!cashText) return;
   platform::Tweens& tw = engine().tweens();
   Ref<SceneObject> label(&cashText->object());
-  tw.Scale(*label, 1.25f, 0.25f).OnComplete([label] {
-    if (label) label->engine().tweens().Scale(*label, 1.0f, 0.3f);
-  });
+  tw.Scale(*label, 1.25f, 0.25f)
+      .OnComplete([label] {
+        if (label) label->engine().tweens().Scale(*label, 1.0f, 0.3f).SettleOnStop();
+      })
+      .SettleOnStop();
   float start = 0.0f;
   if (!ParseMoney(cashText->text, start)) {
     engine().Warn("the coin counter showed \"" + cashText->text + "\", not a number; counting from 0");
@@ -45,9 +48,12 @@ void CashPanel::CashTextAnimate(float duration) {
   }
   const float end = GameManager::TotalCoin();
   Ref<platform::Text> text = cashText;
-  tw.Float(start, end, duration, [text](float currentCash) {
-      if (text) text->text = FormatMoney(currentCash);
-    }).SetTarget(*cashText);
+  tw.Float(start, end, duration,
+           [text](float currentCash) {
+             if (text) text->text = FormatMoney(currentCash);
+           })
+      .SetTarget(*cashText)
+      .SettleOnStop();
 }
 
 void CashPanel::SendImage(SceneObject& startPos, int count) {
@@ -64,6 +70,7 @@ void CashPanel::SendImage(SceneObject& startPos, int count) {
   SceneObject& iconObj = cashImage->object();
   for (int i = 0; i < count; ++i) {
     SceneObject& coin = engine().Clone(iconObj, &object());
+    coin.SetName("coin " + std::to_string(++coinsSent));
     auto* rt = coin.GetComponent<platform::RectTransform>();
     rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
     rt->anchoredPosition = from;
@@ -73,15 +80,20 @@ void CashPanel::SendImage(SceneObject& startPos, int count) {
     Ref<platform::RectTransform> coinRef(rt);
     Ref<platform::RectTransform> icon(iconRect);
     Ref<CashPanel> self(this);
-    engine().tweens().AnchorPos(*rt, burst, 1.0f).SetEase(&cashSendCurve).OnComplete([coinRef, icon, self] {
-      if (!coinRef || !icon || !self) return;
-      platform::Engine& e = coinRef->engine();
-      Vec2 to =
-          icon->CanvasRect().Center() - self->object().GetComponent<platform::RectTransform>()->CanvasRect().Center();
-      e.tweens().AnchorPos(*coinRef, to, e.random().Range(0.2f, 0.5f)).OnComplete([coinRef] {
-        if (coinRef) coinRef->object().SetActive(false);
-      });
-    });
+    engine()
+        .tweens()
+        .AnchorPos(*rt, burst, 1.0f)
+        .SetEase(&cashSendCurve)
+        .SettleOnStop()
+        .OnComplete([coinRef, icon, self] {
+          if (!coinRef || !icon || !self) return;
+          platform::Engine& e = coinRef->engine();
+          Vec2 to = icon->CanvasRect().Center() -
+                    self->object().GetComponent<platform::RectTransform>()->CanvasRect().Center();
+          e.tweens().AnchorPos(*coinRef, to, e.random().Range(0.2f, 0.5f)).SettleOnStop().OnComplete([coinRef] {
+            if (coinRef) coinRef->object().SetActive(false);
+          });
+        });
     CashTextAnimate(1.0f);
   }
 }

@@ -29,6 +29,8 @@ class CashPanel : public platform::InstanceComponentOf<CashPanel> {
   void CashTextAnimate(float duration);
   // Sends `count` coins from `startPos` to the coin icon.
   void SendImage(platform::SceneObject& startPos, int count);
+  // Coin images sent since the process started; each is named by its number.
+  static int coinsSent;
 };
 
 }  // namespace skipline

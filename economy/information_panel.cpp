@@ -14,11 +14,11 @@ void InformationPanel::Show(platform::SceneObject* popup) {
   if (popup == incomeInfo.Get()) ++shown[2];
   popup->SetActive(true);
   platform::Tweens& tw = engine().tweens();
-  tw.Scale(*popup, 1.0f, 0.5f);
+  tw.Scale(*popup, 1.0f, 0.5f).SettleOnStop();
   platform::Ref<platform::SceneObject> p(popup);
-  tw.ShakeRotation(*popup, 0.5f, {30.0f, 30.0f, 30.0f}, 15, 90.0f, true).OnComplete([p] {
+  tw.ShakeRotation(*popup, 0.5f, {30.0f, 30.0f, 30.0f}, 15, 90.0f, true).SettleOnStop().OnComplete([p] {
     if (!p) return;
-    p->engine().tweens().Scale(*p, 0.0f, 0.3f).SetDelay(0.5f).OnComplete([p] {
+    p->engine().tweens().Scale(*p, 0.0f, 0.3f).SetDelay(0.5f).SettleOnStop().OnComplete([p] {
       if (p) p->SetActive(false);
     });
   });

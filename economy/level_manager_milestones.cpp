@@ -63,7 +63,8 @@ void LevelManager::ArrangeFillBar(int level, int k, const std::vector<int>& v, p
                          [b](float currentCash) {
                            if (b) b->fillAmount = currentCash;
                          })
-                  .SetTarget(*bar);
+                  .SetTarget(*bar)
+                  .SettleOnStop();
     } else {
       bar->fillAmount = f;
     }

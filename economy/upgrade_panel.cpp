@@ -95,7 +95,7 @@ void UpgradePanel::ActUpgrade(bool onOff, int s) {
     cardButton->closedColor = {1.0f, 1.0f, 1.0f, 1.0f};  // keeps its normal look while it rises
     secondButton->interactable = false;
     Ref<platform::Button> a(cardButton), b(secondButton);
-    slide = engine().tweens().AnchorPosY(*cardRect, kRaisedY, 0.8f).OnComplete([a, b] {
+    slide = engine().tweens().AnchorPosY(*cardRect, kRaisedY, 0.8f).SettleOnStop().OnComplete([a, b] {
       if (a) a->interactable = true;
       if (b) b->interactable = true;
     });
@@ -106,7 +106,7 @@ void UpgradePanel::ActUpgrade(bool onOff, int s) {
     cardButton->closedColor = kClosedGrey;
     cardButton->interactable = false;
     secondButton->interactable = false;
-    slide = engine().tweens().AnchorPosY(*cardRect, kLoweredY, 0.3f);
+    slide = engine().tweens().AnchorPosY(*cardRect, kLoweredY, 0.3f).SettleOnStop();
   }
 }
 

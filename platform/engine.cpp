@@ -428,6 +428,7 @@ void Engine::Frame(float dt) {
     // Its start steps too: the frame's picture and dump show the new scene
     // started, never a row, a counter or a rope that its starts have not set.
     RunPendingStarts();
+    RunDestroys();  // what the start steps let go
   }
   inFrame_ = false;
 }

@@ -14,7 +14,11 @@
 //   6. animation update, then the IK pass;
 //   7. late frame steps;
 //   8. the immediate-mode GUI pass;
-//   9. deferred destruction, the store's commit, then a pending scene load.
+//   9. deferred destruction, the store's commit, then a pending scene load:
+//      the old scene goes, the new one's creation steps and then its start
+//      steps run, so the frame drawn next shows the new scene started.
+// (Step 1 thus starts only what became live during the previous frame or
+// before the first one: a load outside a frame leaves its starts to it.)
 // There are no threads: everything runs inside Frame().
 #include <functional>
 #include <memory>

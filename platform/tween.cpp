@@ -74,6 +74,12 @@ TweenHandle& TweenHandle::SetTarget(const Object& target) {
   return *this;
 }
 
+TweenHandle& TweenHandle::SettleOnStop() {
+  if (tweens_ != nullptr)
+    if (Tweens::Hot* h = tweens_->Locate(slot_, generation_)) h->flags |= kSettles;
+  return *this;
+}
+
 // ------------------------------------------------------------------- pools
 
 namespace {
@@ -195,6 +201,40 @@ void Tweens::KillAll() {
   }
   live_ = 0;
   dead_ = 0;
+}
+
+void Tweens::StopAll() {
+  if (updating_) {
+    stopRequested_ = true;  // the loop holds the arrays; it ends early and calls back
+    return;
+  }
+  SettleOrKillAll();
+}
+
+// Passes over the live tweens: each settling one is stepped past its end in
+// one go (its delay, start, end value, update callback and completion), each
+// other one dies. The pass runs as an update does, so tweens that the
+// completions start wait in place or in pending_ and are ended by the next
+// pass. A chain that would never end (a completion that always starts a
+// settling tween again) is cut after a few rounds.
+void Tweens::SettleOrKillAll() {
+  constexpr int kMostRounds = 16;
+  for (int round = 0; live_ > 0; ++round) {
+    updating_ = true;
+    const size_t n = main_.hot.size();
+    for (size_t i = 0; i < n; ++i) {
+      Hot& h = main_.hot[i];
+      if (h.flags & kDead) continue;
+      if (!(h.flags & kSettles) || round >= kMostRounds) {
+        MarkDead(h);
+        continue;
+      }
+      const float rest = h.delay + h.duration + 1.0f;
+      Step(h, main_.elapsed[i], main_.onValue[i], rest);  // ends it: completed, or its target gone
+    }
+    updating_ = false;
+    Compact();
+  }
 }
 
 void Tweens::Compact() {

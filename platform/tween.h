@@ -25,6 +25,14 @@
 // end. Callbacks may start tweens, kill tweens or KillAll() while Update is
 // running. Killing a tween never runs its completion.
 //
+// Stopping everything at once. StopAll() ends every tween in one go (a
+// screen that halts the game's motion): a tween marked SettleOnStop() is
+// not left where it stands but jumps to its end value, with its update
+// callback and completion as if its time had run out; the others stop where
+// they are, without completion. Tweens that the completions start are ended
+// the same way in the same call, so nothing is left running and every
+// settled object stands where its owner meant it to end.
+//
 // Targets. A tween on a SceneObject, RectTransform or Camera remembers the
 // object by id; once the object is gone the tween dies silently at its next
 // update (no callbacks). SetTarget() binds any tween (a Float driving an
@@ -79,6 +87,9 @@ class TweenHandle {
   TweenHandle& OnComplete(InplaceFunction<void()> callback);
   // The tween dies (silently) together with `target`.
   TweenHandle& SetTarget(const Object& target);
+  // At a Tweens::StopAll() the tween jumps to its end and completes instead
+  // of stopping half-way.
+  TweenHandle& SettleOnStop();
 
   friend bool operator==(const TweenHandle& a, const TweenHandle& b) = default;
 
@@ -107,8 +118,13 @@ class Tweens {
 
   // The tween slot of the frame; dt in scaled seconds (negative or NaN reads 0).
   void Update(float scaledDt);
-  // Stops every tween, without completions.
+  // Stops every tween, without completions (a shutdown).
   void KillAll();
+  // Ends every tween: those marked SettleOnStop() at their end, with their
+  // completions (and what those start), the rest where they stand. Called
+  // from a tween's callback, it takes effect right after that callback: the
+  // tweens not yet updated in the frame are not advanced any more.
+  void StopAll();
   // Tweens waiting or running.
   size_t ActiveCount() const { return live_; }
 
@@ -184,6 +200,7 @@ class Tweens {
   template <class Call>
   void RunCold(Hot& hot, Call&& call);
   void Compact();
+  void SettleOrKillAll();
   uint64_t NextRandom();
 
   Dense main_;     // running tweens, creation order
@@ -194,6 +211,7 @@ class Tweens {
   size_t live_ = 0;
   size_t dead_ = 0;  // dead entries in main_ / pending_ awaiting compaction
   bool updating_ = false;
+  bool stopRequested_ = false;         // StopAll() from a callback, done after the loop
   uint32_t runningSlot_ = UINT32_MAX;  // slot whose cold callback is running
   uint64_t rng_ = 0;
 };

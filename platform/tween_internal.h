@@ -51,6 +51,7 @@ enum Flag : uint8_t {
   kHasOnUpdate = 8,
   kCurveEase = 16,
   kReleased = 32,  // dead and its slot is back in the pool
+  kSettles = 64,   // StopAll() takes it to its end instead of stopping it
 };
 
 // Exact at both ends: Mix(a, b, 0) == a and Mix(a, b, 1) == b.

@@ -157,7 +157,8 @@ void Tweens::Update(float dt) {
     // The common tween, a running Float without target or curve that does
     // not finish in this frame, takes the short way; everything else the
     // general one.
-    if ((h.flags & ~kHasOnUpdate) == kStarted && h.kind == Kind::Float) {
+    if (stopRequested_) break;  // StopAll() from a callback: the rest are ended below
+    if ((h.flags & ~(kHasOnUpdate | kSettles)) == kStarted && h.kind == Kind::Float) {
       const float e = elapsed[i] + dt;
       if (e + kTolerance < h.duration) {
         elapsed[i] = e;
@@ -171,6 +172,10 @@ void Tweens::Update(float dt) {
   }
   updating_ = false;
   if (dead_ > 0 || !pending_.hot.empty()) Compact();
+  if (stopRequested_) {
+    stopRequested_ = false;
+    SettleOrKillAll();
+  }
 }
 
 }  // namespace platform

@@ -43,6 +43,8 @@ platform::Routine Jumper::GainMoney() {
   CashPanel::SetCoin(money);
   j->Cheer();
   ++paymentsMade;
+  // Named by its payment: the same text in every build and run of a seed.
+  if (text) text->SetName("money " + std::to_string(paymentsMade));
   coinsPaid += money;
   if (CashPanel::instance) CashPanel::instance->CashTextAnimate(0.25f);
   if (text) text->SetActive(true);
@@ -50,7 +52,7 @@ platform::Routine Jumper::GainMoney() {
   if (!text) co_return;
   if (auto* rt = text->GetComponent<platform::RectTransform>()) {
     platform::Ref<platform::SceneObject> drifting(text);
-    e.tweens().AnchorPos(*rt, {-15.0f, 25.0f}, 0.7f).OnComplete([drifting] {
+    e.tweens().AnchorPos(*rt, {-15.0f, 25.0f}, 0.7f).SettleOnStop().OnComplete([drifting] {
       if (drifting) drifting->engine().Destroy(*drifting);
     });
   }

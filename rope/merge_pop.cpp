@@ -13,9 +13,9 @@ void MergePop::Play() {
   o.localScale = {1.0f, 1.0f, 1.0f};
   platform::Ref<platform::SceneObject> self(&o);
   platform::Ref<MergePop> pop(this);
-  tween_ = engine().tweens().Scale(o, kPeakScale, kGrow).OnComplete([self, pop] {
+  tween_ = engine().tweens().Scale(o, kPeakScale, kGrow).SettleOnStop().OnComplete([self, pop] {
     if (!self || !pop) return;
-    pop->tween_ = self->engine().tweens().Scale(*self, 1.0f, kSettle).SetEase(platform::Ease::OutBack);
+    pop->tween_ = self->engine().tweens().Scale(*self, 1.0f, kSettle).SetEase(platform::Ease::OutBack).SettleOnStop();
   });
   if (platform::SceneObject* b = burst.Get()) {
     b->SetActive(true);

@@ -29,6 +29,7 @@ void RopeBend::OnCreate() {
 void RopeBend::OnStart() {
   SetSpeedRope();
   collider_ = object().GetComponentInChildren<platform::Collider>();
+  Step(object(), Line(), 0.0f, +1.0f);  // its shape from the scene's first picture on
 }
 
 void RopeBend::OnFrame() {
@@ -74,7 +75,7 @@ float RopeBend::SpeedForLevel(int level) {
 }
 
 void RopeBend::SetSpeedRope() {
-  speedCoefficient = SpeedForLevel(GameManager::Upg2Level());
+  speedCoefficient = SpeedForLevel(GameManager::Upg2LevelAsStored());
   spinSpeed = speedCoefficient * 1.56f;
   if (RopeHolderHayalet::instance) RopeHolderHayalet::instance->spinSpeed = spinSpeed;
 }

@@ -30,7 +30,8 @@ class RopeBend : public platform::InstanceComponentOf<RopeBend>, public RopeShap
   void OnFrame() override;
   void VisitRefs(platform::RefVisitor& visit) override { VisitRopeRefs(visit); }
 
-  // The speed from the stored rope speed level: 1 + level / 10, within 1 … 3.846154.
+  // The speed from the stored rope speed level: 1 + level / 10, within
+  // 1 … 3.846154 (a stored 0 or a level below gives 1, spin 1.56).
   void SetSpeedRope();
   static float SpeedForLevel(int level);
 

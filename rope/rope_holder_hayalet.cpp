@@ -15,6 +15,7 @@ void RopeHolderHayalet::OnCreate() {
 
 void RopeHolderHayalet::OnStart() {
   if (RopeBend::instance) spinSpeed = RopeBend::instance->spinSpeed;
+  Step(object(), Line(), 0.0f, -1.0f);  // its shape from the scene's first picture on
 }
 
 void RopeHolderHayalet::OnFrame() { Step(object(), Line(), engine().time().deltaTime, -1.0f); }

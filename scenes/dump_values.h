@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/math.h"
 
@@ -20,5 +21,11 @@ inline nlohmann::json Float(float v) {
   return nlohmann::json::parse(buf);
 }
 inline nlohmann::json Vector(platform::Vec3 v) { return nlohmann::json::array({Float(v.x), Float(v.y), Float(v.z)}); }
+// A UI element that comes and goes (a money text, a flying coin): which one
+// it is (its name, the same for as long as it lives) and where it stands
+// (anchored position).
+inline nlohmann::json Placed(const std::string& name, platform::Vec2 at) {
+  return nlohmann::json::array({name, Float(at.x), Float(at.y)});
+}
 
 }  // namespace skipline::dump

@@ -1,6 +1,7 @@
 // The screens' part of the headless state dump.
 #include "core/game_manager.h"
 #include "economy/cash_panel.h"
+#include "scenes/dump_values.h"
 #include "scenes/screens_scene.h"
 #include "screens/bonus.h"
 #include "screens/level_goal.h"
@@ -54,9 +55,16 @@ void DumpScreens(platform::Engine& e, json& d) {
   // Coin images on their way to the counter (clones of its icon, child 1).
   if (CashPanel::instance) {
     int flying = 0;
+    json at = json::array();
     const auto& children = CashPanel::instance->object().children();
-    for (size_t i = 2; i < children.size(); ++i) flying += children[i]->ActiveSelf();
+    for (size_t i = 2; i < children.size(); ++i) {
+      if (!children[i]->ActiveSelf()) continue;
+      ++flying;
+      if (const auto* rt = children[i]->GetComponent<platform::RectTransform>())
+        at.push_back(dump::Placed(children[i]->name(), rt->anchoredPosition));
+    }
     d["coinImages"] = flying;
+    d["coinImagesAt"] = at;
   }
   d["victory"] = Victory();
   if (const LosePanel* l = LosePanel::instance)

@@ -63,14 +63,18 @@ void DumpRopesAndTexts(platform::Engine& /*e*/, json& d) {
   d["holders"] = holders;
 
   // One entry per roster place, in roster order.
-  json money = json::array(), levels = json::array(), crowns = json::array();
+  json money = json::array(), levels = json::array(), crowns = json::array(), moneyAt = json::array();
   for (const auto& ref : lm->jumperControlList) {
     const Jumper* j = ref.Get();
     if (!j) continue;
     json texts = json::array();
     if (const platform::SceneObject* anchor = j->MoneyAnchor())
       for (const platform::SceneObject* t : anchor->children())
-        if (t->ActiveSelf()) texts.push_back(TextOf(t));
+        if (t->ActiveSelf()) {
+          texts.push_back(TextOf(t));
+          if (const auto* rt = t->GetComponent<platform::RectTransform>())
+            moneyAt.push_back(dump::Placed(t->name(), rt->anchoredPosition));
+        }
     money.push_back(texts);
     levels.push_back(TextOf(j->levelTextObj.Get()));
     json shown = json::array();
@@ -78,7 +82,7 @@ void DumpRopesAndTexts(platform::Engine& /*e*/, json& d) {
       if (j->crownList[k] && j->crownList[k]->ActiveSelf()) shown.push_back(k);
     crowns.push_back(shown);
   }
-  d["texts"] = {{"money", money}, {"levels", levels}, {"crowns", crowns}};
+  d["texts"] = {{"money", money}, {"levels", levels}, {"crowns", crowns}, {"moneyAt", moneyAt}};
 }
 
 }  // namespace skipline

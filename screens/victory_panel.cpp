@@ -53,12 +53,15 @@ platform::Text* VictoryPanel::CollectCaption() const {
 
 platform::Routine VictoryPanel::OpenPanelWithDelay(float delay2) {
   co_await platform::Wait(delay2);
-  engine().tweens().KillAll();
+  // The game's motion stops: whatever was on its way (a balloon, a card,
+  // money, coins, a boost's bar, a merge) stands at its end, the rest stops.
+  engine().tweens().StopAll();
   CashTextAnimate(0.25f);
   if (InputPanel::instance) InputPanel::instance->object().SetActive(false);
   SceneObject* content = Content(object());
   if (!content) co_return;
   content->SetActive(true);
+  shownAt_ = engine().time().time;
   // A needle made at an earlier opening reads the level's reward again.
   if (Bonus::instance) Bonus::instance->ReadLevelScore();
   if (platform::Text* caption = CollectCaption())
@@ -72,8 +75,8 @@ platform::Routine VictoryPanel::OpenPanelWithDelay(float delay2) {
   }
   if (SceneObject* pop = content->Child(1)) {
     Ref<SceneObject> popRef(pop);
-    engine().tweens().Scale(*pop, 12.0f, 0.2f).OnComplete([popRef] {
-      if (popRef) popRef->engine().tweens().Scale(*popRef, 10.0f, 0.2f);
+    engine().tweens().Scale(*pop, 12.0f, 0.2f).SettleOnStop().OnComplete([popRef] {
+      if (popRef) popRef->engine().tweens().Scale(*popRef, 10.0f, 0.2f).SettleOnStop();
     });
   }
 }
@@ -82,15 +85,18 @@ void VictoryPanel::CashTextAnimate(float duration) {
   if (!scoreText) return;
   platform::Tweens& tw = engine().tweens();
   Ref<SceneObject> label(&scoreText->object());
-  tw.Scale(*label, platform::Vec3{1.1f, 1.1f, 1.1f}, 0.25f).OnComplete([label] {
-    if (label) label->engine().tweens().Scale(*label, 1.0f, 0.3f);
+  tw.Scale(*label, platform::Vec3{1.1f, 1.1f, 1.1f}, 0.25f).SettleOnStop().OnComplete([label] {
+    if (label) label->engine().tweens().Scale(*label, 1.0f, 0.3f).SettleOnStop();
   });
   // Starts and ends at the score: the text reads the score while it pulses.
   const int score = LevelManager::FindTotalScore();
   Ref<platform::Text> text = scoreText;
-  tw.Int(score, score, duration, [text](int v) {
-      if (text) text->text = std::to_string(v);
-    }).SetTarget(*scoreText);
+  tw.Int(score, score, duration,
+         [text](int v) {
+           if (text) text->text = std::to_string(v);
+         })
+      .SetTarget(*scoreText)
+      .SettleOnStop();
 }
 
 void VictoryPanel::AdvanceLevel(int templates) {
@@ -122,14 +128,19 @@ void VictoryPanel::Pay(int coins, int coinImages) {
   if (CashPanel::instance && scoreText) CashPanel::instance->SendImage(scoreText->object(), coinImages);
 }
 
+bool VictoryPanel::TakesTaps() const {
+  // A hair of tolerance: 0.5 s of 1/60 s frames sums a little short.
+  return Shown() && engine().time().time - shownAt_ + 1e-6 >= double(kTapGuardSeconds);
+}
+
 void VictoryPanel::CompleteButtonsHandleWithoutAdd() {
-  if (paying_) return;
+  if (paying_ || !TakesTaps()) return;
   Pay(LevelManager::FindTotalScore(), 30);
   StartRoutine(Delay());
 }
 
 void VictoryPanel::CompleteButtonsHandleWithAdd() {
-  if (paying_) return;
+  if (paying_ || !TakesTaps()) return;
   Pay(Bonus::instance ? Bonus::instance->multiplyCoin : 0, 50);
   if (Bonus::instance) Bonus::instance->AnimPause();
   StartRoutine(Delay());

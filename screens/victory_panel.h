@@ -34,7 +34,15 @@ class VictoryPanel : public platform::InstanceComponentOf<VictoryPanel> {
   void VictoryCase(float delay);
   platform::Routine OpenPanelWithDelay(float delay2);
   void CashTextAnimate(float duration);
-  // The plain collect: the level score.
+  // Seconds after the screen shows in which its buttons take no tap: a tap
+  // meant for something that stood there before (the merge button) must not
+  // choose the reward.
+  static constexpr float kTapGuardSeconds = 0.5f;
+  // The screen shows and its guard time is over.
+  bool TakesTaps() const;
+
+  // The plain collect: the level score. A press in the guard time does
+  // nothing and is not kept for later (as the multiplied collect's).
   void CompleteButtonsHandleWithoutAdd();
   // The multiplied collect: what the needle's button shows at the press.
   void CompleteButtonsHandleWithAdd();
@@ -52,6 +60,7 @@ class VictoryPanel : public platform::InstanceComponentOf<VictoryPanel> {
   platform::Text* CollectCaption() const;
   void Pay(int coins, int coinImages);
   bool paying_ = false;
+  double shownAt_ = 0.0;  // game time of the last opening
 };
 
 }  // namespace skipline

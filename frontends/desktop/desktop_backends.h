@@ -20,8 +20,6 @@ namespace skipline {
 
 struct DesktopBackends {
   int (*runWindowed)(platform::Engine& engine, const WindowOptions& options);
-  bool (*renderScreenshot)(platform::Engine& engine, int width, int height, const std::string& pngPath,
-                           std::string& error);
   // OpenAL on the default device, else silent with a message.
   std::unique_ptr<platform::AudioOutput> (*openSound)(std::vector<std::string>& messages);
 };
@@ -29,7 +27,8 @@ struct DesktopBackends {
 // The drawing program's file name, beside the headless one.
 inline constexpr const char* kDrawingProgram = "skipline_window";
 
-// The window, screenshot and sound of this program; nullptr in the headless one.
+// The window and sound of the drawing program (its screenshots are drawn by
+// frontends/desktop/offscreen/ directly).
 const DesktopBackends* DrawingBackends();
 
 // Replaces this process with the drawing program ($SKIPLINE_PROGRAM_DIR, else

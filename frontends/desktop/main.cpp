@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "frontends/desktop/desktop_backends.h"
+#ifdef SKIPLINE_DRAWING_PROGRAM
+#include "frontends/desktop/offscreen/offscreen.h"
+#endif
 #include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/store_command.h"
 #include "frontends/gles3/adaptive_quality.h"
@@ -234,8 +237,21 @@ int main(int argc, char** argv) {
       std::cerr << "skipline: no screenshot: " << drawingError << "\n";
       return 1;
     }
+#ifdef SKIPLINE_DRAWING_PROGRAM
     const int w = o.width, h = o.height;
-    o.afterLastFrame = [backends, screenshot, w, h, shotCamera](platform::Engine& engine, std::ostream& err) {
+    // One offscreen target for the run's every picture, made at the first.
+    auto target = std::make_shared<std::unique_ptr<skipline::OffscreenRenderer>>();
+    auto draw = [target, w, h](platform::Engine& engine, const std::string& file, std::string& error) {
+      if (!*target) *target = skipline::OffscreenRenderer::Create(w, h, error);
+      return *target && skipline::RenderScreenshot(**target, engine, file, error);
+    };
+    o.shot = [draw](platform::Engine& engine, const std::string& file, std::ostream& err) {
+      std::string error;
+      if (draw(engine, file, error)) return true;
+      err << "skipline: no picture " << Given(file) << ": " << error << "\n";
+      return false;
+    };
+    o.afterLastFrame = [screenshot, draw, shotCamera](platform::Engine& engine, std::ostream& err) {
       if (platform::Camera* cam = engine.MainCamera(); cam && shotCamera.size() == 6) {
         const platform::Vec3 from{shotCamera[0], shotCamera[1], shotCamera[2]};
         const platform::Vec3 d = platform::Vec3{shotCamera[3], shotCamera[4], shotCamera[5]} - from;
@@ -245,10 +261,11 @@ int main(int argc, char** argv) {
         cam->object().SetEulerAngles({pitch, yaw, 0.0f});
       }
       std::string error;
-      if (backends->renderScreenshot(engine, w, h, screenshot, error)) return true;
+      if (draw(engine, screenshot, error)) return true;
       err << "skipline: no screenshot: " << error << "\n";
       return false;
     };
+#endif
     return finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));
   }
   if (o.headless) return finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));

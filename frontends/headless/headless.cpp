@@ -135,6 +135,12 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
     script = *parsed;
+    for (const ScriptAction& a : script.actions)
+      if (a.verb == ScriptAction::Verb::Shot && !o.shot) {
+        err << "skipline: " << o.scriptPath << ": script line " << a.line
+            << ": shot draws pictures only in a --screenshot run (it sets the picture's size)\n";
+        return 2;
+      }
   }
   if (o.fps < 1 || o.fps > 1000) {
     err << "skipline: --fps must be between 1 and 1000\n";
@@ -195,6 +201,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
     bool quit = false;
     for (const ScriptAction* a : after) {
       if (a->verb == ScriptAction::Verb::Dump && !WriteDump(engine, a->argument, err)) status = 1;
+      if (a->verb == ScriptAction::Verb::Shot && !o.shot(engine, a->argument, err)) status = 1;
       if (a->verb == ScriptAction::Verb::Quit) quit = true;
     }
     if (o.realTime) {

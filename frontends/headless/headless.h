@@ -29,6 +29,9 @@ struct RunOptions {
   int playScene = 1;      // the scene the loader opens (the rope game; 2 the runner)
   // Called after the last frame, before the quit (screenshots).
   std::function<bool(platform::Engine&, std::ostream& err)> afterLastFrame;
+  // A script's "shot FILE": draws the frame just run into FILE (a PNG);
+  // set by --screenshot. Without it a script with a shot does not run.
+  std::function<bool(platform::Engine&, const std::string& file, std::ostream& err)> shot;
   std::string recordPath;  // --record: write a recording of the run here
   std::string replayPath;  // --replay: play this recording back
   // Called once the engine exists, before its first scene loads, with the

@@ -99,6 +99,10 @@ std::optional<Script> ParseScript(std::istream& in, const std::vector<std::strin
       if (args != 1) return fail("dump takes one file name");
       a.verb = ScriptAction::Verb::Dump;
       a.argument = w[2];
+    } else if (verb == "shot") {
+      if (args != 1) return fail("shot takes one file name");
+      a.verb = ScriptAction::Verb::Shot;
+      a.argument = w[2];
     } else if (verb == "drag") {
       double n[5];
       bool ok = args == 5;
@@ -121,7 +125,7 @@ std::optional<Script> ParseScript(std::istream& in, const std::vector<std::strin
       if (args != 0) return fail("quit takes no arguments");
       a.verb = ScriptAction::Verb::Quit;
     } else {
-      return fail("unknown verb \"" + Echo(verb, 30) + "\" (key, tap, press, drag, hold, dump, quit)");
+      return fail("unknown verb \"" + Echo(verb, 30) + "\" (key, tap, press, drag, hold, dump, shot, quit)");
     }
     script.actions.push_back(a);
   }

@@ -6,6 +6,7 @@
 //   0.5 tap 540 960    a tap at screen pixels (origin upper left)
 //   0.5 press start    a tap at the centre of a named on-screen target
 //   2.0 dump out.json  the state after the frame at 2.0 s
+//   2.0 shot out.png   that frame's picture (a --screenshot run only)
 //   3.0 quit           stop after the frame at 3.0 s
 //   1.0 drag 300 900 700 900 0.5   a pressed pointer moved from (300, 900) to
 //                      (700, 900) over 0.5 s of frames, then let go
@@ -20,14 +21,14 @@
 namespace skipline {
 
 struct ScriptAction {
-  enum class Verb { Key, Tap, Press, Dump, Quit, Drag, Hold };
+  enum class Verb { Key, Tap, Press, Dump, Shot, Quit, Drag, Hold };
   double time = 0.0;
   Verb verb = Verb::Key;
   platform::Key key = platform::Key::None;
   platform::Vec2 point;
   platform::Vec2 endPoint;  // drag
   double seconds = 0.0;     // drag, hold
-  std::string argument;     // target name or dump file
+  std::string argument;     // target name, dump or picture file
   int line = 0;
 };
 

@@ -153,44 +153,46 @@ TEST_F(Balloons, FlightsGoOnInEveryGameState) {
   }
 }
 
-TEST_F(Balloons, AllTweensKilledLeaveTheBalloonStrandedAndTappableUntilTheNextSpawnCheck) {
+// Every tween stopped at once (as the victory screen does): the flight ends
+// as if its time had run out, so the balloon goes out of sight at once and
+// the next one follows the usual pause later, alone.
+TEST_F(Balloons, AFlightStoppedWithEveryTweenEndsWithItsBalloonHidden) {
   BootGame();
   ASSERT_TRUE(WaitForFlight());
   Advance(5.0);
   platform::SceneObject* b = Balloon();
-  const platform::Vec3 where = b->localPosition;
-  engine.tweens().KillAll();  // as the victory screen does
-  Advance(1.0);
+  engine.tweens().StopAll();
   EXPECT_FALSE(Flying());
-  EXPECT_TRUE(b->ActiveSelf()) << "no completion: still shown";
-  EXPECT_EQ(b->localPosition, where) << "where it stopped";
+  EXPECT_FALSE(b->ActiveSelf()) << "ended: hidden";
+  EXPECT_FALSE(TargetCenter(engine, "balloon")) << "nothing left to tap";
   EXPECT_TRUE(Controller()->isInteractable);
-  EXPECT_GT(holder().triggerTimer, 0.9f) << "no longer held at 0";
-  EXPECT_TRUE(TargetCenter(engine, "balloon")) << "still a target";
-  // The spawn check moves it to its start without hiding it and sends the
-  // next; when the draw picks another balloon the stranded one stays in
-  // sight at the holder's origin (the same one drawn again is stranded anew).
-  platform::SceneObject* other = nullptr;
-  for (int tries = 0; tries < 30 && !other; ++tries) {
-    while (!Flying()) engine.Frame(kDt);
-    if (Balloon() != b) {
-      other = Balloon();
-      break;
-    }
-    Advance(1.0);
+  EXPECT_EQ(holder().triggerTimer, 0.0f);
+  EXPECT_FLOAT_EQ(b->localPosition.x, 400.0f * holder().curve.Evaluate(1.0f)) << "at the end of its course";
+  const double stopped = engine.time().time;
+  ASSERT_TRUE(WaitForFlight());
+  EXPECT_NEAR(engine.time().time - stopped, 3.0, 2 * kDt);
+  EXPECT_EQ(ActiveBalloons(), 1);
+}
+
+// A flight killed from outside without its end (a plain kill of every
+// tween) stalls where it is; the next spawn check takes that balloon back
+// to its start out of sight, so a second balloon never flies beside it.
+TEST_F(Balloons, AStalledBalloonIsHiddenByTheNextSpawnCheck) {
+  BootGame();
+  for (int round = 0; round < 6; ++round) {
+    ASSERT_TRUE(WaitForFlight());
+    Advance(2.0);
+    platform::SceneObject* stalled = Balloon();
     engine.tweens().KillAll();
+    Advance(1.0);
+    EXPECT_TRUE(stalled->ActiveSelf()) << "no completion: still where it stopped";
+    ASSERT_TRUE(WaitForFlight());
+    EXPECT_EQ(ActiveBalloons(), 1) << "round " << round;
+    if (Balloon() != stalled) {
+      EXPECT_FALSE(stalled->ActiveSelf());
+      EXPECT_EQ(stalled->localPosition, platform::Vec3{}) << "back at the holder's origin";
+    }
   }
-  ASSERT_NE(other, nullptr);
-  EXPECT_TRUE(b->ActiveSelf());
-  EXPECT_EQ(b->localPosition, platform::Vec3{}) << "at the holder's origin";
-  EXPECT_EQ(ActiveBalloons(), 2);
-  // The stranded one still takes a tap: it bursts and its boost starts.
-  const BoostType t = b->GetComponent<BoostBaloonController>()->boostType;
-  const int pops = Sounds("Pop");
-  engine.input().Tap(engine.WorldToScreen(b->Position()));
-  engine.Frame(kDt);
-  EXPECT_EQ(Sounds("Pop"), pops + 1);
-  EXPECT_TRUE(*holder().Boost(t).active);
 }
 
 TEST_F(Balloons, AReloadStartsWithNoBoostAndTheBalloonTimerAtZero) {

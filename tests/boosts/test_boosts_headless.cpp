@@ -100,23 +100,6 @@ TEST_F(BoostsHeadless, AFreshFolderSendsTheFirstBalloonAfter3SecondsAndTheNext3S
   EXPECT_EQ(Pops(d.back()), 0);
 }
 
-TEST_F(BoostsHeadless, TheVictoryScreensKillOfAllTweensStrandsTheFlyingBalloonUntilTheNextSpawnCheck) {
-  // Key V opens the victory screen 0.9 s later, which stops every tween.
-  Run("5.0 key V\n6.5 dump " + Dump("a") + "\n8.0 dump " + Dump("b") + "\n9.5 dump " + Dump("c") + "\n", 10.0,
-      "--seed 3");
-  json a = Read(Dump("a")), b = Read(Dump("b")), c = Read(Dump("c"));
-  for (const json* d : {&a, &b}) {
-    EXPECT_EQ((*d)["balloon"]["flying"], false);
-    EXPECT_EQ((*d)["balloon"]["interactable"], true);
-    EXPECT_TRUE((*d)["balloon"]["screen"].is_array()) << "still shown";
-  }
-  EXPECT_EQ(a["balloon"]["screen"], b["balloon"]["screen"]) << "where it stopped";
-  EXPECT_NEAR(float(b["balloon"]["triggerTimer"]) - float(a["balloon"]["triggerTimer"]), 1.5f, 0.02f)
-      << "no longer held at 0";
-  EXPECT_EQ(c["balloon"]["flying"], true) << "the next spawn check sent the next";
-  EXPECT_EQ(Pops(c), 0);
-}
-
 TEST_F(BoostsHeadless, PressBalloonCatchesEachKindOnceAndItsBoostRunsWithItsBar) {
   // A catch as soon as a balloon shows, twice in the same frame and again a
   // little later; the pause after a catch is 15 s, so one every 16 s.

@@ -87,6 +87,35 @@ TEST_F(Shop, ScriptedPurchasesPayTheLabelledPriceAndRaiseLevelAndPrice) {
   EXPECT_FLOAT_EQ(RopeBend::instance->speedCoefficient, RopeBend::SpeedForLevel(13));
 }
 
+// A stored rope speed level of 0 or below: the rope turns at its lowest
+// speed, the shop shows and prices level 0, and a purchase stores level 1
+// with the speed of level 1.
+TEST_F(Shop, ASpeedLevelOfZeroOrBelowBuysLevelOne) {
+  for (const int stored : {0, -3}) {
+    SCOPED_TRACE(stored);
+    platform::Engine fresh(Services());
+    fresh.echoWarnings = false;
+    RegisterDesktopAssets(fresh, true, std::cerr);
+    RegisterGameScenes(fresh);
+    fresh.store().SetFloat("totalCoin", 100.0f);
+    fresh.store().SetInt("upg2Level", stored);
+    fresh.LoadScene(kGameScene);
+    for (int i = 0; i < 60; ++i) fresh.Frame(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(RopeBend::instance->speedCoefficient, 1.0f);
+    EXPECT_FLOAT_EQ(RopeBend::instance->spinSpeed, 1.56f);
+    EXPECT_EQ(UpgradePanel::instance->LevelLabel(1)->text, "LEVEL0");
+    auto p = TargetCenter(fresh, "upgrade.speed");
+    ASSERT_TRUE(p);
+    fresh.input().Tap(*p);
+    fresh.Frame(1.0f / 60.0f);
+    EXPECT_EQ(fresh.store().GetInt("upg2Level"), 1);
+    EXPECT_EQ(fresh.store().GetInt("upg2Cost"), 1 + UpgradePanel::SpeedPriceStep(0));
+    EXPECT_FLOAT_EQ(fresh.store().GetFloat("totalCoin"), 99.0f) << "paid the stored price";
+    EXPECT_FLOAT_EQ(RopeBend::instance->speedCoefficient, 1.1f);
+    EXPECT_FLOAT_EQ(RopeBend::instance->spinSpeed, 1.716f);
+  }
+}
+
 TEST_F(Shop, AnEntryOpensAtExactlyItsPriceAndOnlyAfterItsRise) {
   store().SetFloat("totalCoin", 0.5f);
   BootGame();

@@ -248,9 +248,18 @@ TEST_F(EngineTest, LoadRequestedDuringAFrameHappensAtItsEnd) {
     e.CreateObject("r").AddComponent<Reloader>();
     e.CreateObject("p").AddComponent<Probe>().tag = "p";
   });
-  Frames(3);
+  Frames(2);
   EXPECT_LT(IndexOf("asked"), IndexOf("p:destroyed"));
   EXPECT_EQ(Count("p:create"), 2) << "the reloaded scene runs its creation steps again";
+  // Its start steps too, in the same frame: what is drawn or read after the
+  // frame is a started scene. Its first frame step comes in the next frame.
+  EXPECT_EQ(Count("p:start"), 2);
+  EXPECT_LT(IndexOf("p:destroyed"), int(g_events.size()) - 2);
+  EXPECT_EQ(g_events.back(), "p:start");
+  const size_t frames = size_t(Count("p:frame"));
+  Frames(1);
+  EXPECT_EQ(size_t(Count("p:frame")), frames + 1);
+  EXPECT_EQ(Count("p:start"), 2) << "once";
 }
 
 TEST_F(EngineTest, BadSceneIndexIsRefusedWithAMessage) {

@@ -331,6 +331,87 @@ TEST(Tweens, KillAllFromInsideACallbackStopsEverything) {
   EXPECT_TRUE(watch.expired());  // the killed tweens' callbacks were released
 }
 
+// StopAll: the settling tweens reach their ends with their update callback
+// and completion (a delayed one too), and so do the settling tweens their
+// completions start, chain after chain; the others stop where they stand.
+TEST(Tweens, StopAllSettlesTheMarkedTweensAndTheirChainsAndStopsTheRest) {
+  Tweens tweens;
+  std::vector<float> settled, stopped;
+  int updates = 0, completions = 0, chainEnds = 0, stoppedCompletions = 0;
+  struct Chain {
+    Tweens* tweens;
+    int* ends;
+    void Next(int left) {
+      Tweens* t = tweens;
+      int* e = ends;
+      t->Float(0.0f, 1.0f, 5.0f, [](float) {}).SettleOnStop().OnComplete([t, e, left] {
+        ++*e;
+        if (left > 0) Chain{t, e}.Next(left - 1);
+      });
+    }
+  } chain{&tweens, &chainEnds};
+  tweens.Float(0.0f, 10.0f, 2.0f, [&](float v) { settled.push_back(v); })
+      .SetEase(Ease::InOutSine)
+      .SettleOnStop()
+      .OnUpdate([&] { ++updates; })
+      .OnComplete([&] { ++completions; });
+  tweens.Float(0.0f, 4.0f, 1.0f, [&](float v) { settled.push_back(v); }).SetDelay(3.0f).SettleOnStop();
+  tweens.Float(0.0f, 1.0f, 1.0f, [&](float v) { stopped.push_back(v); }).OnComplete([&] { ++stoppedCompletions; });
+  chain.Next(4);  // five tweens, each started by the one before's completion
+  for (int i = 0; i < 6; ++i) tweens.Update(kFrame);
+  const size_t before = settled.size(), stoppedBefore = stopped.size();
+  tweens.StopAll();
+  EXPECT_EQ(tweens.ActiveCount(), 0u);
+  ASSERT_EQ(settled.size(), before + 2);
+  EXPECT_EQ(settled[before], 10.0f);
+  EXPECT_EQ(settled[before + 1], 4.0f) << "the delayed one started and ended";
+  EXPECT_EQ(updates, 7);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(chainEnds, 5) << "every link of the chain, in the same call";
+  EXPECT_EQ(stopped.size(), stoppedBefore);
+  EXPECT_EQ(stoppedCompletions, 0);
+  tweens.Update(kFrame);
+  EXPECT_EQ(settled.size(), before + 2) << "nothing runs afterwards";
+}
+
+// Called from inside a callback, StopAll ends the frame's update there: the
+// tweens after it are not advanced, then every one is settled or stopped.
+TEST(Tweens, StopAllFromInsideACallbackEndsTheUpdateThere) {
+  Tweens tweens;
+  std::vector<float> late;
+  int lateCompletions = 0, earlyCompletions = 0;
+  tweens.Float(0.0f, 1.0f, 1.0f, [](float) {}).SettleOnStop().OnComplete([&] { ++earlyCompletions; });
+  tweens.Float(0.0f, 1.0f, 1.0f, [&tweens](float) { tweens.StopAll(); });
+  tweens.Float(0.0f, 8.0f, 1.0f, [&](float v) { late.push_back(v); }).SettleOnStop().OnComplete([&] {
+    ++lateCompletions;
+  });
+  tweens.Update(kFrame);
+  EXPECT_EQ(late, std::vector<float>{8.0f}) << "only its end, no step of this frame";
+  EXPECT_EQ(lateCompletions, 1);
+  EXPECT_EQ(earlyCompletions, 1);
+  EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+// A completion that always starts another settling tween cannot hold the
+// call for ever: after a few rounds the chain is cut.
+TEST(Tweens, StopAllEndsAChainThatNeverEnds) {
+  struct Forever {
+    Tweens tweens;
+    int links = 0;
+    void Next() {
+      tweens.Float(0.0f, 1.0f, 1.0f, [](float) {}).SettleOnStop().OnComplete([this] {
+        ++links;
+        Next();
+      });
+    }
+  } f;
+  f.Next();
+  f.tweens.StopAll();
+  EXPECT_EQ(f.tweens.ActiveCount(), 0u);
+  EXPECT_GT(f.links, 1);
+  EXPECT_LT(f.links, 100);
+}
+
 TEST(Tweens, KillingALaterTweenFromACallbackSkipsIt) {
   Tweens tweens;
   int victimUpdates = 0, victimCompletions = 0;

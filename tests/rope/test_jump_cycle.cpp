@@ -128,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, RopeSpeed,
     ::testing::Values(SpeedCase{"level 1", 1, 1.1f, 1.716f}, SpeedCase{"level 28", 28, 3.8f, 5.928f},
                       SpeedCase{"level 29", 29, 3.846154f, 6.0f}, SpeedCase{"level 40", 40, 3.846154f, 6.0f},
-                      // A stored level below 1 reads as level 1 (with a message).
-                      SpeedCase{"level 0", 0, 1.1f, 1.716f}, SpeedCase{"level -5", -5, 1.1f, 1.716f},
-                      SpeedCase{"missing", -1, 1.1f, 1.716f}),
+                      // 0 and every level below: the lowest speed.
+                      SpeedCase{"level 0", 0, 1.0f, 1.56f}, SpeedCase{"level -3", -3, 1.0f, 1.56f},
+                      SpeedCase{"level -2147483648", INT32_MIN, 1.0f, 1.56f}, SpeedCase{"missing", -1, 1.1f, 1.716f}),
     [](const ::testing::TestParamInfo<SpeedCase>& param) {
       std::string n = param.param.what;
       for (char& ch : n)

@@ -56,6 +56,39 @@ TEST_F(Lose, KeyLFailsTheLevelAndTheReplayLoadsTheSameLevelASecondLater) {
   EXPECT_FALSE(LosePanel::instance->Shown());
 }
 
+// Failing before play starts: the start routine's call at 0.3 s and a
+// press on the screen leave the level failed. The rope stands still and
+// nothing is paid or counted behind the lose screen until the replay.
+TEST_F(Lose, KeyLBeforePlayStartsStaysFailedUntilTheReplay) {
+  PrimeRoster({{0, 1}, {1, 1}, {2, 1}});
+  BootGame();
+  Frames(6);
+  ASSERT_EQ(LevelManager::gamestate, GameState::BeforeStart);
+  engine.input().PressKey(platform::Key::L);
+  Frames(1);
+  ASSERT_EQ(LevelManager::gamestate, GameState::Failed);
+  const float angle = RopeBend::instance->object().LocalEulerAngles().z;
+  const int events = RopeBend::jumpEvents, payments = Jumper::paymentsMade;
+  const float coins = GameManager::TotalCoin();
+  engine.input().Tap({540.0f, 960.0f});  // a press on the start surface, still there
+  RunUntil(engine.time().time + 0.5);
+  EXPECT_EQ(LevelManager::gamestate, GameState::Failed) << "the start routine changed nothing";
+  EXPECT_TRUE(engine.FindObject("PlayArea")->ActiveSelf()) << "the start overlay stays";
+  ASSERT_GT(RunUntilTrue([] { return LosePanel::instance->Shown(); }, 1.5), 0.0);
+  RunUntil(engine.time().time + 6.0);
+  EXPECT_EQ(LevelManager::gamestate, GameState::Failed);
+  EXPECT_FLOAT_EQ(RopeBend::instance->object().LocalEulerAngles().z, angle) << "the rope stands still";
+  EXPECT_EQ(RopeBend::jumpEvents, events);
+  EXPECT_EQ(Jumper::paymentsMade, payments);
+  EXPECT_EQ(GameManager::TotalCoin(), coins);
+  EXPECT_EQ(LevelGoal::instance->Passes(), 0);
+  ASSERT_TRUE(Press("lose.replay"));
+  RunUntil(engine.time().time + 6.0);
+  EXPECT_EQ(LevelManager::gamestate, GameState::Normal) << "the replay plays";
+  EXPECT_GT(RopeBend::jumpEvents, events);
+  EXPECT_GT(Jumper::paymentsMade, payments);
+}
+
 // Normal play, a failed level before and after its screen shows, and the
 // victory screen: one press reloads in the same frame. The ghost rope and
 // the money texts of the old scene end with it.

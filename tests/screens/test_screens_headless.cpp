@@ -113,10 +113,10 @@ TEST_F(ScreensHeadless, AFreshGameWinsItsFirstLevelAndStartsTheSecond) {
 // pressed with the needle on x3 it pays 180 and the needle stops.
 TEST_F(ScreensHeadless, TheMultipliedCollectPaysWhatTheButtonShows) {
   struct Case {
-    double press;  // seconds after V at 1.0 (the screen opens at 1.9)
+    double press;  // seconds after V at 1.0 (the screen opens at 1.9 and takes taps from 2.4)
     int multiplier;
   };
-  for (Case c : {Case{0.93, 2}, Case{1.34, 3}}) {
+  for (Case c : {Case{1.5, 4}, Case{2.65, 3}, Case{2.9, 2}}) {
     SCOPED_TRACE(c.multiplier);
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -12,12 +12,18 @@ constexpr double kFrame = 1.0 / 60.0;
 class Victory : public ScreensTest {
  protected:
   int Passes() { return store().HasKey(kLevelProgressKey.name) ? store().GetInt(kLevelProgressKey.name) : 0; }
-  // Opens the screen with key V and waits until it shows.
-  void OpenWithV() {
+  // Opens the screen with key V and waits until it shows; `ready`: also
+  // until its buttons take taps.
+  void OpenWithV(bool ready = true) {
     engine.input().PressKey(platform::Key::V);
     ASSERT_GT(RunUntilTrue([&] { return victory().Shown(); }, 2.0), 0.0);
+    shownAt = engine.time().time;
     Frames(1);  // the needle's start step
+    if (ready) {
+      ASSERT_GT(RunUntilTrue([&] { return victory().TakesTaps(); }, 1.0), 0.0);
+    }
   }
+  double shownAt = 0.0;
   Bonus& needle() { return *Bonus::instance; }
 };
 
@@ -73,8 +79,8 @@ TEST_F(Victory, AFreshGameWinsLevelOneAtItsThirtiethPassAndPlaysLevelTwo) {
   EXPECT_EQ(CollectText(), "COLLECT 70");
 }
 
-// The multiplied collect pays what its button shows at the press, from the
-// first frame on (the needle starts on x2), and stops the needle.
+// The multiplied collect pays what its button shows at the press, and stops
+// the needle.
 TEST_F(Victory, TheMultipliedCollectPaysWhatItsButtonShows) {
   for (int multiplier : {2, 3, 4, 5}) {
     SCOPED_TRACE(multiplier);
@@ -133,6 +139,67 @@ TEST_F(Victory, TheNeedlesStateIsTheZoneUnderIt) {
     }
   }
   EXPECT_GE(changes, 6) << "two whole swings in 5 s";
+}
+
+// The buttons take no tap in the first half second: a press then pays
+// nothing and is not kept for later; one after it pays what it shows.
+TEST_F(Victory, TheButtonsTakeNoTapInTheirFirstHalfSecond) {
+  for (const char* button : {"collect", "collect.bonus"}) {
+    SCOPED_TRACE(button);
+    store().SetInt("level", 1);
+    BootGame();
+    Frames(2);
+    OpenWithV(false);
+    const double before = NonJumperCoins();
+    RunUntil(shownAt + 0.1);
+    ASSERT_TRUE(Press(button));
+    RunUntil(shownAt + 0.45);
+    ASSERT_TRUE(Press(button));
+    RunUntil(shownAt + 0.6);
+    EXPECT_FALSE(victory().Paying()) << "nothing remembered";
+    EXPECT_NEAR(NonJumperCoins(), before, 0.01);
+    EXPECT_EQ(CoinsInFlight(), 0);
+    EXPECT_EQ(GameManager::Level(), 1);
+    RunUntil(shownAt + 0.7);
+    const int shows = std::string(button) == "collect" ? 60 : needle().multiplyCoin;
+    ASSERT_TRUE(Press(button));
+    EXPECT_TRUE(victory().Paying());
+    EXPECT_NEAR(NonJumperCoins() - before, shows, 0.01);
+    EXPECT_EQ(GameManager::Level(), 2);
+  }
+}
+
+// On phone-sized screens a tap meant for MERGE, which came up as the level
+// ended, lands on one of the screen's buttons as it opens: it pays nothing.
+TEST_F(Victory, ATapAtTheMergeButtonsPlaceAsTheScreenOpensPaysNothing) {
+  struct Size {
+    int w, h;
+  };
+  int landedOnAButton = 0;
+  for (const Size size : {Size{320, 568}, Size{360, 740}, Size{390, 844}, Size{540, 960}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    engine.screen() = {size.w, size.h};
+    store().SetInt("level", 1);
+    PrimeRoster({{0, 1}, {0, 1}});
+    BootGame();
+    Frames(40);
+    ASSERT_TRUE(OnScreen("merge")) << "two of a kind: the merge button shows";
+    const platform::Vec2 merge = *TargetCenter(engine, "merge");
+    engine.input().PressKey(platform::Key::V);
+    ASSERT_GT(RunUntilTrue([&] { return victory().Shown(); }, 2.0), 0.0);
+    const double before = NonJumperCoins();
+    platform::SceneObject* hit = engine.HitTest(merge);
+    for (const char* name : {"CollectButton", "BonusButton"}) landedOnAButton += hit == engine.FindObject(name);
+    for (int f = 0; f < 5; ++f) {
+      engine.input().Tap(merge);
+      Frames(1);
+    }
+    EXPECT_FALSE(victory().Paying());
+    EXPECT_NEAR(NonJumperCoins(), before, 0.01);
+    EXPECT_EQ(GameManager::Level(), 1);
+    EXPECT_EQ(lm().jumperControlList.size(), 2u) << "the screen took the tap, not the merge";
+  }
+  EXPECT_GE(landedOnAButton, 2) << "at 320 x 568 and 540 x 960 the tap would have collected";
 }
 
 TEST_F(Victory, LevelBookkeepingFollowsTheNumberOfLevelTemplates) {

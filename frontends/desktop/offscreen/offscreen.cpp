@@ -260,17 +260,21 @@ bool OffscreenRenderer::ReadPixels(std::vector<uint8_t>& rgba) {
 
 bool RenderScreenshot(platform::Engine& engine, int width, int height, const std::string& pngPath, std::string& error) {
   auto r = OffscreenRenderer::Create(width, height, error);
-  if (!r) return false;
-  r->Render(engine);
-  for (const std::string& m : r->renderer().TakeMessages()) engine.Warn(m);
+  return r && RenderScreenshot(*r, engine, pngPath, error);
+}
+
+bool RenderScreenshot(OffscreenRenderer& target, platform::Engine& engine, const std::string& pngPath,
+                      std::string& error) {
+  target.Render(engine);
+  for (const std::string& m : target.renderer().TakeMessages()) engine.Warn(m);
   std::vector<uint8_t> pixels;
-  if (!r->ReadPixels(pixels)) {
+  if (!target.ReadPixels(pixels)) {
     error = "reading the offscreen pixels failed";
     return false;
   }
   // Opaque: a screenshot shows the screen, not the framebuffer's alpha.
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-  return WritePng(pngPath, width, height, pixels, error);
+  return WritePng(pngPath, target.width(), target.height(), pixels, error);
 }
 
 }  // namespace skipline

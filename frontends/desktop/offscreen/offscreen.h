@@ -17,10 +17,6 @@ class Engine;
 
 namespace skipline {
 
-// The engine's current state drawn offscreen at width × height and written
-// as a PNG. False with a message (no EGL, no GL ES 3, unwritable file).
-bool RenderScreenshot(platform::Engine& engine, int width, int height, const std::string& pngPath, std::string& error);
-
 // A context, a width × height target (4× multisampled when the GL allows)
 // and the renderer, kept together; the context is current while it lives.
 class OffscreenRenderer {
@@ -55,5 +51,12 @@ class OffscreenRenderer {
   int width_ = 0, height_ = 0;
   std::string glName_;
 };
+
+// The engine's current state drawn offscreen at width × height and written
+// as a PNG. False with a message (no EGL, no GL ES 3, unwritable file).
+bool RenderScreenshot(platform::Engine& engine, int width, int height, const std::string& pngPath, std::string& error);
+// The same on a target kept by the caller (a run that takes many pictures).
+bool RenderScreenshot(OffscreenRenderer& target, platform::Engine& engine, const std::string& pngPath,
+                      std::string& error);
 
 }  // namespace skipline

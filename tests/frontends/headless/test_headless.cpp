@@ -245,6 +245,9 @@ TEST_F(Headless, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
       // Bytes a terminal would act on come back escaped.
       {"1 \033]0;owned\007\n", "unknown verb \"\\x1b]0;owned\\x07\""},
       {std::string("1 a\0\xff\n", 6), "unknown verb \"a\\x00\\xff\""},
+      {"1 shot\n", "one file name"},
+      // A picture needs a --screenshot run, which sets its size.
+      {"1 shot f.png\n", "--screenshot"},
   };
   for (auto [text, why] : cases) {
     fs::path script = Write("bad.txt", std::string("0.1 key Y\n") + text);
@@ -258,6 +261,29 @@ TEST_F(Headless, ABadScriptLineStopsTheRunBeforeItsFirstFrame) {
     EXPECT_FALSE(fs::exists(dump)) << text;
     EXPECT_FALSE(fs::exists(dir / "settings.db")) << "nothing ran: " << text;
   }
+}
+
+// A --screenshot run draws each "shot" line's frame at the run's size, and
+// its last frame as ever: a run gives a sequence of pictures.
+TEST_F(Headless, ShotLinesDrawTheirFramesAtTheRunsSize) {
+  const fs::path script =
+      Write("shots.txt", "0.5 shot " + (dir / "a.png").string() + "\n1.0 shot " + (dir / "b.png").string() +
+                             "\n1.0 dump " + (dir / "b.json").string() + "\n");
+  Result r = RunGame("--screenshot " + (dir / "last.png").string() + " --seconds 1.2 --size 360x740 " + Data() +
+                     " --script " + script.string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (const char* name : {"a.png", "b.png", "last.png"}) {
+    std::ifstream png(dir / name, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    ASSERT_TRUE(png.read(reinterpret_cast<char*>(head.data()), 24)) << name;
+    auto be32 = [&head](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    EXPECT_EQ(be32(16), 360) << name;
+    EXPECT_EQ(be32(20), 740) << name;
+  }
+  EXPECT_EQ(ReadJson(dir / "b.json")["scene"]["name"], "Game");
+  std::ifstream a(dir / "a.png", std::ios::binary), b(dir / "b.png", std::ios::binary);
+  const std::string pa((std::istreambuf_iterator<char>(a)), {}), pb((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_NE(pa, pb) << "two frames, two pictures";
 }
 
 TEST_F(Headless, BadFlagsGetAClearMessage) {
