@@ -6,9 +6,10 @@
 // finished and the picture is resolved. The game's own frame step is not
 // timed here (bench_frame.cpp). Beside each frame: its floor (DrawFloor, and
 // x_floor, the frame's median over the floor's, both measured in turn in one
-// loop), every GL draw of the frame counted, and the heap allocations of the
-// drawing alone.
+// loop, and cpu_x_floor, the same in the process' CPU time), every GL draw of
+// the frame counted, and the heap allocations of the drawing alone.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +57,19 @@ DrawSetup SetUpDraw(benchmark::State& state) {
   return s;
 }
 
+// The process' CPU time, milliseconds: every rasteriser thread's work, which
+// a busy machine delays but does not add to.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double>& v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 void Report(benchmark::State& state, std::vector<double>& ms) {
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
@@ -67,9 +81,8 @@ void DrawGame(benchmark::State& state) {
   DrawSetup s = SetUpDraw(state);
   if (!s.gfx) return;
   platform::Engine& engine = *s.game;
-  std::vector<double> ms, floorMs;
-  ms.reserve(4096);
-  floorMs.reserve(4096);
+  std::vector<double> ms, floorMs, cpuMs, floorCpuMs;
+  for (auto* v : {&ms, &floorMs, &cpuMs, &floorCpuMs}) v->reserve(4096);
   size_t drawAllocs = 0;
   int triangles = s.gfx->renderer().stats().triangles;
   int kept = 0;
@@ -77,9 +90,11 @@ void DrawGame(benchmark::State& state) {
     engine.Frame(1.0f / 60.0f);  // the game's own step is neither timed nor counted
     const size_t before = platform_bench::AllocationCount();
     auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ProcessCpuMs();
     s.gfx->Render(engine);
     s.gfx->Finish();
     double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpuMs.push_back(ProcessCpuMs() - c0);
     drawAllocs += platform_bench::AllocationCount() - before;
     kept += s.gfx->renderer().stats().shadowKept ? 1 : 0;
     state.SetIterationTime(sec);
@@ -88,9 +103,11 @@ void DrawGame(benchmark::State& state) {
     // library: the ratio of the two medians holds up on a busy machine.
     triangles = s.gfx->renderer().stats().triangles;
     auto f0 = std::chrono::steady_clock::now();
+    const double fc0 = ProcessCpuMs();
     s.gfx->DrawFloor(triangles);
     s.gfx->Finish();
     floorMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count());
+    floorCpuMs.push_back(ProcessCpuMs() - fc0);
   }
   if (ms.empty()) return;
   std::sort(floorMs.begin(), floorMs.end());
@@ -103,6 +120,9 @@ void DrawGame(benchmark::State& state) {
   Report(state, ms);
   state.counters["floor_ms"] = floorMedian;
   state.counters["x_floor"] = state.counters["median_ms"] / floorMedian;
+  // The same two in process CPU time (all the rasteriser's threads).
+  const double floorCpu = Median(floorCpuMs);
+  state.counters["cpu_x_floor"] = floorCpu > 0.0 ? Median(cpuMs) / floorCpu : 0.0;
   state.SetLabel(s.gfx->glRenderer());
 }
 

@@ -1,59 +1,147 @@
 // Money text format.
 #include "economy/money_format.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 namespace skipline {
 
-std::string FormatMoney(float amount) {
-  if (!std::isfinite(amount) || amount == 0.0f) return "0";
-  const bool negative = amount < 0.0f;
-  // Seven significant digits d.dddddd and a decimal exponent.
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6e", std::fabs(static_cast<double>(amount)));
-  int64_t digits = 0;
-  const char* p = buf;
-  for (; *p && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') digits = digits * 10 + (*p - '0');
-  const int exponent = std::atoi(p + 1) - 6;  // value = digits × 10^exponent
+namespace {
 
-  std::string whole;
-  int tenth = 0;
-  if (exponent >= 0) {
-    whole = std::to_string(digits) + std::string(static_cast<size_t>(exponent), '0');
+// A float's value fits in 128 bits whole (the largest is below 2^128), and a
+// money amount that shows a digit after the point is at least 0.01, whose
+// binary fraction has at most 30 places: both sides of every division below
+// are exact integers.
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr Wide Pow10(int n) {
+  Wide p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+// Writes `v` in decimal at `out` and returns the number of digits.
+std::size_t WriteDigits(Wide v, char* out) {
+  char rev[40];
+  std::size_t n = 0;
+  do {
+    rev[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
+    v /= 10;
+  } while (v != 0);
+  for (std::size_t i = 0; i < n; ++i) out[i] = rev[n - 1 - i];
+  return n;
+}
+
+// The amount's seven most significant digits (1000000 … 9999999, the nearest
+// to the exact value, a tie to the even one) and the decimal exponent of the
+// first: value ≈ digits × 10^(exponent − 6). `magnitude` is finite and at
+// least 2^-7.
+void SevenDigits(float magnitude, int64_t& digits, int& exponent) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>((bits >> 23) & 0xFF);
+  const Wide mantissa = (bits & 0x7FFFFF) | 0x800000;
+  const int shift = biased - 127 - 23;  // value = mantissa × 2^shift
+  Wide num = shift >= 0 ? mantissa << shift : mantissa;
+  Wide den = shift >= 0 ? Wide{1} : Wide{1} << -shift;
+
+  // The exponent of the first significant digit.
+  int k = 0;
+  if (const Wide whole = num / den; whole != 0) {
+    for (Wide w = whole; w >= 10; w /= 10) ++k;
   } else {
-    // Keep tenths, rounding what lies below them half away from zero.
-    int64_t tenths = digits;
-    if (exponent < -1) {
-      const int cut = -1 - exponent;
-      if (cut > 18) {
-        tenths = 0;
-      } else {
-        int64_t div = 1;
-        for (int i = 0; i < cut; ++i) div *= 10;
-        tenths = digits / div + ((digits % div) * 2 >= div ? 1 : 0);
-      }
-    }
-    whole = std::to_string(tenths / 10);
-    tenth = static_cast<int>(tenths % 10);
+    k = -1;
+    while (num * Pow10(-k) < den) --k;
   }
-  std::string out = whole;
-  if (tenth != 0) out += "." + std::to_string(tenth);
-  if (negative && out != "0") out = "-" + out;
-  return out;
+  if (k <= 6) num *= Pow10(6 - k);
+  else den *= Pow10(k - 6);
+  Wide q = num / den;
+  const Wide twice = (num % den) * 2;
+  if (twice > den || (twice == den && (q & 1) != 0)) ++q;
+  if (q == Pow10(7)) {
+    q = Pow10(6);
+    ++k;
+  }
+  digits = static_cast<int64_t>(q);
+  exponent = k;
+}
+
+}  // namespace
+
+std::size_t FormatMoneyInto(float amount, char* out) {
+  // Below 0.01 every amount shows as 0 (its tenths round to nothing).
+  if (!std::isfinite(amount) || std::fabs(amount) < 0.01f) {
+    out[0] = '0';
+    return 1;
+  }
+  int64_t digits = 0;
+  int first = 0;
+  SevenDigits(std::fabs(amount), digits, first);
+  const int exponent = first - 6;  // value ≈ digits × 10^exponent
+
+  std::size_t n = 0;
+  if (amount < 0.0f) out[n++] = '-';
+  if (exponent >= 0) {
+    n += WriteDigits(static_cast<Wide>(digits), out + n);
+    for (int i = 0; i < exponent; ++i) out[n++] = '0';
+    return n;
+  }
+  // Keep tenths, rounding what lies below them half away from zero.
+  int64_t tenths = digits;
+  if (exponent < -1) {
+    const int64_t div = static_cast<int64_t>(Pow10(-1 - exponent));
+    tenths = digits / div + ((digits % div) * 2 >= div ? 1 : 0);
+  }
+  if (tenths == 0) {
+    out[0] = '0';
+    return 1;
+  }
+  n += WriteDigits(static_cast<Wide>(tenths / 10), out + n);
+  if (tenths % 10 != 0) {
+    out[n++] = '.';
+    out[n++] = static_cast<char>('0' + tenths % 10);
+  }
+  return n;
+}
+
+std::string FormatMoney(float amount) {
+  char text[kMoneyTextMax];
+  return std::string(text, FormatMoneyInto(amount, text));
 }
 
 bool ParseMoney(const std::string& text, float& amount) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  float v = std::strtof(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-  amount = v;
+  // Up to 19 significant digits are kept; an amount that long shows no
+  // point, so the digits after the 19th only scale it.
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  uint64_t digits = 0;
+  int kept = 0, scale = 0, seen = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point && seen > 0) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    ++seen;
+    if (kept < 19) {
+      if (digits != 0 || c != '0') ++kept;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (point) --scale;
+    } else if (!point) {
+      ++scale;
+    }
+  }
+  if (seen == 0 || text.back() == '.') return false;
+  double v = static_cast<double>(digits);
+  for (; scale > 0; --scale) v *= 10.0;
+  for (; scale < -22; scale += 22) v /= 1e22;
+  if (scale < 0) v /= static_cast<double>(Pow10(-scale));
+  if (!(v <= 3.4028234663852886e38)) return false;
+  amount = static_cast<float>(negative ? -v : v);
   return true;
 }
 

@@ -27,6 +27,9 @@ class AudioOutput {
   virtual void PlayOneShot(const AudioClip& clip, float volume, double gameTime) = 0;
   // Pause and mute while the game is in the background.
   virtual void SetPaused(bool /*paused*/) {}
+  // False for an output that plays nothing (no device; a recording): the
+  // sound files need not be read for it.
+  virtual bool Audible() const { return true; }
 };
 
 // Keeps the latest plays (headless runs, dumps and tests): the last
@@ -45,6 +48,7 @@ class RecordingAudio : public AudioOutput {
     ++playCount;
     ++playsByClip[clip.name];
   }
+  bool Audible() const override { return false; }
   std::deque<Play> plays;  // oldest first
   // Every play of the run, also those no longer kept: in all and by clip.
   uint64_t playCount = 0;

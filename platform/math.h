@@ -6,6 +6,7 @@
 // +z towards +x). Euler angles are degrees, applied z first, then x, then y
 // (roll, pitch, yaw), and read back normalised to [0, 360).
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace platform {
@@ -26,6 +27,14 @@ inline float Acos(float x) { return static_cast<float>(std::acos(static_cast<dou
 inline float Atan(float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }
 inline float Atan2(float y, float x) {
   return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
+// The part of `x` after its whole units, exactly std::fmod(x, 1.0f) (which
+// is exact too) at a fraction of its cost: below 2^23 the whole part fits an
+// int, above it a float has no fraction.
+inline float FractionOf(float x) {
+  if (!(std::fabs(x) < 8388608.0f)) return std::isfinite(x) ? 0.0f * x : std::fmod(x, 1.0f);
+  return std::copysign(x - static_cast<float>(static_cast<int32_t>(x)), x);
 }
 
 struct Vec2 {

@@ -18,7 +18,7 @@ void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
     const int n = rope.ChildCount();
     const float t = static_cast<float>(k) / static_cast<float>(n);
     const float a = curve1.Evaluate(t);
-    const float phase = std::fmod(t + timeControl, 1.0f);
+    const float phase = platform::FractionOf(t + timeControl);
     const float w = curve2.Evaluate(phase);  // used twice below, evaluated once
     const size_t i = static_cast<size_t>(k);
     if (i < myMuskets.size())

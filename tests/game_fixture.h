@@ -18,7 +18,7 @@ class GameTest : public ::testing::Test {
  protected:
   explicit GameTest(uint64_t seed = 1234) : engine(Services(seed)) {
     engine.echoWarnings = false;
-    RegisterDesktopAssets(engine, std::cerr);
+    RegisterDesktopAssets(engine, true, std::cerr);
     RegisterGameScenes(engine);
   }
   static platform::EngineServices Services(uint64_t seed = 1234) {

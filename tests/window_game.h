@@ -35,7 +35,7 @@ class WindowGame {
   // The scenes are registered with `playScene` as the one played after the loader.
   explicit WindowGame(int playScene = kGameScene, unsigned seed = 5) : engine(SeededServices(seed)) {
     engine.echoWarnings = false;
-    RegisterDesktopAssets(engine, std::cerr);
+    RegisterDesktopAssets(engine, true, std::cerr);
     RegisterGameScenes(engine, playScene);
   }
 
@@ -49,6 +49,7 @@ class WindowGame {
     o.seconds = seconds;
     o.vsync = false;
     o.samples = 0;
+    o.quality = 0;  // the full picture, whatever the rasteriser's pace
     o.title = title;
     return RunWindowed(engine, o);
   }

@@ -7,6 +7,9 @@
 //   skipline store list|get KEY|set KEY int|float VALUE|reset [--data-dir DIR]
 //   skipline pace [--games N] [--minutes M] [--seed S] [--jobs J] [--out DIR] [--set NAME=VALUE]... [--shard K/N]
 //   skipline pace --list-tunables | merge DIR... --out DIR
+//
+// Built twice: skipline, headless (no GL, X11 or audio library), and
+// skipline_window, which it hands a window, a screenshot or sound over to.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdint>
@@ -16,14 +19,16 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/desktop/desktop_backends.h"
+#ifdef SKIPLINE_DRAWING_PROGRAM
 #include "frontends/desktop/offscreen/offscreen.h"
+#endif
 #include "frontends/desktop/services_desktop.h"
 #include "frontends/desktop/store_command.h"
-#include "frontends/desktop/window/window.h"
+#include "frontends/gles3/adaptive_quality.h"
 #include "frontends/headless/headless.h"
 #include "frontends/headless/pace_command.h"
 #include "frontends/headless/replay.h"
-#include "platform/backends/openal/openal_audio.h"
 #include "platform/printable_text.h"
 #include "platform/version.h"
 #include "scenes/scenes.h"
@@ -72,6 +77,20 @@ bool ParseDecimal(const std::string& text, double& out) {
   return std::isfinite(out);
 }
 
+// The window, screenshot and sound: this program's own in the drawing
+// program; the headless one hands the command line over to it, and comes
+// back only when it cannot.
+const skipline::DesktopBackends* Drawing(char** argv, std::string& error) {
+#ifdef SKIPLINE_DRAWING_PROGRAM
+  (void)argv;
+  (void)error;
+  return skipline::DrawingBackends();
+#else
+  skipline::RunDrawingProgram(argv, error);
+  return nullptr;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +121,11 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", screenshot, "Render offscreen after --seconds of game time and write a PNG");
   app.add_flag("--no-vsync", noVsync, "Do not wait for the display; cap at the game's frame rate");
   app.add_flag("--overlay", overlay, "Show the frame-time overlay");
+  int quality = -1;
+  app.add_option("--quality", quality,
+                 "Hold the picture's quality at this level (0: the full picture); without it the window follows "
+                 "its frame rate")
+      ->check(CLI::Range(0, skipline::gfx::kQualityLevelCount - 1));
   app.add_option("--record", o.recordPath, "Record the seed, the store and every frame's input to FILE");
   app.add_option("--replay", o.replayPath, "Play a recording back headless, frame for frame")->check(CLI::ExistingFile);
 
@@ -189,6 +213,9 @@ int main(int argc, char** argv) {
     }
     return skipline::RunReplay(o, std::cout, std::cerr);
   }
+  std::string drawingError;
+  const skipline::DesktopBackends* backends =
+      !screenshot.empty() || !o.headless ? Drawing(argv, drawingError) : nullptr;
   std::unique_ptr<skipline::ReplayRecorder> recorder;
   if (!o.recordPath.empty()) {
     recorder = std::make_unique<skipline::ReplayRecorder>(o.recordPath);
@@ -206,6 +233,11 @@ int main(int argc, char** argv) {
   if (!screenshot.empty()) {
     // A headless run that draws its last frame offscreen (no display needed).
     if (o.seconds < 0) o.seconds = 3.0;
+    if (!backends) {
+      std::cerr << "skipline: no screenshot: " << drawingError << "\n";
+      return 1;
+    }
+#ifdef SKIPLINE_DRAWING_PROGRAM
     const int w = o.width, h = o.height;
     // One offscreen target for the run's every picture, made at the first.
     auto target = std::make_shared<std::unique_ptr<skipline::OffscreenRenderer>>();
@@ -233,14 +265,15 @@ int main(int argc, char** argv) {
       err << "skipline: no screenshot: " << error << "\n";
       return false;
     };
+#endif
     return finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));
   }
   if (o.headless) return finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));
 
   int status = 1;
-  {
+  if (backends) {
     std::vector<std::string> messages;
-    auto audio = skipline::MakeOpenAlOutput(messages);
+    auto audio = backends->openSound(messages);
     for (const std::string& m : messages) std::cerr << "skipline: " << m << "\n";
     auto engine = skipline::CreateGameEngine(o, std::move(audio), std::cerr);
     skipline::WindowOptions window;
@@ -249,19 +282,23 @@ int main(int argc, char** argv) {
       window.height = o.height;
     }
     window.vsync = !noVsync;
+    int qualityInUse = 0;
+    window.quality = quality;
+    window.qualityInUse = &qualityInUse;
     window.overlay = false;  // the game's own overlay line shows it (F3 toggles)
     window.seconds = o.seconds;
     window.beforeFrame = [&o](platform::Engine& e, float dt) {
       if (o.autoplay) skipline::AutoplayStep(e);
       if (o.beforeFrame) o.beforeFrame(e, dt);
     };
-    status = skipline::RunWindowed(*engine, window);
+    status = backends->runWindowed(*engine, window);
     if (status == 0) {
-      if (!o.dumpPath.empty() && !skipline::WriteDump(*engine, o.dumpPath, std::cerr)) status = 1;
+      if (!o.dumpPath.empty() && !skipline::WriteDump(*engine, o.dumpPath, std::cerr, qualityInUse)) status = 1;
       return finishRecording(status);
     }
   }
   // No window here (no display): the game still runs, without a picture.
+  if (!drawingError.empty()) std::cerr << "skipline: " << drawingError << "\n";
   std::cerr << "skipline: no window could be opened; the game runs headless in real time "
                "(Ctrl+C to stop)\n";
   o.realTime = true;

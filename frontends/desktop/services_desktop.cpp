@@ -47,14 +47,16 @@ std::string FindAssetDir() {
 #endif
 }
 
-void RegisterDesktopAssets(platform::Engine& engine, std::ostream& err) {
+void RegisterDesktopAssets(platform::Engine& engine, bool withSamples, std::ostream& err) {
   std::vector<std::string> messages;
-  platform::RegisterWavFolder(engine.resources(), FindAssetDir(), "Sounds", messages);
+  platform::RegisterWavFolder(engine.resources(), FindAssetDir(), "Sounds", messages, withSamples);
   for (const std::string& m : messages) err << "skipline: " << m << "\n";
 }
 
 std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::unique_ptr<platform::AudioOutput> audio,
                                                    std::ostream& err) {
+  // Without a device that plays them, the sounds are only named (plays are recorded).
+  const bool playsSound = audio && audio->Audible();
   platform::EngineServices services;
   if (o.memoryStore) {
     services.store = std::make_unique<platform::MemoryStore>();
@@ -70,7 +72,7 @@ std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& o, std::uni
   const uint64_t seed = services.seed;
   auto engine = std::make_unique<platform::Engine>(std::move(services));
   engine->log().echo = o.verbose;
-  RegisterDesktopAssets(*engine, err);
+  RegisterDesktopAssets(*engine, playsSound, err);
   RegisterGameScenes(*engine, o.playScene);
   if (o.onEngineCreated) o.onEngineCreated(*engine, seed);
   engine->LoadScene(kLoaderScene);
@@ -89,7 +91,7 @@ std::unique_ptr<platform::Engine> CreateReplayEngine(const Recording& r, bool ve
   services.screen = r.screen;
   auto engine = std::make_unique<platform::Engine>(std::move(services));
   engine->log().echo = verbose;
-  RegisterDesktopAssets(*engine, err);
+  RegisterDesktopAssets(*engine, false, err);
   RegisterGameScenes(*engine, r.playScene);
   engine->LoadScene(kLoaderScene);
   return engine;

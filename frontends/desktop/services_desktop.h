@@ -26,7 +26,8 @@ DesktopServices OpenDesktopServices(const std::string& dataDir, std::ostream& er
 // The folder of the built assets: $SKIPLINE_ASSETS, else "assets" beside the
 // executable, else the build tree's.
 std::string FindAssetDir();
-// Registers the sound files with the engine's resources.
-void RegisterDesktopAssets(platform::Engine& engine, std::ostream& err);
+// Registers the sound files with the engine's resources; without
+// `withSamples` each stands for its name alone and no file is read.
+void RegisterDesktopAssets(platform::Engine& engine, bool withSamples, std::ostream& err);
 
 }  // namespace skipline

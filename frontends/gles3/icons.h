@@ -43,8 +43,11 @@ struct IconAtlas {
   std::vector<uint8_t> pixels;  // coverage, rows top down
 };
 
-// Paints every icon into one mask (a few milliseconds, once at start).
+// Paints every icon into one mask (the build does it: see BakedIcons).
 IconAtlas PaintIcons(int cell = 128);
+// The icons as the build painted them (PaintIcons() at its default cell,
+// frontends/headless/tools/icon_bake.cpp), unpacked the first time they are asked for.
+const IconAtlas& BakedIcons();
 
 // The icon's cell in atlas coordinates 0 … 1 (v down, as uploaded).
 void IconCell(const IconAtlas& atlas, Icon icon, float& u0, float& v0, float& u1, float& v1);

@@ -39,6 +39,7 @@ bool Renderer::Init(std::string& error) {
 
 bool Renderer::Ready() const { return impl_->ready; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+void Renderer::TargetChanged() { impl_->targetKnown = false; }
 
 std::vector<std::string> Renderer::TakeMessages() {
   std::vector<std::string> out;
@@ -52,9 +53,12 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
   d.stats = {};
   d.width = width;
   d.height = height;
-  GLint target = 0, samples = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-  glGetIntegerv(GL_SAMPLES, &samples);
+  if (!d.targetKnown) {
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &d.target);
+    glGetIntegerv(GL_SAMPLES, &d.targetSamples);
+    d.targetKnown = true;
+  }
+  const GLint target = d.target, samples = d.targetSamples;
 
   // The UI is laid out for the pixels drawn.
   const platform::Screen saved = engine.screen();

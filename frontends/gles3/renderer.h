@@ -82,6 +82,13 @@ class Renderer {
   // screen is set to it for the call and restored after).
   void Render(platform::Engine& engine, int width, int height);
 
+  // What the renderer knows of the framebuffer it draws into (its name and
+  // its samples a pixel) is asked of the GL once, at the first frame, and
+  // kept: a question to the GL in a frame waits for it (a browser's GPU
+  // process). A host that binds another framebuffer, or whose target was
+  // remade (a resize, a new context), says so here before the next frame.
+  void TargetChanged();
+
   RenderOptions options;
   const RenderStats& stats() const;
   // Problems met while drawing (an unknown sprite, a missing camera), each

@@ -143,6 +143,9 @@ inline void PushDepthQuad(std::vector<UiVertex>& quads, float x0, float y0, floa
 
 struct Renderer::Impl {
   bool ready = false;
+  // The framebuffer drawn into and its samples, learnt at the first frame.
+  bool targetKnown = false;
+  GLint target = 0, targetSamples = 0;
   GLuint shadow = 0, sky = 0, puff = 0, occluder = 0;
   // The lit program, and its sunlit build (no shadow map) for surfaces no
   // shadow can reach.

@@ -78,21 +78,14 @@ bool Renderer::Impl::Init(std::string& error) {
   for (std::vector<float>& lines : groundLines) lines.reserve(48);
   groundVerts.reserve(48 * 48);
   groundIdx.reserve(47 * 47 * 6);
-  struct Prog {
-    GLuint* handle;
-    const ShaderSource* source;
-  };
-  const Prog progs[] = {{&lit.handle, &kLitShader},
-                        {&shadow, &kShadowShader},
-                        {&sky, &kSkyShader},
-                        {&puff, &kParticleShader},
-                        {&occluder, &kOccluderShader}};
-  for (const Prog& p : progs) {
-    *p.handle = BuildProgram(*p.source, error);
-    if (!*p.handle) return false;
-  }
-  sunlit.handle = BuildProgram(kLitShader, error, "#define SUNLIT\n");
-  if (!sunlit.handle) return false;
+  // Every program at once, before the first question about any of them.
+  const char* uiDefines[kUiKinds] = {"", "#define UI_TEXT\n", "#define UI_PLAIN\n"};
+  GLuint uiHandles[kUiKinds] = {};
+  std::vector<ProgramRequest> programs = {
+      {&lit.handle, &kLitShader}, {&shadow, &kShadowShader},     {&sky, &kSkyShader},
+      {&puff, &kParticleShader},  {&occluder, &kOccluderShader}, {&sunlit.handle, &kLitShader, "#define SUNLIT\n"}};
+  for (int k = 0; k < kUiKinds; ++k) programs.push_back({&uiHandles[k], &kUiShader, uiDefines[k]});
+  if (!BuildPrograms(programs, error)) return false;
   const auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
   for (LitProgram* p : {&lit, &sunlit}) {
     const GLuint h = p->handle;
@@ -116,10 +109,8 @@ bool Renderer::Impl::Init(std::string& error) {
   glGenBuffers(1, &shadowInstanceVbo);
   skyU = {loc(sky, "uRight"), loc(sky, "uUp"), loc(sky, "uForward"), loc(sky, "uZenith"), loc(sky, "uHorizon")};
   puffU = {loc(puff, "uViewProj"), loc(puff, "uCamRight"), loc(puff, "uCamUp")};
-  const char* uiDefines[kUiKinds] = {"", "#define UI_TEXT\n", "#define UI_PLAIN\n"};
   for (int k = 0; k < kUiKinds; ++k) {
-    const GLuint h = BuildProgram(kUiShader, error, uiDefines[k]);
-    if (!h) return false;
+    const GLuint h = uiHandles[k];
     uiPrograms[k] = {h, loc(h, "uTransform"), loc(h, "uFont"), loc(h, "uIcons")};
   }
   occluderTransform = loc(occluder, "uTransform");
@@ -221,7 +212,7 @@ bool Renderer::Impl::Init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-  icons = PaintIcons();
+  icons = BakedIcons();
   glGenTextures(1, &iconTex);
   glBindTexture(GL_TEXTURE_2D, iconTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, icons.width, icons.height, 0, GL_RED, GL_UNSIGNED_BYTE, icons.pixels.data());

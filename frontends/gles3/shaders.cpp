@@ -303,7 +303,8 @@ void main() {
 
 namespace {
 
-GLuint Compile(GLenum type, const char* text, const char* name, const char* defines, std::string& error) {
+// Starts the shader's compile; its status is asked only if its program does not link.
+GLuint StartCompile(GLenum type, const char* text, const char* defines) {
   GLuint s = glCreateShader(type);
   // The defines go after the #version line, which must come first.
   const char* newline = std::strchr(text, '\n');
@@ -311,49 +312,75 @@ GLuint Compile(GLenum type, const char* text, const char* name, const char* defi
   const GLint lengths[3] = {GLint(newline ? newline + 1 - text : std::strlen(text)), GLint(std::strlen(defines)), -1};
   glShaderSource(s, 3, parts, lengths);
   glCompileShader(s);
+  return s;
+}
+
+// Why a shader did not compile; empty when it did.
+std::string CompileFailure(GLuint s, GLenum type, const char* name) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(size_t(len > 1 ? len : 1), '\0');
-    glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
-    error = std::string("the ") + name + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-            " shader does not compile: " + log.data();
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  if (ok) return {};
+  GLint len = 0;
+  glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(size_t(len > 1 ? len : 1), '\0');
+  glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
+  return std::string("the ") + name + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+         " shader does not compile: " + log.data();
 }
 
 }  // namespace
 
+bool BuildPrograms(std::span<const ProgramRequest> requests, std::string& error) {
+  struct Started {
+    GLuint vs, fs, program;
+  };
+  std::vector<Started> started;
+  started.reserve(requests.size());
+  for (const ProgramRequest& r : requests) {
+    const GLuint vs = StartCompile(GL_VERTEX_SHADER, r.source->vertex, r.defines);
+    const GLuint fs = StartCompile(GL_FRAGMENT_SHADER, r.source->fragment, r.defines);
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    started.push_back({vs, fs, p});
+  }
+  bool ok = true;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const Started& s = started[i];
+    GLint linked = 0;
+    if (ok) glGetProgramiv(s.program, GL_LINK_STATUS, &linked);
+    if (ok && !linked) {
+      ok = false;
+      const char* name = requests[i].source->name;
+      error = CompileFailure(s.vs, GL_VERTEX_SHADER, name);
+      if (error.empty()) error = CompileFailure(s.fs, GL_FRAGMENT_SHADER, name);
+      if (error.empty()) {
+        GLint len = 0;
+        glGetProgramiv(s.program, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(size_t(len > 1 ? len : 1), '\0');
+        glGetProgramInfoLog(s.program, GLsizei(log.size()), nullptr, log.data());
+        error = std::string("the ") + name + " shader program does not link: " + log.data();
+      }
+    }
+    glDeleteShader(s.vs);
+    glDeleteShader(s.fs);
+  }
+  for (size_t i = 0; i < requests.size(); ++i) {
+    if (ok) {
+      *requests[i].handle = started[i].program;
+    } else {
+      glDeleteProgram(started[i].program);
+      *requests[i].handle = 0;
+    }
+  }
+  return ok;
+}
+
 GLuint BuildProgram(const ShaderSource& source, std::string& error, const char* defines) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, source.vertex, source.name, defines, error);
-  if (!vs) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, source.fragment, source.name, defines, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(size_t(len > 1 ? len : 1), '\0');
-    glGetProgramInfoLog(p, GLsizei(log.size()), nullptr, log.data());
-    error = std::string("the ") + source.name + " shader program does not link: " + log.data();
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
+  GLuint handle = 0;
+  const ProgramRequest one[] = {{&handle, &source, defines}};
+  return BuildPrograms(one, error) ? handle : 0;
 }
 
 }  // namespace skipline::gfx

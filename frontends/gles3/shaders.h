@@ -1,6 +1,7 @@
 #pragma once
 // The renderer's GLSL ES 3.00 programs (they run as they are under WebGL 2)
 // and the helper that compiles and links them with readable errors.
+#include <span>
 #include <string>
 
 #include "frontends/gles3/gl.h"
@@ -34,5 +35,15 @@ extern const ShaderSource kUiShader;
 // 0 and a message on failure. Attribute locations are fixed in the sources;
 // `defines` (whole lines) are put after their #version line.
 GLuint BuildProgram(const ShaderSource& source, std::string& error, const char* defines = "");
+
+struct ProgramRequest {
+  GLuint* handle;
+  const ShaderSource* source;
+  const char* defines = "";
+};
+// Every program compiled and linked before the GL is asked how any of them
+// went (a question waits for the GL, and a browser's GL can build them all
+// meanwhile). False and the first failure's message: then every handle is 0.
+bool BuildPrograms(std::span<const ProgramRequest> requests, std::string& error);
 
 }  // namespace skipline::gfx

@@ -105,12 +105,14 @@ class ScriptedPointer {
 
 }  // namespace
 
-bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err) {
+bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err, int quality) {
   platform::MakePrivateOutputFile(path);  // the player's stored values are in it
   std::ofstream f(path, std::ios::trunc);
+  nlohmann::json state = DumpState(e);
+  if (quality >= 0) state["quality"] = quality;
   // Text that is not UTF-8 (an object name, a log line) is written with
   // replacement characters rather than ending the run.
-  if (f) f << DumpState(e).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  if (f) f << state.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   if (!f) {
     err << "skipline: could not write the dump to " << path << "\n";
     return false;

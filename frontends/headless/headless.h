@@ -54,7 +54,8 @@ std::unique_ptr<platform::Engine> CreateGameEngine(const RunOptions& options,
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // Writes DumpState as JSON to `path`; false and a message when it cannot.
-bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err);
+// `quality` >= 0: the picture's quality level in use, as "quality" (a drawn run's).
+bool WriteDump(platform::Engine& e, const std::string& path, std::ostream& err, int quality = -1);
 
 // Parses "WxH"; false for anything else or sizes outside 16 … 16384.
 bool ParseSize(const std::string& text, int& width, int& height);

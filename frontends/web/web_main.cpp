@@ -14,12 +14,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frontends/gles3/adaptive_quality.h"
 #include "frontends/gles3/gl.h"
 #include "frontends/gles3/renderer.h"
 #include "frontends/web/web_services.h"
@@ -53,6 +53,14 @@ EM_JS(int, page_step, (), {
   var m = /[?&]step=([0-9]+)/.exec(window.location.search);
   return m ? Math.min(1000, Number(m[1])) : 0;
 });
+// A quality level to hold, from the page's address (?quality=0: the full
+// picture); -1: the picture follows the frame rate.
+EM_JS(int, page_quality, (), {
+  var m = /[?&]quality=([0-9]+)/.exec(window.location.search);
+  return m ? Number(m[1]) : -1;
+});
+EM_JS(void, page_log, (const char* text), { console.log(UTF8ToString(text)); });
+EM_JS(void, page_warn, (const char* text), { console.warn(UTF8ToString(text)); });
 // The scene the loader opens, from the page's address (?scene=runner); empty: the rope game.
 EM_JS(char*, page_scene, (), {
   var m = /[?&]scene=([a-z]+)/.exec(window.location.search);
@@ -92,8 +100,90 @@ EM_JS(int, audio_running, (), {
 });
 // clang-format on
 
+// The sound output, made at the player's first touch: the browser lets an
+// audio context play only after one, and making it costs start-up time.
+// Plays before it are not heard anyway.
+class PageAudio : public platform::AudioOutput {
+ public:
+  void Open() {
+    if (real_) return;
+    std::vector<std::string> messages;
+    real_ = skipline::MakeOpenAlOutput(messages);
+    for (const std::string& m : messages) page_log(("skipline: " + m).c_str());
+    real_->SetPaused(paused_);
+  }
+  void PlayOneShot(const platform::AudioClip& clip, float volume, double gameTime) override {
+    if (real_) real_->PlayOneShot(clip, volume, gameTime);
+  }
+  void SetPaused(bool paused) override {
+    paused_ = paused;
+    if (real_) real_->SetPaused(paused);
+  }
+
+ private:
+  std::unique_ptr<platform::AudioOutput> real_;
+  bool paused_ = false;
+};
+
+// The multisampled framebuffer the full picture is drawn into, resolved into
+// the canvas (whose own context has none, so that the quality can turn it off).
+class Multisampled {
+ public:
+  // Binds it; false when it cannot be made (the canvas is drawn into then).
+  bool Bind(int width, int height) {
+    if (failed_) return false;
+    if (width != width_ || height != height_ || !fbo_) {
+      Free();
+      glGenFramebuffers(1, &fbo_);
+      glGenRenderbuffers(2, rb_);
+      glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
+      // The canvas' own format (it has no alpha): a resolve must match it.
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGB8, width, height);
+      glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
+      width_ = width;
+      height_ = height;
+      ++made_;
+      // Asked once for each framebuffer made, not in every frame.
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Free();
+        failed_ = true;
+        return false;
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    return true;
+  }
+  void ResolveToCanvas() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  int made() const { return made_; }
+
+ private:
+  void Free() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (rb_[0]) glDeleteRenderbuffers(2, rb_);
+    fbo_ = 0;
+    rb_[0] = rb_[1] = 0;
+    width_ = height_ = 0;
+  }
+  GLuint fbo_ = 0, rb_[2] = {0, 0};
+  int width_ = 0, height_ = 0, made_ = 0;
+  bool failed_ = false;
+};
+
 struct Page {
   std::unique_ptr<platform::Engine> engine;
+  PageAudio* audio = nullptr;  // the engine's
+  skipline::gfx::AdaptiveQuality quality;
+  Multisampled multisampled;
+  int drawnInto = -2;  // the target drawn into last: the canvas (-1) or a multisampled framebuffer made
   std::unique_ptr<skipline::gfx::Renderer> renderer;
   int width = 0, height = 0;  // the canvas' pixels
   double cssWidth = 1, cssHeight = 1;
@@ -109,11 +199,13 @@ struct Page {
 
 Page g_page;
 
-// Fits the canvas' pixels to its size on screen.
+// Fits the canvas' pixels to its size on screen: the device's pixel ratio
+// times the quality's scale, never below one pixel a CSS pixel.
 void FitCanvas(Page& p) {
   double w = 0, h = 0;
   emscripten_get_element_css_size(kCanvas, &w, &h);
-  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, 4.0);
+  const double device = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, 4.0);
+  const double ratio = std::max(device * double(p.quality.settings().pixelScale), std::min(device, 1.0));
   if (w < 1 || h < 1) return;
   const int pw = std::max(16, int(std::lround(w * ratio))), ph = std::max(16, int(std::lround(h * ratio)));
   p.cssWidth = w;
@@ -132,6 +224,14 @@ void Frame(void* data) {
     p.lastFrame = now;
     return;
   }
+  if (p.firstFrameShown && p.quality.AddFrame((now - p.lastFrame) / 1000.0)) {
+    const skipline::gfx::QualityLevel& q = p.quality.settings();
+    const std::string line = "skipline: quality " + std::to_string(p.quality.level()) + " (" +
+                             std::to_string(int(std::lround(q.pixelScale * 100.0f))) + " % of the pixels a side, " +
+                             "multisampling " + (q.multisampling ? "on" : "off") + ", shadow map " +
+                             std::to_string(q.shadowMapSize) + ")";
+    page_log(line.c_str());
+  }
   FitCanvas(p);
   const float dt = p.step > 0 ? 1.0f / float(p.step)
                               : std::clamp(float((now - p.lastFrame) / 1000.0), 0.0f, platform::Engine::kLongestStep);
@@ -139,8 +239,16 @@ void Frame(void* data) {
   platform::Engine& e = *p.engine;
   e.screen() = {p.width, p.height};
   e.Frame(dt);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const skipline::gfx::QualityLevel& level = p.quality.settings();
+  p.renderer->options.shadows = level.shadowMapSize > 0;
+  if (level.shadowMapSize > 0) p.renderer->options.shadowMapSize = level.shadowMapSize;
+  const bool multisampled = level.multisampling && p.multisampled.Bind(p.width, p.height);
+  if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const int into = multisampled ? p.multisampled.made() : -1;
+  if (into != p.drawnInto) p.renderer->TargetChanged();
+  p.drawnInto = into;
   p.renderer->Render(e, p.width, p.height);
+  if (multisampled) p.multisampled.ResolveToCanvas();
   for (const std::string& m : p.renderer->TakeMessages()) e.Warn(m);
   if (p.frameTimes.size() >= kFrameTimesKept) p.frameTimes.erase(p.frameTimes.begin());
   p.frameTimes.push_back(emscripten_get_now() - now);
@@ -153,6 +261,7 @@ void Frame(void* data) {
 void UnlockAudio(Page& p) {
   if (p.audioUnlocked || p.hidden) return;
   p.audioUnlocked = true;
+  p.audio->Open();
   audio_set_running(1);
 }
 
@@ -304,7 +413,7 @@ bool Start(Page& p) {
   attrs.alpha = EM_FALSE;
   attrs.depth = EM_TRUE;
   attrs.stencil = EM_TRUE;
-  attrs.antialias = EM_TRUE;
+  attrs.antialias = EM_FALSE;  // the full picture is multisampled in a framebuffer of the page's own
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(kCanvas, &attrs);
   if (gl <= 0) {
@@ -312,15 +421,19 @@ bool Start(Page& p) {
     return false;
   }
   emscripten_webgl_make_context_current(gl);
+  p.quality = skipline::gfx::AdaptiveQuality(1.0 / 60.0, page_quality());
+  if (p.quality.pinned()) page_log(("skipline: quality " + std::to_string(p.quality.level()) + " (pinned)").c_str());
   FitCanvas(p);
 
   std::vector<std::string> messages;
   auto store = platform::WebStore::Open(platform::WebStore::LocalStorage(), kStoreName, LocalStamp(), messages);
-  store->SetMessageHandler([](const std::string& m) { std::cerr << "skipline: " << m << std::endl; });
+  store->SetMessageHandler([](const std::string& m) { page_warn(("skipline: " + m).c_str()); });
   platform::EngineServices services;
   services.store = std::move(store);
-  services.audio = skipline::MakeOpenAlOutput(messages);
-  for (const std::string& m : messages) std::cerr << "skipline: " << m << std::endl;
+  auto audio = std::make_unique<PageAudio>();
+  p.audio = audio.get();
+  services.audio = std::move(audio);
+  for (const std::string& m : messages) page_warn(("skipline: " + m).c_str());
   p.step = page_step();
   const double seed = page_seed();
   services.seed = seed >= 0 ? uint64_t(seed) : uint64_t(emscripten_get_now() * 1000.0) ^ uint64_t(std::time(nullptr));
@@ -331,7 +444,8 @@ bool Start(Page& p) {
   if (char* scene = page_scene()) {
     playScene = skipline::PlaySceneIndex(scene);
     if (playScene < 0) {
-      std::cerr << "skipline: ?scene= must be game or runner, not \"" << scene << "\"; playing the game" << std::endl;
+      page_warn(
+          ("skipline: ?scene= must be game or runner, not \"" + std::string(scene) + "\"; playing the game").c_str());
       playScene = skipline::kGameScene;
     }
     std::free(scene);
@@ -367,9 +481,17 @@ bool Start(Page& p) {
 // What the page (and its tests) may ask of the running game.
 extern "C" {
 
+#ifdef SKIPLINE_PAGE_TESTS
+// The test build's questions (the browser tests, the benchmark): the page
+// players load answers none of them, and ships neither the state dump nor
+// the JSON writing it needs.
+
 // The game's state as the headless dump writes it (JSON).
 EMSCRIPTEN_KEEPALIVE const char* skipline_dump() {
-  g_page.reply = g_page.engine ? skipline::DumpState(*g_page.engine).dump() : "null";
+  if (!g_page.engine) return "null";
+  nlohmann::json state = skipline::DumpState(*g_page.engine);
+  state["quality"] = g_page.quality.level();
+  g_page.reply = state.dump();
   return g_page.reply.c_str();
 }
 
@@ -398,6 +520,7 @@ EMSCRIPTEN_KEEPALIVE const char* skipline_frame_times() {
   g_page.reply += "]";
   return g_page.reply.c_str();
 }
+#endif  // SKIPLINE_PAGE_TESTS
 
 // Writes what the store holds now (the page calls it when it is closed).
 EMSCRIPTEN_KEEPALIVE void skipline_commit() {

@@ -106,7 +106,7 @@ bool WriteWav(const std::string& path, const AudioClip& clip, std::string& error
 }
 
 void RegisterWavFolder(Resources& resources, const std::string& dir, const std::string& folder,
-                       std::vector<std::string>& messages) {
+                       std::vector<std::string>& messages, bool withSamples) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path base = fs::path(dir) / folder;
@@ -118,10 +118,10 @@ void RegisterWavFolder(Resources& resources, const std::string& dir, const std::
     if (entry.path().extension() != ".wav") continue;
     std::string file = entry.path().string();
     std::string name = entry.path().stem().string();
-    resources.RegisterLoader<AudioClip>(folder + "/" + name, [file, name]() -> std::shared_ptr<AudioClip> {
+    resources.RegisterLoader<AudioClip>(folder + "/" + name, [file, name, withSamples]() -> std::shared_ptr<AudioClip> {
       auto clip = std::make_shared<AudioClip>();
       std::string error;
-      if (!ReadWav(file, *clip, error)) return nullptr;
+      if (withSamples && !ReadWav(file, *clip, error)) return nullptr;
       clip->name = name;
       return clip;
     });

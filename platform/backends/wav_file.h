@@ -15,7 +15,9 @@ bool WriteWav(const std::string& path, const AudioClip& clip, std::string& error
 
 // Registers every <dir>/<folder>/*.wav as the resource "<folder>/<name>",
 // loaded on first use. A file that fails to load later reads as missing.
+// Without `withSamples` a clip is its name alone and no file is read (for
+// runs that only record what plays).
 void RegisterWavFolder(Resources& resources, const std::string& dir, const std::string& folder,
-                       std::vector<std::string>& messages);
+                       std::vector<std::string>& messages, bool withSamples = true);
 
 }  // namespace platform

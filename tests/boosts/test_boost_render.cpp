@@ -34,7 +34,7 @@ class BoostRender : public ::testing::TestWithParam<std::tuple<int, int, int>> {
     s.screen = {w, h};
     engine = std::make_unique<platform::Engine>(std::move(s));
     engine->echoWarnings = false;
-    RegisterDesktopAssets(*engine, std::cerr);
+    RegisterDesktopAssets(*engine, true, std::cerr);
     RegisterGameScenes(*engine);
     for (int i = 0; i < n; ++i) {
       engine->store().SetInt("slot_" + std::to_string(i), i % 7);

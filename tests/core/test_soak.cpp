@@ -96,7 +96,7 @@ TEST_P(Soak, FiveMinutesOfRandomPlayBreakNoRule) {
   services.seed = seed;
   platform::Engine engine(std::move(services));
   engine.echoWarnings = false;
-  RegisterDesktopAssets(engine, std::cerr);
+  RegisterDesktopAssets(engine, true, std::cerr);
   RegisterGameScenes(engine);
   engine.store().SetFloat("totalCoin", 30.0f);  // the first purchases come at once
   engine.LoadScene(kLoaderScene);

@@ -95,7 +95,7 @@ TEST_F(Shop, ASpeedLevelOfZeroOrBelowBuysLevelOne) {
     SCOPED_TRACE(stored);
     platform::Engine fresh(Services());
     fresh.echoWarnings = false;
-    RegisterDesktopAssets(fresh, std::cerr);
+    RegisterDesktopAssets(fresh, true, std::cerr);
     RegisterGameScenes(fresh);
     fresh.store().SetFloat("totalCoin", 100.0f);
     fresh.store().SetInt("upg2Level", stored);

@@ -1,6 +1,7 @@
 // Rotations: the Euler convention the scenes are written in, and its inverse.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -63,6 +64,25 @@ TEST(Rotation, RollIsEulerAboutZToTheLastBit) {
     EXPECT_EQ(bits(a.z), bits(b.z)) << d;
     EXPECT_EQ(bits(a.w), bits(b.w)) << d;
   }
+}
+
+TEST(Fraction, IsFmodByOneToTheLastBit) {
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  const float cases[] = {0.0f,   -0.0f,      1e-45f,     0.25f,      1.0f,  -1.0f,    -2.0f,       2.75f,
+                         -2.75f, 8388607.5f, 8388608.0f, 8388609.0f, 1e20f, -3.4e38f, 16777215.0f, -0.999999f};
+  for (float x : cases) EXPECT_EQ(bits(FractionOf(x)), bits(std::fmod(x, 1.0f))) << x;
+  for (uint64_t b = 0; b <= 0xFFFFFFFFu; b += 65537) {
+    float x;
+    const uint32_t u = static_cast<uint32_t>(b);
+    std::memcpy(&x, &u, sizeof x);
+    if (std::isnan(x)) EXPECT_TRUE(std::isnan(FractionOf(x)));
+    else ASSERT_EQ(bits(FractionOf(x)), bits(std::fmod(x, 1.0f))) << x;
+  }
+  EXPECT_TRUE(std::isnan(FractionOf(INFINITY)));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "frontends/gles3/adaptive_quality.h"
 #include "frontends/gles3/gl.h"
 #include "frontends/gles3/renderer.h"
 #include "platform/engine.h"
@@ -126,27 +127,32 @@ GLFWwindow* OpenWindow(const WindowOptions& o) {
   return nullptr;
 }
 
-// A multisampled framebuffer the size of the window's, resolved into the
-// window after each frame; remade when the window changes size.
-class MsaaTarget {
+// The framebuffer the game draws into when it is not the window's own: a
+// multisampled one, or one of fewer pixels than the window's (the picture's
+// quality), shown in the window after each frame; remade when its size or
+// samples change.
+class DrawTarget {
  public:
-  ~MsaaTarget() { Free(); }
-  // Binds it for drawing (false: draw straight into the window).
-  bool Bind(int samples, int width, int height) {
-    if (samples <= 0) return false;
-    if (width != width_ || height != height_ || !fbo_) {
+  ~DrawTarget() { Free(); }
+  // Binds it for drawing; false: draw straight into the window (no samples,
+  // the window's size) or the framebuffer cannot be made.
+  bool Bind(int samples, int width, int height, int windowWidth, int windowHeight) {
+    if (samples <= 0 && width == windowWidth && height == windowHeight) return false;
+    if (width != width_ || height != height_ || samples != samples_ || !fbo_) {
       Free();
       glGenFramebuffers(1, &fbo_);
       glGenRenderbuffers(2, rb_);
       glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, std::max(0, samples), GL_RGBA8, width, height);
       glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, std::max(0, samples), GL_DEPTH24_STENCIL8, width, height);
       glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
       width_ = width;
       height_ = height;
+      samples_ = samples;
+      ++made_;
       if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Free();
         failed_ = true;
@@ -156,13 +162,19 @@ class MsaaTarget {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     return true;
   }
-  void ResolveToWindow() {
+  // Shows the picture in the window: resolved (a multisampled one is the
+  // window's size), or stretched over it.
+  void ShowInWindow(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const bool same = width_ == windowWidth && height_ == windowHeight;
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   bool Failed() const { return failed_; }
+  // Counts every framebuffer made: a new one is a new target for the renderer.
+  int made() const { return made_; }
 
  private:
   void Free() {
@@ -170,10 +182,10 @@ class MsaaTarget {
     if (rb_[0]) glDeleteRenderbuffers(2, rb_);
     fbo_ = 0;
     rb_[0] = rb_[1] = 0;
-    width_ = height_ = 0;
+    width_ = height_ = samples_ = 0;
   }
   GLuint fbo_ = 0, rb_[2] = {0, 0};
-  int width_ = 0, height_ = 0;
+  int width_ = 0, height_ = 0, samples_ = 0, made_ = 0;
   bool failed_ = false;
 };
 
@@ -220,7 +232,7 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
   int status = 0;
   {
     gfx::Renderer renderer;
-    MsaaTarget msaa;
+    DrawTarget drawTarget;
     const int samples = ChooseSamples(options.samples);
     std::string error;
     if (!renderer.Init(error)) {
@@ -232,6 +244,17 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
     int refresh = 60;
     if (GLFWmonitor* m = glfwGetPrimaryMonitor())
       if (const GLFWvidmode* mode = glfwGetVideoMode(m); mode && mode->refreshRate > 0) refresh = mode->refreshRate;
+
+    gfx::AdaptiveQuality quality(1.0 / refresh, options.quality);
+    int shownLevel = -1;
+    float contentScale = 1.0f;
+    {
+      float sx = 1.0f, sy = 1.0f;
+      glfwGetWindowContentScale(window, &sx, &sy);
+      contentScale = std::max(1.0f, std::min(sx, sy));
+    }
+    // The target the renderer drew into last: the window (-1) or a framebuffer made.
+    int drawnInto = -2;
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
@@ -257,6 +280,7 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
       const Clock::time_point start = Clock::now();
       float dt = std::chrono::duration<float>(start - last).count();
       last = start;
+      quality.AddFrame(dt);
       dt =
           std::clamp(dt, 0.0f, platform::Engine::kLongestStep);  // a stall (a dragged window) is not a jump in the game
 
@@ -266,10 +290,27 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
       if (options.beforeFrame) options.beforeFrame(engine, dt);
       engine.Frame(dt);
       if (fw > 0 && fh > 0) {
-        const bool multisampled = !msaa.Failed() && msaa.Bind(samples, fw, fh);
-        if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        renderer.Render(engine, fw, fh);
-        if (multisampled) msaa.ResolveToWindow();
+        const gfx::QualityLevel& level = quality.settings();
+        if (quality.level() != shownLevel) {
+          shownLevel = quality.level();
+          if (options.qualityInUse) *options.qualityInUse = shownLevel;
+          if (shownLevel > 0 || options.quality >= 0)
+            std::cerr << "skipline: quality " << shownLevel << (quality.pinned() ? " (pinned)" : "") << "\n";
+        }
+        renderer.options.shadows = level.shadowMapSize > 0;
+        if (level.shadowMapSize > 0) renderer.options.shadowMapSize = level.shadowMapSize;
+        // Fewer pixels than the window's, but never fewer than one a screen unit.
+        const float scale = std::max(level.pixelScale, 1.0f / contentScale);
+        const int dw = scale < 1.0f ? std::max(16, int(std::lround(float(fw) * scale))) : fw;
+        const int dh = scale < 1.0f ? std::max(16, int(std::lround(float(fh) * scale))) : fh;
+        const int drawSamples = level.multisampling && dw == fw && dh == fh ? samples : 0;
+        const bool own = !drawTarget.Failed() && drawTarget.Bind(drawSamples, dw, dh, fw, fh);
+        if (!own) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const int into = own ? drawTarget.made() : -1;
+        if (into != drawnInto) renderer.TargetChanged();
+        drawnInto = into;
+        renderer.Render(engine, own ? dw : fw, own ? dh : fh);
+        if (own) drawTarget.ShowInWindow(fw, fh);
       }
       for (const std::string& m : renderer.TakeMessages()) engine.Warn(m);
       glfwSwapBuffers(window);

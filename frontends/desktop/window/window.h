@@ -24,6 +24,11 @@ struct WindowOptions {
   // card and none on a software rasteriser (which pays dearly for it).
   int samples = -1;
   std::string title = "Skipline";
+  // The picture's quality level (frontends/gles3/adaptive_quality.h): -1
+  // follows the frame rate; 0 … the last level holds that one.
+  int quality = -1;
+  // Where the level in use is written whenever it changes (the dump's).
+  int* qualityInUse = nullptr;
   // Quit by itself after this much game time (< 0: run until closed).
   double seconds = -1.0;
   // Called just before every frame with its length, the frame's input in

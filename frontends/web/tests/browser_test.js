@@ -187,10 +187,11 @@ async function main() {
   try {
     // --- the page's picture is the desktop's: a game moved on by fixed steps
     // (?step=60, as a headless run) holds still at a frame, then the desktop
-    // draws the same frame of the same seed at the same size ---
+    // draws the same frame of the same seed at the same size; the picture's
+    // quality is held at the full picture (?quality=0), the desktop's ---
     const still = ctx.pages()[0] || (await ctx.newPage());
     const stillLog = watch(still);
-    await openGame(still, url + '?seed=7&step=60');
+    await openGame(still, url + '?seed=7&step=60&quality=0');
     await still.waitForFunction(() => JSON.parse(Module.ccall('skipline_dump', 'string')).frame >= 150, null, { timeout: 30000 });
     const held = await holdFrames(still);
     const shotPath = path.join(outDir, 'page-540x960.png');
@@ -206,8 +207,10 @@ async function main() {
       const desk = decodePng(fs.readFileSync(deskPath));
       pictureChecks(desk, 'desktop screenshot');
       // The desktop's run ends with its "game finished" event; the page's goes on.
-      const same = (d) => JSON.stringify({ ...d, analytics: d.analytics.filter((e) => e.event !== 'game_finished'),
-        analyticsEvents: undefined });
+      // The page's dump tells its picture's quality; the desktop's headless one draws nothing.
+      check(held.quality === 0, 'the page holds the quality ?quality=0 asks for', `quality ${held.quality}`);
+      const same = (d) => JSON.stringify({ ...d, quality: undefined,
+        analytics: d.analytics.filter((e) => e.event !== 'game_finished'), analyticsEvents: undefined });
       const deskState = JSON.parse(fs.readFileSync(deskDump, 'utf8'));
       check(same(held) === same(deskState), 'the page\'s game at a frame is the desktop\'s at that frame',
         `frame ${held.frame}, rope at ${held.rope.zRotation} and ${deskState.rope.zRotation} degrees`);
@@ -386,7 +389,8 @@ async function main() {
     // neither scrolls nor selects text meanwhile ---
     const run = await ctx.newPage();
     const log5 = watch(run);
-    await openGame(run, url + '?scene=runner&seed=7');
+    // The full picture held (?quality=0): its canvas follows the device's pixel ratio below.
+    await openGame(run, url + '?scene=runner&seed=7&quality=0');
     await waitFor(run, (d) => d.runner && d.runner.position[2] > 0, 15000, 'the runner');
     const cdp5 = await ctx.newCDPSession(run);
     const touch = (type, x) => cdp5.send('Input.dispatchTouchEvent',

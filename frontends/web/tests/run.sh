@@ -22,4 +22,6 @@ if ! node -e "const d = '$here'; process.exit(require(d + '/node_modules/playwri
     exit 1
   fi
 fi
-node "$here/browser_test.js" --site "$web/site" --single "$web/single/skipline.html" --desktop "$host/skipline" --out "$out"
+# The page's test build: the page players load, answering the tests' questions too.
+node "$here/browser_test.js" --site "$web/site-test" --single "$web/single-test/skipline.html" --desktop "$host/skipline" \
+  --out "$out"

@@ -51,6 +51,7 @@ class OpenAlAudio : public AudioOutput {
 class SilentAudio : public AudioOutput {
  public:
   void PlayOneShot(const AudioClip&, float, double) override {}
+  bool Audible() const override { return false; }
 };
 
 }  // namespace platform

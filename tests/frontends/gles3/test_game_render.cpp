@@ -39,7 +39,7 @@ class GameRender : public ::testing::TestWithParam<std::pair<int, int>> {
     s.screen = {w, h};
     engine = std::make_unique<platform::Engine>(std::move(s));
     engine->echoWarnings = false;
-    RegisterDesktopAssets(*engine, std::cerr);
+    RegisterDesktopAssets(*engine, true, std::cerr);
     RegisterGameScenes(*engine);
   }
   void Shoot(double seconds) {

@@ -891,6 +891,15 @@ TEST(RendererIcons, SpriteNamesPickIconsByWholeWords) {
   }
 }
 
+TEST(RendererIcons, TheIconsTheBuildPaintedAreTheOnesThePainterPaints) {
+  const skipline::gfx::IconAtlas painted = skipline::gfx::PaintIcons();
+  const skipline::gfx::IconAtlas& baked = skipline::gfx::BakedIcons();
+  EXPECT_EQ(baked.width, painted.width);
+  EXPECT_EQ(baked.height, painted.height);
+  EXPECT_EQ(baked.cell, painted.cell);
+  EXPECT_TRUE(baked.pixels == painted.pixels) << "the build's icons are stale or damaged";
+}
+
 TEST(RendererParticles, EachPlayBurstsOnceSpreadsFadesAndIsTheSameEveryRun) {
   Engine engine;
   SceneObject& o = engine.CreateObject("fx");

@@ -27,7 +27,10 @@ class Replay : public ::testing::Test {
     const ProgramResult r =
         RunProgram(flags + " --record " + recording + " --dump " + (dir / "recorded.json") + Data(), prefix);
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    return r.exitCode == 0 ? ReadJsonFile(dir / "recorded.json") : json();
+    json d = r.exitCode == 0 ? ReadJsonFile(dir / "recorded.json") : json();
+    // A window's dump tells the picture's quality level; a replay draws nothing.
+    if (d.is_object()) d.erase("quality");
+    return d;
   }
   // Plays `recording` back and returns its dump.
   json Replayed(const std::string& recording) {
