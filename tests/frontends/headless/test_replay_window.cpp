@@ -77,11 +77,16 @@ TEST(ReplayWindow, AMinuteOfClicksInAWindowPlaysBackHeadlessToTheSameState) {
       RunProgram("--replay " + (dir / "window.rec") + " --headless --dump " + (dir / "replayed.json"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const json replayed = ReadJsonFile(dir / "replayed.json");
+  // The window tells the picture's quality level it drew at; a headless
+  // playback draws nothing. Everything of the game itself must be equal.
+  json recordedGame = recorded;
+  EXPECT_TRUE(recordedGame.contains("quality"));
+  recordedGame.erase("quality");
   std::string differ;
-  for (const auto& [k, v] : recorded.items())
+  for (const auto& [k, v] : recordedGame.items())
     if (!replayed.contains(k) || replayed[k] != v) differ += k + " ";
   EXPECT_EQ(differ, "");
-  EXPECT_EQ(recorded, replayed);
+  EXPECT_EQ(recordedGame, replayed);
 }
 
 }  // namespace
