@@ -2,7 +2,6 @@
 #include "frontends/headless/pace_figures.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "rope/rope_bend.h"
 
