@@ -19,6 +19,7 @@
 #include "frontends/headless/headless.h"
 #include "frontends/headless/pace_recorder.h"
 #include "frontends/headless/pace_report.h"
+#include "frontends/headless/pace_run.h"
 #include "scenes/patient_player.h"
 #include "scenes/tunables.h"
 

@@ -6,25 +6,22 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <nlohmann/json.hpp>
+#include <span>
 #include <sstream>
 
 #include "frontends/headless/pace_command.h"
+#include "frontends/headless/pace_figures.h"
 #include "frontends/headless/svg_chart.h"
-#include "rope/rope_bend.h"
 #include "scenes/tunables.h"
 
 namespace skipline {
 
 namespace fs = std::filesystem;
 using Row = PaceRecorder::Row;
+using Stat = PaceFigures::Stat;
 
 namespace {
 
-constexpr int kLevels = 20;                                     // the levels the level charts show
-constexpr int64_t kEarlySeconds = 600;                          // "after 10 minutes"
-constexpr size_t kWindowRows = 60 / PaceRecorder::kRowSeconds;  // rates over the last minute
 constexpr std::array<const char*, 2> kColours{"#d9480f", "#1971c2"};
 
 std::string Num(double v) {
@@ -32,194 +29,6 @@ std::string Num(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.9g", v);
   return buf;
-}
-
-struct Stat {
-  int n = 0;
-  double p10 = NAN, p50 = NAN, p90 = NAN;
-};
-
-// The percentiles of the numbers among `v` (NaN: not there), between ranks.
-Stat Percentiles(std::vector<double> v) {
-  std::erase_if(v, [](double x) { return !std::isfinite(x); });
-  Stat s;
-  s.n = static_cast<int>(v.size());
-  if (v.empty()) return s;
-  std::sort(v.begin(), v.end());
-  auto at = [&v](double q) {
-    const double pos = q * double(v.size() - 1);
-    const size_t i = static_cast<size_t>(std::floor(pos));
-    const double f = pos - double(i);
-    return i + 1 < v.size() ? v[i] + (v[i + 1] - v[i]) * f : v[i];
-  };
-  s.p10 = at(0.1);
-  s.p50 = at(0.5);
-  s.p90 = at(0.9);
-  return s;
-}
-
-// ------------------------------------------------------------ figures over game time
-
-double PerMinute(const std::vector<Row>& rows, size_t r, size_t w, const std::function<double(const Row&)>& count) {
-  return (count(rows[r]) - count(rows[r - w])) / (double(w * PaceRecorder::kRowSeconds) / 60.0);
-}
-double Share(const std::vector<Row>& rows, size_t r, size_t w, int64_t Row::*frames) {
-  return 100.0 * double(rows[r].*frames - rows[r - w].*frames) / double(w * PaceRecorder::kRowFrames);
-}
-int Purchases(const Row& r) { return r.bought[0] + r.bought[1] + r.bought[2]; }
-
-struct TimeFigure {
-  const char* id;
-  const char* about;  // the CSV's meaning, with its unit
-  bool rate;          // over the minute before: none at 0
-  double (*value)(const std::vector<Row>& rows, size_t r, size_t w);
-};
-
-const TimeFigure kTimeFigures[] = {
-    {"coins", "coins held", false, [](const std::vector<Row>& rows, size_t r, size_t) { return rows[r].coins; }},
-    {"purchases", "purchases of any card a minute", true,
-     [](const std::vector<Row>& rows, size_t r, size_t w) {
-       return PerMinute(rows, r, w, [](const Row& x) { return double(Purchases(x)); });
-     }},
-    {"purchases_jumper", "new jumper purchases a minute", true,
-     [](const std::vector<Row>& rows, size_t r, size_t w) {
-       return PerMinute(rows, r, w, [](const Row& x) { return double(x.bought[0]); });
-     }},
-    {"purchases_speed", "rope speed purchases a minute", true,
-     [](const std::vector<Row>& rows, size_t r, size_t w) {
-       return PerMinute(rows, r, w, [](const Row& x) { return double(x.bought[1]); });
-     }},
-    {"purchases_speed_past_top", "rope speed purchases past the top speed a minute (they buy only milestones)", true,
-     [](const std::vector<Row>& rows, size_t r, size_t w) {
-       return PerMinute(rows, r, w, [](const Row& x) { return double(x.speedPastTop); });
-     }},
-    {"purchases_income", "income purchases a minute", true,
-     [](const std::vector<Row>& rows, size_t r, size_t w) {
-       return PerMinute(rows, r, w, [](const Row& x) { return double(x.bought[2]); });
-     }},
-    {"jumpers", "jumpers in the row", false,
-     [](const std::vector<Row>& rows, size_t r, size_t) { return double(rows[r].jumpers); }},
-    {"row_levels", "the row's jumper levels summed (what one jump of everyone pays, in units of the first jumper)",
-     false, [](const std::vector<Row>& rows, size_t r, size_t) { return double(rows[r].rowLevels); }},
-    {"rope_speed", "the bought rope speed factor", false,
-     [](const std::vector<Row>& rows, size_t r, size_t) { return rows[r].ropeSpeed; }},
-    {"income_level", "the income card's level (the factor of every jump's pay)", false,
-     [](const std::vector<Row>& rows, size_t r, size_t) { return double(rows[r].incomeLevel); }},
-    {"share_none_affordable", "percent of the minute before with no card affordable", true,
-     [](const std::vector<Row>& rows, size_t r, size_t w) { return Share(rows, r, w, &Row::framesNone); }},
-    {"share_all_affordable", "percent of the minute before with all three cards affordable", true,
-     [](const std::vector<Row>& rows, size_t r, size_t w) { return Share(rows, r, w, &Row::framesAll); }},
-    {"level", "the level being played", false,
-     [](const std::vector<Row>& rows, size_t r, size_t) { return double(rows[r].level); }},
-    {"balloons_caught", "balloons caught so far", false,
-     [](const std::vector<Row>& rows, size_t r, size_t) { return double(rows[r].caught); }},
-    {"balloons_missed", "balloons that flew by uncaught so far", false,
-     [](const std::vector<Row>& rows, size_t r, size_t) { return double(rows[r].missed); }},
-    {"share_boost", "percent of the minute before with a boost running", true,
-     [](const std::vector<Row>& rows, size_t r, size_t w) { return Share(rows, r, w, &Row::framesBoost); }},
-};
-constexpr size_t kTimeFigureCount = sizeof kTimeFigures / sizeof kTimeFigures[0];
-
-size_t FigureIndex(std::string_view id) {
-  for (size_t i = 0; i < kTimeFigureCount; ++i)
-    if (id == kTimeFigures[i].id) return i;
-  return 0;
-}
-
-// The charts over time: which figures, drawn how.
-struct Line {
-  const char* figure;
-  const char* suffix;  // after the player's name in the legend
-  bool dashed;
-  bool band;
-};
-struct TimeChart {
-  const char* title;
-  const char* yLabel;
-  bool logY;
-  std::vector<Line> lines;
-  std::vector<SvgChart::Reference> references;
-  const char* caption;
-};
-
-std::vector<TimeChart> TimeCharts() {
-  return {
-      {"Coins held",
-       "coins (log scale)",
-       true,
-       {{"coins", "", false, true}},
-       {},
-       "What the player holds at each moment: the greedy player spends as soon as a card rises, the patient one "
-       "saves for five seconds."},
-      {"Purchases a minute",
-       "purchases a minute",
-       false,
-       {{"purchases", "", false, true}},
-       {},
-       "Cards bought in the minute before, all three together."},
-      {"New jumper card: purchases",
-       "purchases a minute",
-       false,
-       {{"purchases_jumper", "", false, true}},
-       {},
-       "The new jumper card's purchases in the minute before."},
-      {"New jumper card: what it bought",
-       "levels of the row's jumpers, summed",
-       false,
-       {{"row_levels", "", false, true}},
-       {},
-       "Each purchase adds a jumper of level 1, merges join two of a kind into a higher one; the sum is what one "
-       "jump of the whole row pays, in first-jumper units."},
-      {"Rope speed card: purchases",
-       "purchases a minute",
-       false,
-       {{"purchases_speed", "", false, true}, {"purchases_speed_past_top", " past the top speed", true, false}},
-       {},
-       "Dashed: the purchases that left the rope's speed as it was (past the top speed they buy only milestones)."},
-      {"Rope speed card: what it bought",
-       "rope speed factor (×)",
-       false,
-       {{"rope_speed", "", false, true}},
-       {{RopeBend::kTopSpeed, "top speed"}},
-       "The speed the purchases bought (a speed boost aside)."},
-      {"Income card: purchases",
-       "purchases a minute",
-       false,
-       {{"purchases_income", "", false, true}},
-       {},
-       "The income card's purchases in the minute before."},
-      {"Income card: what it bought",
-       "income level (× every jump's pay)",
-       false,
-       {{"income_level", "", false, true}},
-       {},
-       "Every jump pays in proportion to the income card's level."},
-      {"Time with no card affordable",
-       "% of the minute before",
-       false,
-       {{"share_none_affordable", "", false, true}},
-       {},
-       "Nothing to do but wait: no card of the shop is raised."},
-      {"Time with all three cards affordable",
-       "% of the minute before",
-       false,
-       {{"share_all_affordable", "", false, true}},
-       {},
-       "No choice to make: every card is raised."},
-      {"Level reached", "level", false, {{"level", "", false, true}}, {}, "The level being played."},
-      {"Balloons caught and missed",
-       "balloons so far",
-       false,
-       {{"balloons_caught", " caught", false, true}, {"balloons_missed", " missed", true, false}},
-       {},
-       "Dashed: balloons that flew by (or were still in the air at a level's end) without a catch."},
-      {"Time a boost runs",
-       "% of the minute before",
-       false,
-       {{"share_boost", "", false, true}},
-       {},
-       "Any of the three boosts running."},
-  };
 }
 
 // ------------------------------------------------------------ reading
@@ -259,50 +68,6 @@ bool ReadLines(const std::string& path, const char* header, std::vector<std::str
 }
 
 }  // namespace
-
-// ------------------------------------------------------------ the run description
-
-std::string PaceRun::Json() const {
-  nlohmann::ordered_json j;
-  j["games"] = games;
-  j["minutes"] = minutes;
-  j["seed"] = seed;
-  j["set"] = nlohmann::ordered_json::array();
-  for (const auto& [name, value] : overrides) j["set"].push_back({name, value});
-  j["shard"] = shard;
-  j["shards"] = shards;
-  return j.dump(1) + "\n";
-}
-
-bool PaceRun::Parse(const std::string& text, PaceRun& run, std::string& error) {
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  auto bad = [&error](const char* what) {
-    error = std::string("not a pace run description (") + what + ")";
-    return false;
-  };
-  if (!j.is_object()) return bad("not JSON");
-  for (const char* key : {"games", "minutes", "shard", "shards"})
-    if (!j.contains(key) || !j[key].is_number_integer()) return bad(key);
-  if (!j.contains("seed") || !j["seed"].is_number_unsigned()) return bad("seed");
-  if (!j.contains("set") || !j["set"].is_array()) return bad("set");
-  run.games = j["games"].get<int>();
-  run.minutes = j["minutes"].get<int>();
-  run.seed = j["seed"].get<uint64_t>();
-  run.shard = j["shard"].get<int>();
-  run.shards = j["shards"].get<int>();
-  run.overrides.clear();
-  for (const auto& s : j["set"]) {
-    if (!s.is_array() || s.size() != 2 || !s[0].is_string() || !s[1].is_string()) return bad("set");
-    run.overrides.emplace_back(s[0].get<std::string>(), s[1].get<std::string>());
-  }
-  if (run.games < 1 || run.minutes < 1 || run.shards < 1 || run.shard < 0 || run.shard >= run.shards)
-    return bad("numbers out of range");
-  return true;
-}
-
-bool PaceRun::SamePlay(const PaceRun& o) const {
-  return games == o.games && minutes == o.minutes && seed == o.seed && overrides == o.overrides;
-}
 
 // ------------------------------------------------------------ reading the plays
 
@@ -388,38 +153,6 @@ bool PaceReport::Load(const PaceRun& run, const std::vector<std::string>& dirs, 
 
 namespace {
 
-struct LevelFigures {
-  // By player, game, level 1 … kLevels: NaN where the level was not won.
-  std::array<std::vector<std::array<double, kLevels>>, 2> minutes, wonAt, reward, jumped, ratio;
-};
-
-LevelFigures ByLevel(const std::array<std::vector<PaceReport::Play>, 2>& plays) {
-  LevelFigures f;
-  for (size_t p = 0; p < 2; ++p) {
-    for (auto* v : {&f.minutes, &f.wonAt, &f.reward, &f.jumped, &f.ratio}) {
-      std::array<double, kLevels> none;
-      none.fill(NAN);
-      (*v)[p].assign(plays[p].size(), none);
-    }
-    for (size_t g = 0; g < plays[p].size(); ++g) {
-      double previous = 0.0;
-      for (const auto& e : plays[p][g].events) {
-        if (e.kind != "win") continue;
-        if (e.level >= 1 && e.level <= kLevels) {
-          const size_t l = size_t(e.level - 1);
-          f.wonAt[p][g][l] = e.t;
-          f.minutes[p][g][l] = (e.t - previous) / 60.0;
-          f.reward[p][g][l] = double(e.reward);
-          f.jumped[p][g][l] = e.jumped;
-          f.ratio[p][g][l] = e.jumped > 0 ? double(e.reward) / e.jumped : NAN;
-        }
-        previous = e.t;
-      }
-    }
-  }
-  return f;
-}
-
 bool WriteFile(const fs::path& path, const std::string& text, std::ostream& err) {
   std::ofstream f(path, std::ios::trunc | std::ios::binary);
   f << text;
@@ -442,50 +175,10 @@ std::string Cell(const Stat& s) {
   return Readable(s.p50) + " <span class=\"b\">(" + Readable(s.p10) + " to " + Readable(s.p90) + ")</span>";
 }
 
-// Figures of a whole game, one number each.
-struct Whole {
-  const char* id;
-  const char* about;
-  std::function<double(const PaceReport::Play&)> value;
-};
-
-std::vector<Whole> Wholes(int64_t early) {
-  using Play = PaceReport::Play;
-  return {
-      {"first_purchase_s", "game seconds to the first purchase",
-       [](const Play& p) {
-         const double t = p.FirstPurchase();
-         return t < 0 ? NAN : t;
-       }},
-      {"level_early", "level played after 10 minutes (or at the end)",
-       [early](const Play& p) { return double(p.LevelAt(early)); }},
-      {"level_at_end", "level played at the end", [](const Play& p) { return double(p.rows.back().level); }},
-      {"coins_at_end", "coins held at the end", [](const Play& p) { return p.rows.back().coins; }},
-      {"purchases", "purchases in all", [](const Play& p) { return double(Purchases(p.rows.back())); }},
-      {"speed_past_top", "speed purchases past the top speed",
-       [](const Play& p) { return double(p.rows.back().speedPastTop); }},
-      {"share_none_affordable", "percent of the game with no card affordable",
-       [](const Play& p) {
-         return 100.0 * double(p.rows.back().framesNone) / double(p.rows.back().t * PaceRecorder::kFramesPerSecond);
-       }},
-      {"share_all_affordable", "percent of the game with all three affordable",
-       [](const Play& p) {
-         return 100.0 * double(p.rows.back().framesAll) / double(p.rows.back().t * PaceRecorder::kFramesPerSecond);
-       }},
-      {"balloons_caught", "balloons caught", [](const Play& p) { return double(p.rows.back().caught); }},
-      {"balloons_missed", "balloons missed", [](const Play& p) { return double(p.rows.back().missed); }},
-      {"share_boost", "percent of the game with a boost running",
-       [](const Play& p) {
-         return 100.0 * double(p.rows.back().framesBoost) / double(p.rows.back().t * PaceRecorder::kFramesPerSecond);
-       }},
-      {"jump_coins", "coins paid by jumps", [](const Play& p) { return p.rows.back().jumpCoins; }},
-      {"victory_coins", "coins paid by victories", [](const Play& p) { return p.rows.back().victoryCoins; }},
-  };
-}
-
 }  // namespace
 
 bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
+  const std::span<const PaceFigures::TimeFigure> figures = PaceFigures::TimeFigures();
   std::error_code ec;
   fs::create_directories(outDir, ec);
   const fs::path dir(outDir);
@@ -500,39 +193,39 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
   // Every figure over time, by player, point and game.
   std::array<std::vector<std::vector<std::vector<double>>>, 2> values;  // [p][figure][point][game]
   for (size_t p = 0; p < 2; ++p) {
-    values[p].assign(kTimeFigureCount, std::vector<std::vector<double>>(points.size()));
-    for (size_t f = 0; f < kTimeFigureCount; ++f)
+    values[p].assign(figures.size(), std::vector<std::vector<double>>(points.size()));
+    for (size_t f = 0; f < figures.size(); ++f)
       for (size_t k = 0; k < points.size(); ++k) {
         const size_t r = points[k];
-        const size_t w = std::min(r, kWindowRows);
+        const size_t w = std::min(r, PaceFigures::kWindowRows);
         for (const Play& play : plays_[p])
-          values[p][f][k].push_back(kTimeFigures[f].rate && w == 0 ? NAN : kTimeFigures[f].value(play.rows, r, w));
+          values[p][f][k].push_back(figures[f].rate && w == 0 ? NAN : figures[f].value(play.rows, r, w));
       }
   }
   std::array<std::vector<std::vector<Stat>>, 2> stats;  // [p][figure][point]
   for (size_t p = 0; p < 2; ++p) {
-    stats[p].resize(kTimeFigureCount);
-    for (size_t f = 0; f < kTimeFigureCount; ++f)
-      for (size_t k = 0; k < points.size(); ++k) stats[p][f].push_back(Percentiles(values[p][f][k]));
+    stats[p].resize(figures.size());
+    for (size_t f = 0; f < figures.size(); ++f)
+      for (size_t k = 0; k < points.size(); ++k) stats[p][f].push_back(PaceFigures::Percentiles(values[p][f][k]));
   }
   auto minutesAt = [&](size_t k) { return double(points[k]) * PaceRecorder::kRowSeconds / 60.0; };
 
   // --- CSV: over time
   {
     std::string perGame = "player,game,t_s";
-    for (const TimeFigure& f : kTimeFigures) perGame += std::string(",") + f.id;
+    for (const PaceFigures::TimeFigure& f : figures) perGame += std::string(",") + f.id;
     perGame += "\n";
     for (size_t p = 0; p < 2; ++p)
       for (size_t g = 0; g < plays_[p].size(); ++g)
         for (size_t k = 0; k < points.size(); ++k) {
           perGame += std::string(kPlayers[p]) + "," + std::to_string(g) + "," +
                      std::to_string(points[k] * PaceRecorder::kRowSeconds);
-          for (size_t f = 0; f < kTimeFigureCount; ++f) perGame += "," + Num(values[p][f][k][g]);
+          for (size_t f = 0; f < figures.size(); ++f) perGame += "," + Num(values[p][f][k][g]);
           perGame += "\n";
         }
     if (!WriteFile(dir / "games_over_time.csv", perGame, err)) return false;
-    for (size_t f = 0; f < kTimeFigureCount; ++f) {
-      std::string csv = "# " + std::string(kTimeFigures[f].about) + "\nplayer,t_min,games,p10,p50,p90\n";
+    for (size_t f = 0; f < figures.size(); ++f) {
+      std::string csv = "# " + std::string(figures[f].about) + "\nplayer,t_min,games,p10,p50,p90\n";
       for (size_t p = 0; p < 2; ++p)
         for (size_t k = 0; k < points.size(); ++k) {
           const Stat& s = stats[p][f][k];
@@ -540,15 +233,15 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
           csv += std::string(kPlayers[p]) + "," + Num(minutesAt(k)) + "," + std::to_string(s.n) + "," + Num(s.p10) +
                  "," + Num(s.p50) + "," + Num(s.p90) + "\n";
         }
-      if (!WriteFile(dir / (std::string(kTimeFigures[f].id) + ".csv"), csv, err)) return false;
+      if (!WriteFile(dir / (std::string(figures[f].id) + ".csv"), csv, err)) return false;
     }
   }
 
   // --- CSV: by level
-  const LevelFigures lf = ByLevel(plays_);
-  std::array<std::array<Stat, kLevels>, 2> levelMinutes, levelRatio, levelReward, levelJumped;
+  const PaceFigures::LevelFigures lf = PaceFigures::ByLevel(plays_);
+  std::array<std::array<Stat, PaceFigures::kLevels>, 2> levelMinutes, levelRatio, levelReward, levelJumped;
   for (size_t p = 0; p < 2; ++p)
-    for (size_t l = 0; l < size_t(kLevels); ++l) {
+    for (size_t l = 0; l < size_t(PaceFigures::kLevels); ++l) {
       std::vector<double> m, r, rw, j;
       for (size_t g = 0; g < plays_[p].size(); ++g) {
         m.push_back(lf.minutes[p][g][l]);
@@ -556,16 +249,16 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
         rw.push_back(lf.reward[p][g][l]);
         j.push_back(lf.jumped[p][g][l]);
       }
-      levelMinutes[p][l] = Percentiles(m);
-      levelRatio[p][l] = Percentiles(r);
-      levelReward[p][l] = Percentiles(rw);
-      levelJumped[p][l] = Percentiles(j);
+      levelMinutes[p][l] = PaceFigures::Percentiles(m);
+      levelRatio[p][l] = PaceFigures::Percentiles(r);
+      levelReward[p][l] = PaceFigures::Percentiles(rw);
+      levelJumped[p][l] = PaceFigures::Percentiles(j);
     }
   {
     std::string perGame = "player,game,level,won_at_s,minutes,reward,jumped,reward_per_jumped\n";
     for (size_t p = 0; p < 2; ++p)
       for (size_t g = 0; g < plays_[p].size(); ++g)
-        for (size_t l = 0; l < size_t(kLevels); ++l) {
+        for (size_t l = 0; l < size_t(PaceFigures::kLevels); ++l) {
           if (!std::isfinite(lf.wonAt[p][g][l])) continue;
           perGame += std::string(kPlayers[p]) + "," + std::to_string(g) + "," + std::to_string(l + 1) + "," +
                      Num(lf.wonAt[p][g][l]) + "," + Num(lf.minutes[p][g][l]) + "," + Num(lf.reward[p][g][l]) + "," +
@@ -579,7 +272,7 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
         "# the victory's reward divided by what the level's jumps paid\n"
         "player,level,reached,games,p10,p50,p90,reward_p50,jumped_p50\n";
     for (size_t p = 0; p < 2; ++p)
-      for (size_t l = 0; l < size_t(kLevels); ++l) {
+      for (size_t l = 0; l < size_t(PaceFigures::kLevels); ++l) {
         const Stat& m = levelMinutes[p][l];
         const Stat& r = levelRatio[p][l];
         const std::string head = std::string(kPlayers[p]) + "," + std::to_string(l + 1) + "," + std::to_string(m.n) +
@@ -593,25 +286,25 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
   }
 
   // --- CSV: per game and the run's summary
-  const std::vector<Whole> wholes = Wholes(std::min(kEarlySeconds, end));
+  const std::vector<PaceFigures::Whole> wholes = PaceFigures::Wholes(std::min(PaceFigures::kEarlySeconds, end));
   std::array<std::vector<Stat>, 2> wholeStats;
   {
     std::string games = "player,game,seed";
-    for (const Whole& w : wholes) games += std::string(",") + w.id;
+    for (const PaceFigures::Whole& w : wholes) games += std::string(",") + w.id;
     games += "\n";
     std::string summary = "figure,about,player,games,p10,p50,p90\n";
     for (size_t p = 0; p < 2; ++p) {
       for (size_t g = 0; g < plays_[p].size(); ++g) {
         games += std::string(kPlayers[p]) + "," + std::to_string(g) + "," + std::to_string(plays_[p][g].seed);
-        for (const Whole& w : wholes) games += "," + Num(w.value(plays_[p][g]));
+        for (const PaceFigures::Whole& w : wholes) games += "," + Num(w.value(plays_[p][g]));
         games += "\n";
       }
     }
-    for (const Whole& w : wholes)
+    for (const PaceFigures::Whole& w : wholes)
       for (size_t p = 0; p < 2; ++p) {
         std::vector<double> v;
         for (const Play& play : plays_[p]) v.push_back(w.value(play));
-        const Stat s = Percentiles(v);
+        const Stat s = PaceFigures::Percentiles(v);
         wholeStats[p].push_back(s);
         summary += std::string(w.id) + ",\"" + w.about + "\"," + kPlayers[p] + "," + std::to_string(s.n) + "," +
                    Num(s.p10) + "," + Num(s.p50) + "," + Num(s.p90) + "\n";
@@ -698,7 +391,7 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
 
   // Charts over time.
   html += "<h2>Over game time</h2>\n<div class=\"grid\">\n";
-  for (const TimeChart& c : TimeCharts()) {
+  for (const PaceFigures::TimeChart& c : PaceFigures::TimeCharts()) {
     SvgChart chart;
     chart.title = c.title;
     chart.xLabel = "game time (minutes)";
@@ -709,8 +402,8 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
     chart.references = c.references;
     std::string files;
     for (size_t p = 0; p < 2; ++p)
-      for (const Line& line : c.lines) {
-        const size_t f = FigureIndex(line.figure);
+      for (const PaceFigures::Line& line : c.lines) {
+        const size_t f = PaceFigures::FigureIndex(line.figure);
         SvgChart::Series s;
         s.label = std::string(kPlayers[p]) + line.suffix;
         s.colour = kColours[p];
@@ -725,7 +418,8 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
         }
         chart.series.push_back(std::move(s));
       }
-    for (const Line& line : c.lines) files += std::string(files.empty() ? "" : ", ") + line.figure + ".csv";
+    for (const PaceFigures::Line& line : c.lines)
+      files += std::string(files.empty() ? "" : ", ") + line.figure + ".csv";
     html += "<figure>\n" + chart.Svg() + "<figcaption>" + SvgChart::Escape(c.caption) +
             " Shaded: 10th to 90th "
             "percentile. Data: " +
@@ -736,7 +430,8 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
   // Charts by level.
   html += "<h2>Level by level</h2>\n<div class=\"grid\">\n";
   auto levelChart = [&](const std::string& title, const std::string& yLabel, bool logY,
-                        const std::array<std::array<Stat, kLevels>, 2>& st, std::vector<SvgChart::Reference> refs) {
+                        const std::array<std::array<Stat, PaceFigures::kLevels>, 2>& st,
+                        std::vector<SvgChart::Reference> refs) {
     SvgChart chart;
     chart.title = title;
     chart.xLabel = "level";
@@ -744,15 +439,15 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
     chart.logY = logY;
     chart.integerX = true;
     chart.xMin = 0.5;
-    chart.xMax = kLevels + 0.5;
+    chart.xMax = PaceFigures::kLevels + 0.5;
     chart.references = std::move(refs);
-    for (int l = 1; l <= kLevels; ++l) chart.footX.push_back(l);
+    for (int l = 1; l <= PaceFigures::kLevels; ++l) chart.footX.push_back(l);
     for (size_t p = 0; p < 2; ++p) {
       SvgChart::Series s;
       s.label = kPlayers[p];
       s.colour = kColours[p];
       SvgChart::FootRow foot{std::string(kPlayers[p]) + " won", kColours[p], {}};
-      for (size_t l = 0; l < size_t(kLevels); ++l) {
+      for (size_t l = 0; l < size_t(PaceFigures::kLevels); ++l) {
         s.x.push_back(double(l + 1));
         s.lo.push_back(st[p][l].p10);
         s.mid.push_back(st[p][l].p50);
@@ -780,7 +475,7 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
   std::vector<std::string> names{"summary.csv",      "games.csv",         "games_over_time.csv",
                                  "games_levels.csv", "level_minutes.csv", "reward_per_jumping.csv",
                                  "run.csv"};
-  for (const TimeFigure& f : kTimeFigures) names.push_back(std::string(f.id) + ".csv");
+  for (const PaceFigures::TimeFigure& f : figures) names.push_back(std::string(f.id) + ".csv");
   for (size_t i = 0; i < names.size(); ++i)
     html += (i ? ", " : "") + std::string("<a href=\"") + names[i] + "\">" + names[i] + "</a>";
   html += "</p>\n</body>\n</html>\n";
@@ -790,7 +485,7 @@ bool PaceReport::Write(const std::string& outDir, std::ostream& err) const {
 
 std::string PaceReport::Summary() const {
   const int64_t end = int64_t(run_.minutes) * 60;
-  const std::vector<Whole> wholes = Wholes(std::min(kEarlySeconds, end));
+  const std::vector<PaceFigures::Whole> wholes = PaceFigures::Wholes(std::min(PaceFigures::kEarlySeconds, end));
   std::string out = "Pace of the first " + std::to_string(run_.minutes) + " minutes: " + std::to_string(run_.games) +
                     " games, seed " + std::to_string(run_.seed) + ", tunables ";
   if (run_.overrides.empty()) out += "as they are";
@@ -803,17 +498,17 @@ std::string PaceReport::Summary() const {
   auto cell = [](const Stat& s) {
     return s.n == 0 ? std::string("-") : Readable(s.p50) + " (" + Readable(s.p10) + " to " + Readable(s.p90) + ")";
   };
-  for (const Whole& w : wholes) {
+  for (const PaceFigures::Whole& w : wholes) {
     std::array<Stat, 2> st;
     for (size_t p = 0; p < 2; ++p) {
       std::vector<double> v;
       for (const Play& play : plays_[p]) v.push_back(w.value(play));
-      st[p] = Percentiles(v);
+      st[p] = PaceFigures::Percentiles(v);
     }
     std::snprintf(line, sizeof line, "%-48.48s %-30s %s\n", w.about, cell(st[0]).c_str(), cell(st[1]).c_str());
     out += line;
   }
-  const LevelFigures lf = ByLevel(plays_);
+  const PaceFigures::LevelFigures lf = PaceFigures::ByLevel(plays_);
   for (size_t l : {size_t(0), size_t(4), size_t(9), size_t(19)}) {
     std::array<std::string, 2> text;
     for (size_t p = 0; p < 2; ++p) {
@@ -822,7 +517,7 @@ std::string PaceReport::Summary() const {
         m.push_back(lf.minutes[p][g][l]);
         r.push_back(lf.ratio[p][g][l]);
       }
-      const Stat sm = Percentiles(m), sr = Percentiles(r);
+      const Stat sm = PaceFigures::Percentiles(m), sr = PaceFigures::Percentiles(r);
       char buf[64];
       std::snprintf(buf, sizeof buf, "%.2f min, x%.3g, %d won", sm.p50, sr.p50, sm.n);
       text[p] = sm.n == 0 ? "not won" : buf;

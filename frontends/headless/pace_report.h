@@ -9,27 +9,12 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "frontends/headless/pace_recorder.h"
+#include "frontends/headless/pace_run.h"
 
 namespace skipline {
-
-// What a pace run played: kept as pace-run.json in its folder.
-struct PaceRun {
-  int games = 100;
-  int minutes = 60;
-  uint64_t seed = 1;
-  std::vector<std::pair<std::string, std::string>> overrides;  // --set, in the order given
-  int shard = 0, shards = 1;
-
-  std::string Json() const;
-  // False with `error` for a file that is not a run description.
-  static bool Parse(const std::string& text, PaceRun& run, std::string& error);
-  // Same games, minutes, seed and overrides (the shard aside).
-  bool SamePlay(const PaceRun& other) const;
-};
 
 class PaceReport {
  public:
