@@ -63,7 +63,21 @@ void Jumper::Cheer() {
     if (auto* mood = model->GetComponent<MoodDriver>()) mood->Cheer();
 }
 
+platform::SceneObject* Jumper::CrownHolder() const {
+  return !crownList.empty() && crownList[0] ? crownList[0]->parent() : nullptr;
+}
+
+void Jumper::OnLateFrame() {
+  const platform::SceneObject* model = Model();
+  if (!model) return;
+  const float lift = model->localPosition.y, stretch = model->localScale.y;
+  if (levelTextObj) levelTextObj->localPosition.y = lift + levelTextRestY_ * stretch;
+  if (platform::SceneObject* crowns = CrownHolder()) crowns->localPosition.y = lift + crownsRestY_ * stretch;
+}
+
 void Jumper::OnCreate() {
+  if (levelTextObj) levelTextRestY_ = levelTextObj->localPosition.y;
+  if (const platform::SceneObject* crowns = CrownHolder()) crownsRestY_ = crowns->localPosition.y;
   ArrangeCrownLevel();
   SetLevelText(level < 2 ? std::string() : std::to_string(level));
 }

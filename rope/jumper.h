@@ -28,6 +28,10 @@ class Jumper : public platform::ComponentOf<Jumper> {
   void OnCreate() override;
   // Key W: one extra payment of every jumper.
   void OnFrame() override;
+  // The level text and the crowns hang on the jumper's object while its
+  // motion moves the model: after the frame's animation they take the model's
+  // lift and stretch, so that they stay over its head through a jump.
+  void OnLateFrame() override;
   // One payment: after 0.5 / speed factor seconds, the money text and the coins.
   platform::Routine GainMoney();
   // A moment of joy on the face (after a payment or a merge).
@@ -50,6 +54,10 @@ class Jumper : public platform::ComponentOf<Jumper> {
 
  private:
   void SetLevelText(const std::string& text);
+  platform::SceneObject* CrownHolder() const;
+  // Heights of the level text and the crowns above a model at rest, taken at creation.
+  float levelTextRestY_ = 0.0f;
+  float crownsRestY_ = 0.0f;
 };
 
 }  // namespace skipline
