@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "rope/rope_bend.h"
+#include "scene_utilities/character_generator.h"
 #include "scene_utilities/mood_driver.h"
 
 namespace skipline {
@@ -80,6 +81,12 @@ void Jumper::OnCreate() {
   if (const platform::SceneObject* crowns = CrownHolder()) crownsRestY_ = crowns->localPosition.y;
   ArrangeCrownLevel();
   SetLevelText(level < 2 ? std::string() : std::to_string(level));
+}
+
+void Jumper::SetLook(int32_t seed) {
+  lookSeed = seed;
+  if (platform::SceneObject* model = Model())
+    if (auto* generator = model->GetComponent<CharacterGenerator>()) generator->seed = static_cast<uint32_t>(seed);
 }
 
 void Jumper::SetLevel() {

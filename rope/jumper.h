@@ -16,6 +16,9 @@ class Jumper : public platform::ComponentOf<Jumper> {
  public:
   JumperType jumperType = JumperType::TypeA;
   int32_t level = 1;
+  // The seed its look (gender and parts) is drawn from, kept in the store
+  // with its slot: the jumper looks the same for as long as it is in the row.
+  int32_t lookSeed = 0;
   float moneyGain = 0.1f;
   platform::Ref<platform::SceneObject> textObj;       // money text template
   platform::Ref<platform::SceneObject> levelTextObj;  // shows the level
@@ -36,6 +39,8 @@ class Jumper : public platform::ComponentOf<Jumper> {
   platform::Routine GainMoney();
   // A moment of joy on the face (after a payment or a merge).
   void Cheer();
+  // Gives the jumper the look of `seed`; before its model's look is drawn.
+  void SetLook(int32_t seed);
   // Shows the current level as text (above 1) and as a crown.
   void SetLevel();
   // Crown k shows level k + 1 (k = 1 … 8); crown 9 every level from 10 on.

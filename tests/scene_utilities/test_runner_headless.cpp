@@ -192,16 +192,22 @@ TEST_F(RunnerRun, BadDragAndHoldLinesAndScenesAreRefusedWithAMessage) {
   EXPECT_NE(r.output.find("--scene must be game or runner"), std::string::npos) << r.output;
 }
 
-// Rosters of eight, mixed kinds with and without hats, across seeds.
+// Rosters of eight, mixed kinds with and without hats, across seeds. A
+// jumper's look is stored with its slot once drawn: each run starts from a
+// copy of the store that has none.
 TEST_F(RunnerRun, JumpersDrawTheirLooksFromTheSeed) {
   for (int i = 0; i < 8; ++i)
     ASSERT_EQ(Skipline("store set slot_" + std::to_string(i) + " int " + (i % 2 ? "2" : "0") + " " + Data()).exitCode,
               0);
   ASSERT_EQ(Skipline("store set jumperlistCount int 8 " + Data()).exitCode, 0);
   auto roster = [&](int seed) {
+    const fs::path run = dir / "run";
+    fs::remove_all(run);
+    fs::create_directories(run);
+    fs::copy_file(dir / "settings.db", run / "settings.db");
     fs::path dump = dir / "roster.json";
-    Result r =
-        Skipline("--headless " + Data() + " --seconds 0.3 --seed " + std::to_string(seed) + " --dump " + dump.string());
+    Result r = Skipline("--headless --data-dir " + run.string() + " --seconds 0.3 --seed " + std::to_string(seed) +
+                        " --dump " + dump.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return json::parse(std::ifstream(dump))["roster"];
   };
