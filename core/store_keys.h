@@ -131,10 +131,11 @@ inline constexpr StoreKey kLevelProgressKey    = StoreKeys::Int("levelProgress",
 // clang-format on
 
 // Every row, in the order in which a first run writes its defaults.
-inline constexpr StoreKey kStoreKeys[] = {
-    kLevelKey,     kVibrationKey, kSoundLevelKey,      kBrickIndexKey, kRandomLevelKey,    kPreviousLevelKey,
-    kSlotKey,      kSlotLevelKey, kSlotLookKey, kJumperListCountKey, kTotalCoinKey,  kUpg1LevelKey,      kUpg2LevelKey,
-    kUpg3LevelKey, kUpg1CostKey,  kUpg2CostKey,        kUpg3CostKey,   kWaitingJumpersKey, kLevelProgressKey};
+inline constexpr StoreKey kStoreKeys[] = {kLevelKey,       kVibrationKey,       kSoundLevelKey,   kBrickIndexKey,
+                                          kRandomLevelKey, kPreviousLevelKey,   kSlotKey,         kSlotLevelKey,
+                                          kSlotLookKey,    kJumperListCountKey, kTotalCoinKey,    kUpg1LevelKey,
+                                          kUpg2LevelKey,   kUpg3LevelKey,       kUpg1CostKey,     kUpg2CostKey,
+                                          kUpg3CostKey,    kWaitingJumpersKey,  kLevelProgressKey};
 
 inline const StoreKey* StoreKeys::begin() { return std::begin(kStoreKeys); }
 inline const StoreKey* StoreKeys::end() { return std::end(kStoreKeys); }
