@@ -39,7 +39,7 @@ class GameRun {
     s.store = std::move(store);
     e = std::make_unique<Engine>(std::move(s));
     e->echoWarnings = false;
-    RegisterDesktopAssets(*e, std::cerr);
+    RegisterDesktopAssets(*e, true, std::cerr);
     RegisterGameScenes(*e);
     e->LoadScene(kLoaderScene);
     WaitForRow();

@@ -41,7 +41,7 @@ Layout Play(platform::Screen screen) {
   s.screen = screen;
   platform::Engine e(std::move(s));
   e.echoWarnings = false;
-  RegisterDesktopAssets(e, std::cerr);
+  RegisterDesktopAssets(e, true, std::cerr);
   RegisterGameScenes(e);
   e.store().SetFloat("totalCoin", 1000.0f);
   e.LoadScene(kLoaderScene);
