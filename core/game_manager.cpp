@@ -139,5 +139,7 @@ void GameManager::SetSlot(int number, int value) { WriteInt(kSlotKey, value, num
 int GameManager::GetSlot(int number) { return ReadInt(kSlotKey, number); }
 void GameManager::SetSlotLevelValue(int number, int value) { WriteInt(kSlotLevelKey, value, number); }
 int GameManager::GetSlotLevelValue(int number) { return ReadInt(kSlotLevelKey, number); }
+void GameManager::SetSlotLook(int number, int32_t seed) { WriteInt(kSlotLookKey, seed, number); }
+int32_t GameManager::GetSlotLook(int number) { return ReadInt(kSlotLookKey, number); }
 
 }  // namespace skipline

@@ -52,9 +52,13 @@ class GameManager : public platform::InstanceComponentOf<GameManager> {
   static int GetSlot(int number);
   static void SetSlotLevelValue(int number, int value);
   static int GetSlotLevelValue(int number);
+  // The seed a jumper's look is drawn from; 0 when none is stored.
+  static void SetSlotLook(int number, int32_t seed);
+  static int32_t GetSlotLook(int number);
 
   static std::string SlotKey(int number) { return StoreKeys::Name(kSlotKey, number); }
   static std::string SlotLevelKey(int number) { return StoreKeys::Name(kSlotLevelKey, number); }
+  static std::string SlotLookKey(int number) { return StoreKeys::Name(kSlotLookKey, number); }
 
   // Writes the default of every missing key; never overwrites a value.
   static void WriteMissingDefaults();

@@ -141,6 +141,19 @@ int LevelManager::ValidatedSlotLevel(int slot) {
   return 1;
 }
 
+int32_t LevelManager::NewLookSeed() {
+  const int32_t seed = static_cast<int32_t>(engine().random().NextU32() & 0x7fffffffu);
+  return seed != 0 ? seed : 1;
+}
+
+int32_t LevelManager::SlotLookOrNew(int slot) {
+  int32_t seed = GameManager::GetSlotLook(slot);
+  if (seed > 0) return seed;
+  seed = NewLookSeed();
+  GameManager::SetSlotLook(slot, seed);
+  return seed;
+}
+
 // ------------------------------------------------------------ formation
 
 void LevelManager::Bookkeep(Jumper& j) {
@@ -170,6 +183,7 @@ void LevelManager::ArrangeStartingJumperPos() {
     Jumper* j = clone.GetComponent<Jumper>();
     if (!j) continue;
     j->level = ValidatedSlotLevel(i);
+    j->SetLook(SlotLookOrNew(i));
     jumperControlList.emplace_back(j);
     jumperList.emplace_back(&clone);
     clone.SetName(tmpl->name() + " tipli jumper Level" + std::to_string(j->level) + " index: " + std::to_string(i));

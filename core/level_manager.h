@@ -134,6 +134,12 @@ class LevelManager : public platform::InstanceComponentOf<LevelManager> {
   int ValidatedRosterCount();
   int ValidatedSlotType(int slot);
   int ValidatedSlotLevel(int slot);
+  // The stored look of a slot; a slot without one draws it now and stores it.
+  int32_t SlotLookOrNew(int slot);
+  // A new jumper's look: a seed from the run's random numbers, never 0.
+  int32_t NewLookSeed();
+  // Writes the row's kinds, levels and looks to their slots.
+  void StoreRoster();
   void RestoreWaitingJumpers();
   void ArrangeFillBar(int level, int k, const std::vector<int>& values, platform::Image* bar,
                       platform::TweenHandle& tween);

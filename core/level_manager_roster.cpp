@@ -92,6 +92,8 @@ void LevelManager::JumperAddArrangeForType() {
   }
   SceneObject& newOne = engine().Clone(tmpl, jumpersMom.Get(), at, platform::Quat::Euler({0.0f, 270.0f, 0.0f}));
   Jumper* j = newOne.GetComponent<Jumper>();
+  if (!j) return;
+  j->SetLook(NewLookSeed());
   if (p >= 0) {
     jumperControlList.insert(jumperControlList.begin() + p + 1, Ref<Jumper>(j));
     jumperList.insert(jumperList.begin() + p + 1, Ref<SceneObject>(&newOne));
@@ -104,12 +106,8 @@ void LevelManager::JumperAddArrangeForType() {
   engine().store().SetInt(kJumperListCountKey.name, n);
   ArrangeCameraPosAccordingtoJumperCount();
   platform::Tweens& tw = engine().tweens();
-  for (int i = 0; i < n; ++i) {
-    const Ref<Jumper>& ji = jumperControlList[static_cast<size_t>(i)];
-    tw.Move(*jumperList[static_cast<size_t>(i)], RowPosition(i, n), 0.8f).SettleOnStop();
-    GameManager::SetSlot(i, static_cast<int>(ji->jumperType));
-    GameManager::SetSlotLevelValue(i, ji->level);
-  }
+  for (int i = 0; i < n; ++i) tw.Move(*jumperList[static_cast<size_t>(i)], RowPosition(i, n), 0.8f).SettleOnStop();
+  StoreRoster();
   const float scaleZ = RopeScaleZ(n);
   if (RopeBend::instance) tw.ScaleZ(RopeBend::instance->object(), scaleZ, 0.8f).SettleOnStop();
   if (RopeHolderHayalet::instance) tw.ScaleZ(RopeHolderHayalet::instance->object(), scaleZ, 0.8f).SettleOnStop();
@@ -183,11 +181,18 @@ void LevelManager::RebuildRosterBooks() {
   }
   const int n = static_cast<int>(jumperControlList.size());
   engine().store().SetInt(kJumperListCountKey.name, n);
-  for (int i = 0; i < n; ++i) {
-    Jumper& j = *jumperControlList[static_cast<size_t>(i)];
-    GameManager::SetSlot(i, static_cast<int>(j.jumperType));
-    GameManager::SetSlotLevelValue(i, j.level);
-    Bookkeep(j);
+  StoreRoster();
+  for (int i = 0; i < n; ++i) Bookkeep(*jumperControlList[static_cast<size_t>(i)]);
+}
+
+void LevelManager::StoreRoster() {
+  // A jumper takes its look along to whatever place it moves to.
+  for (size_t i = 0; i < jumperControlList.size(); ++i) {
+    const Jumper& j = *jumperControlList[i];
+    const int slot = static_cast<int>(i);
+    GameManager::SetSlot(slot, static_cast<int>(j.jumperType));
+    GameManager::SetSlotLevelValue(slot, j.level);
+    GameManager::SetSlotLook(slot, j.lookSeed);
   }
 }
 

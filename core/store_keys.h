@@ -109,6 +109,9 @@ inline constexpr StoreKey kRandomLevelKey      = StoreKeys::Int("randomLevel",  
 inline constexpr StoreKey kPreviousLevelKey    = StoreKeys::Int("previousLevel",   true,  0, 1, 0,                   StoreKeys::kIntMax, "level bookkeeping of the victory screen");
 inline constexpr StoreKey kSlotKey             = StoreKeys::Int("slot_#",          true,  0, 0, 0,                   6,                  "the kind of the jumper at roster position #");
 inline constexpr StoreKey kSlotLevelKey        = StoreKeys::Int("slot_#_level",    true,  1, 0, 1,                   StoreKeys::kIntMax, "the level of the jumper at roster position #");
+// Not written at creation: a slot without one (a first run, an older save)
+// draws its seed when its jumper is made, and stores it.
+inline constexpr StoreKey kSlotLookKey         = StoreKeys::Int("slot_#_look",     false, 0, 0, 0,                   StoreKeys::kIntMax, "the look of the jumper at roster position #: the seed of its gender and parts, 0 none yet");
 inline constexpr StoreKey kJumperListCountKey  = StoreKeys::Int("jumperlistCount", true,  1, 0, 1,                   StoreKeys::kSlots,  "number of jumpers in the roster");
 inline constexpr StoreKey kTotalCoinKey        = StoreKeys::Float("totalCoin",     false, 0, 0, 0,                   StoreKeys::kFloatMax, "the player's coin total");
 inline constexpr StoreKey kUpg1LevelKey        = StoreKeys::Int("upg1Level",       false, 1, 1, 1,                   StoreKeys::kIntMax, "level of the jumper upgrade");
@@ -128,10 +131,11 @@ inline constexpr StoreKey kLevelProgressKey    = StoreKeys::Int("levelProgress",
 // clang-format on
 
 // Every row, in the order in which a first run writes its defaults.
-inline constexpr StoreKey kStoreKeys[] = {
-    kLevelKey,     kVibrationKey, kSoundLevelKey,      kBrickIndexKey, kRandomLevelKey,    kPreviousLevelKey,
-    kSlotKey,      kSlotLevelKey, kJumperListCountKey, kTotalCoinKey,  kUpg1LevelKey,      kUpg2LevelKey,
-    kUpg3LevelKey, kUpg1CostKey,  kUpg2CostKey,        kUpg3CostKey,   kWaitingJumpersKey, kLevelProgressKey};
+inline constexpr StoreKey kStoreKeys[] = {kLevelKey,       kVibrationKey,       kSoundLevelKey,   kBrickIndexKey,
+                                          kRandomLevelKey, kPreviousLevelKey,   kSlotKey,         kSlotLevelKey,
+                                          kSlotLookKey,    kJumperListCountKey, kTotalCoinKey,    kUpg1LevelKey,
+                                          kUpg2LevelKey,   kUpg3LevelKey,       kUpg1CostKey,     kUpg2CostKey,
+                                          kUpg3CostKey,    kWaitingJumpersKey,  kLevelProgressKey};
 
 inline const StoreKey* StoreKeys::begin() { return std::begin(kStoreKeys); }
 inline const StoreKey* StoreKeys::end() { return std::end(kStoreKeys); }

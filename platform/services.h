@@ -24,8 +24,15 @@ struct Time {
 };
 
 struct Screen {
+  Screen() = default;
+  Screen(int w, int h) : width(w), height(h) {}
   int width = 1080;
   int height = 1920;
+  // The edges a phone keeps for itself (a notch, rounded corners, a home
+  // indicator), in pixels in from each side; 0 where the whole screen is free.
+  struct Insets {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+  } safeArea;
 };
 
 // Plain text lines for developers: the latest kKeptLines are kept for

@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "rope/rope_bend.h"
+#include "scene_utilities/character_generator.h"
 #include "scene_utilities/mood_driver.h"
 
 namespace skipline {
@@ -63,9 +64,29 @@ void Jumper::Cheer() {
     if (auto* mood = model->GetComponent<MoodDriver>()) mood->Cheer();
 }
 
+platform::SceneObject* Jumper::CrownHolder() const {
+  return !crownList.empty() && crownList[0] ? crownList[0]->parent() : nullptr;
+}
+
+void Jumper::OnLateFrame() {
+  const platform::SceneObject* model = Model();
+  if (!model) return;
+  const float lift = model->localPosition.y, stretch = model->localScale.y;
+  if (levelTextObj) levelTextObj->localPosition.y = lift + levelTextRestY_ * stretch;
+  if (platform::SceneObject* crowns = CrownHolder()) crowns->localPosition.y = lift + crownsRestY_ * stretch;
+}
+
 void Jumper::OnCreate() {
+  if (levelTextObj) levelTextRestY_ = levelTextObj->localPosition.y;
+  if (const platform::SceneObject* crowns = CrownHolder()) crownsRestY_ = crowns->localPosition.y;
   ArrangeCrownLevel();
   SetLevelText(level < 2 ? std::string() : std::to_string(level));
+}
+
+void Jumper::SetLook(int32_t seed) {
+  lookSeed = seed;
+  if (platform::SceneObject* model = Model())
+    if (auto* generator = model->GetComponent<CharacterGenerator>()) generator->seed = static_cast<uint32_t>(seed);
 }
 
 void Jumper::SetLevel() {

@@ -16,6 +16,9 @@ class Jumper : public platform::ComponentOf<Jumper> {
  public:
   JumperType jumperType = JumperType::TypeA;
   int32_t level = 1;
+  // The seed its look (gender and parts) is drawn from, kept in the store
+  // with its slot: the jumper looks the same for as long as it is in the row.
+  int32_t lookSeed = 0;
   float moneyGain = 0.1f;
   platform::Ref<platform::SceneObject> textObj;       // money text template
   platform::Ref<platform::SceneObject> levelTextObj;  // shows the level
@@ -28,10 +31,16 @@ class Jumper : public platform::ComponentOf<Jumper> {
   void OnCreate() override;
   // Key W: one extra payment of every jumper.
   void OnFrame() override;
+  // The level text and the crowns hang on the jumper's object while its
+  // motion moves the model: after the frame's animation they take the model's
+  // lift and stretch, so that they stay over its head through a jump.
+  void OnLateFrame() override;
   // One payment: after 0.5 / speed factor seconds, the money text and the coins.
   platform::Routine GainMoney();
   // A moment of joy on the face (after a payment or a merge).
   void Cheer();
+  // Gives the jumper the look of `seed`; before its model's look is drawn.
+  void SetLook(int32_t seed);
   // Shows the current level as text (above 1) and as a crown.
   void SetLevel();
   // Crown k shows level k + 1 (k = 1 … 8); crown 9 every level from 10 on.
@@ -50,6 +59,10 @@ class Jumper : public platform::ComponentOf<Jumper> {
 
  private:
   void SetLevelText(const std::string& text);
+  platform::SceneObject* CrownHolder() const;
+  // Heights of the level text and the crowns above a model at rest, taken at creation.
+  float levelTextRestY_ = 0.0f;
+  float crownsRestY_ = 0.0f;
 };
 
 }  // namespace skipline

@@ -7,10 +7,12 @@
 
 namespace skipline {
 
-void CharArranger::RunSelection() {
+void CharArranger::RunSelection() { RunSelection(engine().random()); }
+
+void CharArranger::RunSelection(platform::Random& random) {
   platform::SceneObject& group = object();
   const int n = group.ChildCount();
-  const int s = engine().random().Range(n);
+  const int s = random.Range(n);
   if (n <= 0) return;
   // The list first: destruction is deferred, but the children are not walked while it is asked for.
   const std::vector<platform::SceneObject*> all = group.children();

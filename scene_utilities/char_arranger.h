@@ -2,6 +2,7 @@
 // One part group of a character (its hair styles, say): each child of its
 // object is one variant of the part.
 #include "platform/component.h"
+#include "platform/services.h"
 
 namespace skipline {
 
@@ -10,6 +11,8 @@ class CharArranger : public platform::ComponentOf<CharArranger> {
   // Keeps one variant drawn at random, every one equally likely, and
   // destroys the others; a group without variants stays empty.
   void RunSelection();
+  // The same, drawn from `random` instead of the run's random numbers.
+  void RunSelection(platform::Random& random);
   // Destroys the group with all its variants.
   void CloseSelection();
 

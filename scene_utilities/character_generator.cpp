@@ -7,7 +7,8 @@
 namespace skipline {
 
 void CharacterGenerator::OnStart() {
-  isMale_ = engine().random().Value() > 0.5f;
+  if (seed != 0) own_.Seed(seed);
+  isMale_ = (seed != 0 ? own_ : engine().random()).Value() > 0.5f;
   Arranger();
 }
 
@@ -18,7 +19,8 @@ void CharacterGenerator::Arranger() {
     for (platform::Ref<CharArranger>& ref : groups) {
       CharArranger* g = ref.Get();
       if (!g) continue;
-      if (keep) g->RunSelection();
+      if (keep && seed != 0) g->RunSelection(own_);
+      else if (keep) g->RunSelection();
       else g->CloseSelection();
       if (look) look->parts.emplace_back(g->object().name(), g->Kept());
     }

@@ -45,6 +45,7 @@
 #include "scenes/screens_scene.h"
 #include "scenes/tunables.h"
 #include "scenes/ui_parts.h"
+#include "screens/safe_area.h"
 #include "screens/scene_loader.h"
 
 namespace skipline {
@@ -353,6 +354,7 @@ void BuildUi(Engine& e) {
   SceneObject& shop = e.CreateObject("UpgradePanel", &canvasObj);
   Rect(shop, {0, 0}, {1, 0}, {0, 0}, {0, 440}, {0.5f, 0.0f});
   auto& up = shop.AddComponent<UpgradePanel>();
+  shop.AddComponent<SafeArea>();
   for (int s = 0; s < UpgradePanel::kEntryCount; ++s) ShopEntry(e, shop, 355.0f * float(s - 1), kUpgradeEntries[s], up);
 
   BuildMilestonePopups(e, canvasObj);

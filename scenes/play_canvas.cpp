@@ -8,6 +8,7 @@
 #include "scene_utilities/rotate_the_object.h"
 #include "scenes/ui_parts.h"
 #include "screens/performance_overlay.h"
+#include "screens/safe_area.h"
 #include "screens/text_fit.h"
 #include "screens/ui_scaler.h"
 #include "screens/upper_panel.h"
@@ -24,6 +25,7 @@ void BuildTopBar(platform::Engine& e, SceneObject& canvas) {
   SceneObject& bar = e.CreateObject("TopBar", &canvas);
   Rect(bar, {0, 1}, {1, 1}, {0, 0}, {0, 180}, {0.5f, 1.0f});
   bar.AddComponent<UpperPanel>();
+  bar.AddComponent<SafeArea>();
   SceneObject& inPlay = e.CreateObject("InPlay", &bar);
   Rect(inPlay, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   inPlay.SetActive(false);
@@ -55,6 +57,7 @@ void BuildCoinCounter(platform::Engine& e, SceneObject& canvas, const PlayCanvas
   cashBack.cornerRadius = 65.0f;
   cashBack.raycastTarget = false;
   auto& panel = cash.AddComponent<CashPanel>();
+  cash.AddComponent<SafeArea>();
   panel.cashSendCurve = platform::KeyedCurve{{0.0f, 0.0f, 0.0f, 2.6f}, {1.0f, 1.0f, 0.0f, 0.0f}};
   auto& number = ui_parts::Label(e, cash, "CashText", "0", 84.0f, look.coinTextPosition, look.coinTextBox);
   number.object().AddComponent<TextFit>().maxFontSize = number.fontSize;

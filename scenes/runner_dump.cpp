@@ -2,6 +2,7 @@
 #include "core/input_panel.h"
 #include "platform/engine.h"
 #include "scene_utilities/move_horizontal.h"
+#include "scene_utilities/pickup_coin.h"
 #include "scene_utilities/player.h"
 #include "scenes/dump_values.h"
 #include "scenes/scenes.h"
@@ -22,6 +23,9 @@ json DumpRunner(platform::Engine& e) {
             {"valX", dump::Float(InputPanel::valX)},
             {"horizontal", InputPanel::instance ? dump::Float(InputPanel::instance->horizontal) : json(nullptr)},
             {"finished", p->finished}};
+  std::vector<PickupCoin*> coins;
+  e.Collect(coins);
+  d["coins"] = {{"left", coins.size()}, {"picked", PickupCoin::picked}, {"paid", dump::Float(float(PickupCoin::paid))}};
   std::vector<MoveHorizontal*> sliders;
   e.Collect(sliders);
   if (!sliders.empty()) d["marker"] = dump::Float(sliders.front()->object().localPosition.x);

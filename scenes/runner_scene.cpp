@@ -17,6 +17,7 @@
 #include "scene_utilities/camera_follow.h"
 #include "scene_utilities/move_forward.h"
 #include "scene_utilities/move_horizontal.h"
+#include "scene_utilities/pickup_coin.h"
 #include "scene_utilities/player.h"
 #include "scene_utilities/rotate_the_object.h"
 #include "scene_utilities/steering_input.h"
@@ -81,26 +82,35 @@ void BuildTrack(Engine& e) {
            {-track::kHalfWidth + w * (float(k) + 0.5f), 0.03f, (float(row) - 0.5f) * w}, {w, 0.05f, w},
            dark ? Color{0.1f, 0.1f, 0.12f, 1} : Color{0.97f, 0.97f, 0.97f, 1});
     }
+  const float postHalf = 0.5f * (track::kBannerY + 0.5f * track::kBannerHeight);
   for (float side : {-1.0f, 1.0f})
-    Mesh(e, &finish, "Post", MeshShape::Cylinder, {side * (track::kHalfWidth + 0.6f), 3.5f, 0}, {0.5f, 3.5f, 0.5f},
-         {0.95f, 0.95f, 0.95f, 1});
-  SceneObject& banner = Mesh(e, &finish, "Banner", MeshShape::Box, {0, 7.2f, 0},
-                             {2.0f * track::kHalfWidth + 1.8f, 1.6f, 0.3f}, {0.9f, 0.2f, 0.25f, 1});
+    Mesh(e, &finish, "Post", MeshShape::Cylinder, {side * (track::kHalfWidth + 0.6f), postHalf, 0},
+         {0.5f, postHalf, 0.5f}, {0.95f, 0.95f, 0.95f, 1});
+  SceneObject& banner = Mesh(e, &finish, "Banner", MeshShape::Box, {0, track::kBannerY, 0},
+                             {2.0f * track::kHalfWidth + 1.8f, track::kBannerHeight, 0.3f}, {0.9f, 0.2f, 0.25f, 1});
   SceneObject& word = e.CreateObject("Banner Text", &banner);
-  word.localPosition = {0, 0, -0.6f};
-  word.localScale = {1.0f / (2.0f * track::kHalfWidth + 1.8f), 1.0f / 1.6f, 1.0f};
+  // Well in front of the banner: the word turns to face the camera, and its
+  // top leans back towards the banner when the camera looks down on it.
+  word.localPosition = {0, 0, -1.5f};
+  word.localScale = {1.0f / (2.0f * track::kHalfWidth + 1.8f), 1.0f / track::kBannerHeight, 1.0f};
+  // The word's box is the banner's face, so that the word stands in its middle.
+  word.AddComponent<platform::RectTransform>().sizeDelta = {2.0f * track::kHalfWidth + 1.8f, track::kBannerHeight};
   auto& text = word.AddComponent<platform::Text>();
   text.text = "FINISH";
-  text.fontSize = 1.4f;
+  text.fontSize = track::kBannerFontSize;
   text.bold = true;
 
-  // Bonus coins, turning where the runner can steer past them.
+  // Bonus coins, turning where the runner can steer to them or past them.
   const float lanes[3] = {-track::kHalfWidth * 0.45f, 0.0f, track::kHalfWidth * 0.45f};
   int n = 0;
   for (float z = 18.0f; z < track::kFinishZ - 5.0f; z += 12.0f, ++n) {
     SceneObject& coin = e.CreateObject("Bonus Coin");
     coin.localPosition = {lanes[(n * 2) % 3], 1.6f, z};
     coin.AddComponent<Rotate_the_object>();
+    auto& reach = coin.AddComponent<platform::Collider>();  // a cube: the same reach however it has turned
+    reach.isTrigger = true;
+    reach.size = {1.4f, 1.4f, 1.4f};
+    coin.AddComponent<PickupCoin>().value = track::kCoinValue;
     SceneObject& disc = Mesh(e, &coin, "Coin", MeshShape::Cylinder, {}, {1.3f, 0.09f, 1.3f}, {1.0f, 0.8f, 0.15f, 1});
     disc.SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
   }

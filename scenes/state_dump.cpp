@@ -37,6 +37,7 @@ json DumpState(platform::Engine& e) {
     for (const auto& j : lm->jumperControlList) {
       if (!j) continue;
       roster.push_back({{"type", std::string(JumperTypeName(j->jumperType))},
+                        {"lookSeed", j->lookSeed},
                         {"level", j->level},
                         {"name", j->object().name()},
                         {"position", dump::Vector(j->object().Position())}});

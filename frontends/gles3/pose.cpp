@@ -40,6 +40,17 @@ Motion MotionOf(const platform::Animator& a) {
     if (const platform::AnimatorState* s = a.controller->FindState(state); s && s->clip && s->clip->length > 1e-3f)
       length = s->clip->length;
   const float t = std::max(0.0f, a.StateTime());
+  // A clip that moves or stretches the model itself already carries that part
+  // of the motion (and whatever hangs on the jumper follows it there): the
+  // pose then adds only what the clip leaves out, the arms.
+  bool clipLifts = false, clipStretches = false;
+  if (a.controller)
+    if (const platform::AnimatorState* s = a.controller->FindState(state); s && s->clip)
+      for (const platform::AnimationTrack& track : s->clip->tracks) {
+        if (!track.target.empty()) continue;
+        clipLifts = clipLifts || track.property == platform::AnimationTrack::Property::PositionY;
+        clipStretches = clipStretches || track.property == platform::AnimationTrack::Property::ScaleY;
+      }
   if (NameHas(state, "jump")) {
     const float u = std::min(t / length, 1.0f);
     if (u < 0.12f) {
@@ -60,6 +71,8 @@ Motion MotionOf(const platform::Animator& a) {
   } else {
     m.stretch = 1.0f + 0.015f * std::sin(2.0f * kPi * t / std::max(length, 0.8f));
   }
+  if (clipLifts) m.lift = 0.0f;
+  if (clipStretches) m.stretch = 1.0f;
   return m;
 }
 

@@ -9,7 +9,8 @@
 //   "…walk…"  a bouncing step with a sway;
 //   anything else, or no controller: a slow breath.
 // The motion is a transform in the model's own space (feet at its origin)
-// applied to the model and everything under it.
+// applied to the model and everything under it. Where the state's clip moves
+// the model up or stretches it itself, the clip's motion is the one drawn.
 //
 // A skinned mesh is a character body standing on its object's origin, about
 // 5 units tall as the game's characters are: its shape is drawn as the torso

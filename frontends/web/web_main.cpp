@@ -4,7 +4,8 @@
 // localStorage, and pausing while the page is hidden.
 //
 // The page (page/shell.html.in) lays the canvas out: the whole window in
-// portrait, a portrait band in a landscape window. Each frame the canvas'
+// portrait, a portrait band in a landscape window. The phone's safe-area
+// insets reach the game as the screen's safe area, in canvas pixels. Each frame the canvas'
 // pixels follow its size on screen times the device's pixel ratio, and the
 // game's screen is those pixels.
 #include <emscripten/emscripten.h>
@@ -75,6 +76,19 @@ EM_JS(void, canvas_origin, (double* left, double* top), {
   var r = document.getElementById('canvas').getBoundingClientRect();
   HEAPF64[left >> 3] = r.left;
   HEAPF64[top >> 3] = r.top;
+});
+// How far the phone's own edges (env(safe-area-inset-*), read from the page's
+// probe element) reach into the canvas, CSS pixels from each of its sides.
+EM_JS(void, canvas_safe_insets, (double* out), {
+  var probe = document.getElementById('safe-area');
+  var c = document.getElementById('canvas');
+  if (!probe || !c) return;
+  var s = getComputedStyle(probe), r = c.getBoundingClientRect();
+  var inset = function(v) { var n = parseFloat(v); return isFinite(n) && n > 0 ? n : 0; };
+  HEAPF64[(out >> 3) + 0] = Math.max(0, inset(s.paddingLeft) - r.left);
+  HEAPF64[(out >> 3) + 1] = Math.max(0, inset(s.paddingTop) - r.top);
+  HEAPF64[(out >> 3) + 2] = Math.max(0, inset(s.paddingRight) - (window.innerWidth - r.right));
+  HEAPF64[(out >> 3) + 3] = Math.max(0, inset(s.paddingBottom) - (window.innerHeight - r.bottom));
 });
 // The browser's audio contexts start suspended until the player touches the
 // page; resuming must happen inside the touch's own event handler.
@@ -238,6 +252,11 @@ void Frame(void* data) {
   p.lastFrame = now;
   platform::Engine& e = *p.engine;
   e.screen() = {p.width, p.height};
+  double inset[4] = {0, 0, 0, 0};
+  canvas_safe_insets(inset);
+  const double toPixels = p.width / p.cssWidth;
+  e.screen().safeArea = {float(inset[0] * toPixels), float(inset[1] * toPixels), float(inset[2] * toPixels),
+                         float(inset[3] * toPixels)};
   e.Frame(dt);
   const skipline::gfx::QualityLevel& level = p.quality.settings();
   p.renderer->options.shadows = level.shadowMapSize > 0;

@@ -97,6 +97,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{1000, 1619, {1920, 3072}}, Shape{1000, 1620, {1080, 1920}}, Shape{1000, 1799, {1080, 1920}},
                       Shape{1000, 1800, {1242, 2250}}, Shape{1000, 2199, {1242, 2250}}, Shape{1000, 2200, {1, 1}}));
 
+// A phone turned round or a window resized: the next frame makes the choice
+// again by the same table, so every shape ends with what a fresh start on it
+// picks (the scene's own value for the tallest, not the last choice).
+TEST(ScalerChoice, AChangeOfTheScreensShapeChoosesAgain) {
+  EngineServices services;
+  services.screen = {1080, 1920};
+  Engine engine(std::move(services));
+  engine.RegisterScene(0, "ui", [](Engine& e) {
+    SceneObject& c = e.CreateObject("canvas");
+    c.AddComponent<Canvas>().referenceResolution = {1, 1};
+    c.AddComponent<skipline::UIScaler>();
+  });
+  engine.LoadScene(0);
+  engine.Frame(1.0f / 60.0f);
+  const Canvas& canvas = *engine.FindObject("canvas")->GetComponent<Canvas>();
+  const Shape turns[] = {{1920, 1080, {2048, 2732}}, {1080, 2400, {1, 1}},       {1080, 2340, {1242, 2250}},
+                         {1536, 2048, {2048, 2732}}, {1080, 1920, {1080, 1920}}, {1080, 2400, {1, 1}}};
+  for (const Shape& s : turns) {
+    engine.screen() = {s.w, s.h};
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(canvas.referenceResolution, s.reference) << s.w << "x" << s.h;
+  }
+}
+
 }  // namespace
 
 #include "screens/performance_overlay.h"

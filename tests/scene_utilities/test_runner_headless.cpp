@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "scenes/runner_track.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -70,6 +72,28 @@ class RunnerRun : public ::testing::Test {
 
 float Z(const json& v) { return v[2].get<float>(); }
 
+// Running straight, the runner meets the middle lane's coin at z 42 (about
+// 4.6 s in) and passes the side lanes' coins at z 18 and 30.
+TEST_F(RunnerRun, ACoinTheRunnerTouchesIsPickedUpPaidStoredAndHeard) {
+  auto d = Script("--scene runner", "4.0 dump before.json\n5.0 dump after.json\n", 5.1);
+  ASSERT_EQ(d.size(), 2u);
+  const json& before = d["before"];
+  EXPECT_EQ(before["runner"]["coins"], json({{"left", 7}, {"picked", 0}, {"paid", 0}})) << "passing by pays nothing";
+  EXPECT_FALSE(before["store"].contains("totalCoin"));
+  EXPECT_FALSE(before["soundsPlayedByClip"].contains("Pop"));
+
+  const json& after = d["after"];
+  const float value = skipline::runner_track::kCoinValue;
+  EXPECT_EQ(after["runner"]["coins"], json({{"left", 6}, {"picked", 1}, {"paid", value}}));
+  EXPECT_EQ(after["store"]["totalCoin"], json({{"type", "float"}, {"value", value}}));
+  EXPECT_EQ(after["soundsPlayedByClip"]["Pop"], 1);
+  EXPECT_EQ(after["coinText"], "5") << "the counter has counted up to it";
+  // The payment is in the player's store on disk.
+  const Result stored = Skipline("store get totalCoin " + Data());
+  EXPECT_EQ(stored.exitCode, 0);
+  EXPECT_NE(stored.output.find("5"), std::string::npos) << stored.output;
+}
+
 TEST_F(RunnerRun, WithoutInputTheRunnerRunsStraightOverTheLineWithTheCameraBehind) {
   std::string script = "0.4 dump before.json\n3.0 dump a.json\n3.01 dump b.json\n";
   // Every frame from just before the line until the victory screen is well open.
@@ -108,7 +132,8 @@ TEST_F(RunnerRun, WithoutInputTheRunnerRunsStraightOverTheLineWithTheCameraBehin
 TEST_F(RunnerRun, TheVictoryPaysAdvancesTheLevelAndRunsAgain) {
   auto d = Script("--scene runner", "12.0 press collect\n12.1 dump paying.json\n14.1 dump again.json\n", 14.2);
   ASSERT_EQ(d.size(), 2u);
-  EXPECT_EQ(d["paying"]["store"]["totalCoin"]["value"], 60) << "level 1 pays 60";
+  // Level 1 pays 60, on top of the coins picked up on the way.
+  EXPECT_EQ(d["paying"]["store"]["totalCoin"]["value"], 60 + d["paying"]["runner"]["coins"]["paid"].get<int>());
   EXPECT_EQ(d["paying"]["store"]["level"]["value"], 2);
   const json& again = d["again"];
   EXPECT_EQ(again["scene"]["name"], "Runner");
@@ -192,16 +217,22 @@ TEST_F(RunnerRun, BadDragAndHoldLinesAndScenesAreRefusedWithAMessage) {
   EXPECT_NE(r.output.find("--scene must be game or runner"), std::string::npos) << r.output;
 }
 
-// Rosters of eight, mixed kinds with and without hats, across seeds.
+// Rosters of eight, mixed kinds with and without hats, across seeds. A
+// jumper's look is stored with its slot once drawn: each run starts from a
+// copy of the store that has none.
 TEST_F(RunnerRun, JumpersDrawTheirLooksFromTheSeed) {
   for (int i = 0; i < 8; ++i)
     ASSERT_EQ(Skipline("store set slot_" + std::to_string(i) + " int " + (i % 2 ? "2" : "0") + " " + Data()).exitCode,
               0);
   ASSERT_EQ(Skipline("store set jumperlistCount int 8 " + Data()).exitCode, 0);
   auto roster = [&](int seed) {
+    const fs::path run = dir / "run";
+    fs::remove_all(run);
+    fs::create_directories(run);
+    fs::copy_file(dir / "settings.db", run / "settings.db");
     fs::path dump = dir / "roster.json";
-    Result r =
-        Skipline("--headless " + Data() + " --seconds 0.3 --seed " + std::to_string(seed) + " --dump " + dump.string());
+    Result r = Skipline("--headless --data-dir " + run.string() + " --seconds 0.3 --seed " + std::to_string(seed) +
+                        " --dump " + dump.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return json::parse(std::ifstream(dump))["roster"];
   };

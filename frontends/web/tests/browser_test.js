@@ -432,6 +432,118 @@ async function main() {
     check(log5.errors.length === 0, 'no console errors in the runner', log5.errors.slice(0, 3).join(' | '));
     await run.close({ runBeforeUnload: false });
 
+    {
+      // --- a phone turned round: the interface fits the shape it ends in ---
+      // Landscape to portrait, and portrait to landscape and back, lay the
+      // interface out as a page opened in portrait does (the same places of the
+      // shop and the top bar, the same picture of them).
+      const phone = async (w, h) => {
+        const p = await ctx.newPage();
+        const turn = async (tw, th) => {
+          await p.setViewportSize({ width: tw, height: th });
+          await p.waitForTimeout(400);
+        };
+        await turn(w, h);
+        await openGame(p, url + '?seed=7&step=60');
+        await inGame(p);
+        return { p, turn };
+      };
+      // Every page is looked at once its game has reached the same frame
+      // (the cards risen, nothing sliding).
+      const untilFrame = (p, n) => p.waitForFunction((f) => JSON.parse(Module.ccall('skipline_dump', 'string')).frame >= f, n, { timeout: 60000 });
+      const uiTargets = ['settings', 'upgrade.jumper', 'upgrade.speed', 'upgrade.income'];
+      const layoutOf = async (p) => {
+        const out = [];
+        for (const n of uiTargets) out.push(await target(p, n));
+        return JSON.stringify(out);
+      };
+      // The top bar and the shop, as the screen shows them (the play field between moves on its own).
+      const bandsOf = async (p, name) => {
+        await holdFrames(p);
+        const file = path.join(outDir, name);
+        await p.screenshot({ path: file });
+        await releaseFrames(p);
+        const img = decodePng(fs.readFileSync(file));
+        const top = { width: img.width, height: Math.round(img.height * 0.12), pixels: img.pixels.subarray(0, img.width * Math.round(img.height * 0.12) * 4) };
+        const from = img.height - Math.round(img.height * 0.1);
+        const bottom = { width: img.width, height: img.height - from, pixels: img.pixels.subarray(from * img.width * 4) };
+        return { top, bottom };
+      };
+      const fresh = await phone(390, 844);
+      await untilFrame(fresh.p, 420);
+      const freshLayout = await layoutOf(fresh.p);
+      const freshBands = await bandsOf(fresh.p, 'portrait-fresh.png');
+      for (const [label, shapes] of [['landscape -> portrait', [[844, 390], [390, 844]]],
+        ['portrait -> landscape -> portrait', [[390, 844], [844, 390], [390, 844]]]]) {
+        const turned = await phone(...shapes[0]);
+        for (const s of shapes.slice(1)) await turned.turn(...s);
+        await untilFrame(turned.p, 420);
+        const l = await layoutOf(turned.p);
+        const b = await bandsOf(turned.p, 'portrait-' + label.replace(/[^a-z]+/g, '-') + '.png');
+        const dTop = pictureDistance(b.top, freshBands.top), dBottom = pictureDistance(b.bottom, freshBands.bottom);
+        check(l === freshLayout && dTop < 3 && dBottom < 3, `${label} gives the interface of a page opened in portrait`,
+          `targets ${l} vs ${freshLayout}; top bar differs by ${dTop.toFixed(2)}, shop by ${dBottom.toFixed(2)} of 255`);
+        await turned.p.close({ runBeforeUnload: false });
+      }
+
+      // --- the phone's edges: with safe-area insets (a notch of 47, a home
+      // indicator of 34 points, set on the page's probe as the phone's own
+      // values would be) the top bar and the shop keep clear of them ---
+      const edge = fresh.p;
+      const countIn = (img, y0, y1, is) => {
+        let n = 0;
+        for (let y = y0; y < y1; ++y)
+          for (let x = 0; x < img.width; ++x) {
+            const i = (y * img.width + x) * 4;
+            n += is(img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]) ? 1 : 0;
+          }
+        return n;
+      };
+      const shotOf = async (p, name) => {
+        await holdFrames(p);
+        const file = path.join(outDir, name);
+        await p.screenshot({ path: file });
+        await releaseFrames(p);
+        return decodePng(fs.readFileSync(file));
+      };
+      const whiteInk = (r, g, b) => r > 235 && g > 235 && b > 235;  // the top bar's icons and level
+      const topPx = 47;
+      const plain = await shotOf(edge, 'safe-area-none.png');
+      const plainTargets = await layoutOf(edge);
+      await edge.evaluate(() => { document.getElementById('safe-area').style.padding = '47px 0px 34px 0px'; });
+      await untilFrame(edge, 480);
+      const kept = await shotOf(edge, 'safe-area-kept.png');
+      const keptTargets = JSON.parse(await layoutOf(edge)), plainAt = JSON.parse(plainTargets);
+      const inkTop = [countIn(plain, 0, topPx, whiteInk), countIn(kept, 0, topPx, whiteInk)];
+      check(inkTop[0] > 50 && inkTop[1] === 0, 'with safe-area insets nothing of the top bar is left under the notch',
+        `white interface pixels in the top ${topPx}: ${inkTop[0]} -> ${inkTop[1]}`);
+      const moved = keptTargets.map((t, i) => [t[0] - plainAt[i][0], t[1] - plainAt[i][1]].map((v) => Math.round(v)));
+      check(JSON.stringify(moved) === JSON.stringify([[0, 47], [0, -34], [0, -34], [0, -34]]),
+        'with safe-area insets the top bar moves down by the top inset and the cards up by the bottom one',
+        JSON.stringify(moved));
+      await edge.close({ runBeforeUnload: false });
+
+      // --- 320 x 568: the canvas fills the window to its last pixel, no seam at its sides ---
+      {
+        const small = await phone(320, 568);
+        const fill = await small.p.evaluate(() => {
+          const r = document.getElementById('canvas').getBoundingClientRect();
+          return [r.left, r.width, document.getElementById('canvas').width];
+        });
+        const img = await shotOf(small.p, 'page-320x568.png');
+        const background = (r, g, b) => Math.abs(r - 16) < 12 && Math.abs(g - 19) < 12 && Math.abs(b - 26) < 12;
+        let seam = 0;
+        for (const x of [0, img.width - 1]) for (let y = 0; y < img.height; ++y) {
+          const i = (y * img.width + x) * 4;
+          seam += background(img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]) ? 1 : 0;
+        }
+        check(fill[0] === 0 && fill[1] === 320 && fill[2] === 320 && seam < img.height * 0.05,
+          'at 320 x 568 the canvas fills the window with no seam at its edges',
+          `canvas at ${fill[0]}, ${fill[1]} wide, ${fill[2]} pixels; ${seam} edge pixels of the page's background`);
+        await small.p.close({ runBeforeUnload: false });
+      }
+    }
+
     // --- the single-file build plays opened straight from the disk ---
     if (single) {
       const one = await ctx.newPage();

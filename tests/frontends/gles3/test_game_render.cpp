@@ -14,6 +14,7 @@
 #include "economy/upgrade_panel.h"
 #include "frontends/desktop/offscreen/offscreen.h"
 #include "frontends/desktop/services_desktop.h"
+#include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "rope/jumper.h"
@@ -140,6 +141,93 @@ TEST_P(GameRender, AFullRowShowsEveryJumper) {
     seen += Near(p.x, p.y, 6.0f * float(gfx->width()) / 540.0f, body->material.color, 0.3f);
   }
   EXPECT_EQ(seen, 8);
+}
+
+// Through three jumps of every jumper of a full row, a picture every 1/30 s:
+// each crown shows on its head and each level number above it, where the
+// jumper's object puts them. The row is of the first kind: no hat over the
+// crown, and neither its red shirt nor its brown hair passes for a crown's
+// gold or a number's white.
+TEST_P(GameRender, CrownsAndLevelNumbersRideWithTheirJumpersThroughEveryJump) {
+  if (gfx->width() != 540) GTEST_SKIP() << "two hundred pictures are taken at the window's size only";
+  for (int i = 0; i < 8; ++i) {
+    engine->store().SetInt("slot_" + std::to_string(i), 0);
+    engine->store().SetInt("slot_" + std::to_string(i) + "_level", 2 + i);
+  }
+  engine->store().SetInt("jumperlistCount", 8);
+  engine->LoadScene(kLoaderScene);
+  const float scale = float(gfx->width()) / 540.0f;
+  // Gold in light or shade: yellow's hue, far from the sand, the skin and the brown hair.
+  auto gold = [](Px p) { return p.r > 2.5f * p.b && p.g > 2.0f * p.b && p.r - p.b > 0.3f && p.g - p.b > 0.25f; };
+  auto white = [](Px p) { return p.r > 0.93f && p.g > 0.93f && p.b > 0.93f; };
+  auto anyNear = [&](platform::Vec2 c, float radius, auto is) {
+    for (float dy = -radius; dy <= radius; dy += 1)
+      for (float dx = -radius; dx <= radius; dx += 1)
+        if (is(At(c.x + dx, c.y + dy))) return true;
+    return false;
+  };
+  std::vector<int> airborne(8, 0);
+  int pictures = 0, lookedAt = 0;
+  constexpr float kLegible = 9.0f;  // pixels a number is high at 540 x 960
+  for (double t = 2.0; t < 9.0; t += 1.0 / 30.0) {
+    Shoot(t);
+    ++pictures;
+    const auto& row = LevelManager::instance->jumperControlList;
+    ASSERT_EQ(row.size(), 8u);
+    for (size_t i = 0; i < row.size(); ++i) {
+      const Jumper& j = *row[i];
+      const auto* anim = j.Model()->GetComponent<platform::Animator>();
+      const bool armsUp = anim->CurrentState() == "Jumpu" && anim->StateTime() > 0.25f && anim->StateTime() < 0.6f;
+      // Looked for where they are big enough to show their colours clearly (the nearer jumpers).
+      const platform::Vec3 at = j.levelTextObj->Position();
+      const platform::Vec2 p = engine->WorldToScreen(at);
+      if (p.y - engine->WorldToScreen(at + platform::Vec3{0, 1.2f, 0}).y < kLegible * scale) continue;
+      ++lookedAt;
+      airborne[i] += armsUp;
+      const platform::SceneObject* crown = j.crownList[size_t(std::min(j.level, 10) - 1)].Get();
+      ASSERT_TRUE(crown->ActiveInHierarchy());
+      // (Within the crown's own size: the rope may cross in front of part of it.)
+      EXPECT_TRUE(anyNear(engine->WorldToScreen(crown->Position()), 3.0f * scale, gold))
+          << "crown of jumper " << i << " at " << t << " s" << (armsUp ? ", arms up" : "");
+      EXPECT_TRUE(anyNear(p, 3.0f * scale, white))
+          << "level number of jumper " << i << " at " << t << " s" << (armsUp ? ", arms up" : "");
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(pictures, 200);
+  EXPECT_GE(lookedAt, 2 * pictures);
+  int jumpersSeenJumping = 0;
+  for (int up : airborne) jumpersSeenJumping += up >= 9;  // three jumps, three pictures or more in each
+  EXPECT_GE(jumpersSeenJumping, 2);
+}
+
+// The runner's finish banner, with its word, stands clear of the top bar and
+// the coin counter from the first moment of the run.
+TEST_P(GameRender, TheRunnersFinishBannerIsInSightFromTheStart) {
+  engine->LoadScene(kRunnerScene);
+  Shoot(0.6);
+  const platform::SceneObject* banner = engine->FindObject("Banner");
+  ASSERT_NE(banner, nullptr);
+  const platform::Vec3 c = banner->Position(), half = banner->localScale * 0.5f;
+  platform::Rect seen{1e9f, 1e9f, 0, 0};
+  float right = -1e9f, bottom = -1e9f;
+  for (int k = 0; k < 8; ++k) {
+    const platform::Vec3 corner{c.x + (k & 1 ? half.x : -half.x), c.y + (k & 2 ? half.y : -half.y),
+                                c.z + (k & 4 ? half.z : -half.z)};
+    const platform::Vec2 p = engine->WorldToScreen(corner);
+    seen.x = std::min(seen.x, p.x), seen.y = std::min(seen.y, p.y);
+    right = std::max(right, p.x), bottom = std::max(bottom, p.y);
+  }
+  seen.width = right - seen.x, seen.height = bottom - seen.y;
+  const float w = float(gfx->width()), h = float(gfx->height());
+  EXPECT_GT(seen.x, 0.0f);
+  EXPECT_LT(right, w);
+  const platform::Rect counter = CashPanel::instance->object().GetComponent<platform::RectTransform>()->ScreenRect();
+  EXPECT_GT(seen.y, counter.y + counter.height) << "the banner shows below the coin counter";
+  EXPECT_LT(bottom, h * 0.5f);
+  // Red cloth with the word on it.
+  EXPECT_TRUE(Near(seen.x + seen.width * 0.05f, seen.y + seen.height * 0.5f, 2, {0.9f, 0.2f, 0.25f, 1}, 0.3f));
+  EXPECT_GT(Contrast({seen.x + seen.width * 0.3f, seen.y, seen.width * 0.4f, seen.height}), 0.5f) << "FINISH";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GameRender, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
