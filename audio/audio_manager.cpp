@@ -15,21 +15,33 @@ std::map<AudioClipName, std::shared_ptr<const platform::AudioClip>>& AudioManage
   return clips;
 }
 
+namespace {
+// The rope game's own effects, loaded when the audio source arrives; the
+// others are loaded at their first play or when the frontend asks (the
+// page does after its first frame, so its start waits for none of them).
+constexpr AudioClipName kLoadedAtStart[] = {AudioClipName::Upgrade, AudioClipName::RopeSkip, AudioClipName::DustJump,
+                                            AudioClipName::Pop};
+}  // namespace
+
 void AudioManager::Initialize(platform::AudioSource* source) {
   audioSource = source;
   if (!source) return;
-  platform::Engine& e = source->engine();
-  for (AudioClipName name :
-       {AudioClipName::Upgrade, AudioClipName::RopeSkip, AudioClipName::DustJump, AudioClipName::Pop}) {
-    if (audioClips().count(name)) continue;
-    const std::string path = "Sounds/" + std::string(AudioClipNameText(name));
-    auto clip = e.resources().Load<platform::AudioClip>(path);
-    if (!clip) {
-      e.Warn("the sound \"" + path + "\" could not be loaded; it will not play");
-      continue;
-    }
-    audioClips()[name] = clip;
-  }
+  for (AudioClipName name : kLoadedAtStart) Load(source->engine(), name);
+}
+
+void AudioManager::LoadAll() {
+  platform::AudioSource* source = audioSource.Get();
+  if (!source) return;
+  for (int k = 0; k < kAudioClipCount; ++k) Load(source->engine(), static_cast<AudioClipName>(k));
+}
+
+void AudioManager::Load(platform::Engine& e, AudioClipName name) {
+  if (audioClips().count(name)) return;
+  const std::string path = "Sounds/" + std::string(AudioClipNameText(name));
+  auto clip = e.resources().Load<platform::AudioClip>(path);
+  // A clip that fails is told once and kept as missing, so it is not tried at every play.
+  if (!clip) e.Warn("the sound \"" + path + "\" could not be loaded; it will not play");
+  audioClips()[name] = clip;
 }
 
 void AudioManager::ClearSound() {
@@ -44,8 +56,10 @@ const platform::AudioClip* AudioManager::Clip(AudioClipName name) {
 
 void AudioManager::Play(AudioClipName name) {
   platform::AudioSource* source = audioSource.Get();
+  if (!source) return;  // no source yet
+  Load(source->engine(), name);
   const platform::AudioClip* clip = Clip(name);
-  if (!source || !clip) return;  // no source yet, or the clip failed to load (already reported)
+  if (!clip) return;  // the clip failed to load (already reported)
   source->PlayOneShot(clip, static_cast<float>(GameManager::Sound()));
 }
 

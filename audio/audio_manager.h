@@ -1,7 +1,7 @@
 #pragma once
-// The four sound effects: loaded once by resource path, played as
-// overlapping one-shots on the one persistent audio source, at the volume
-// of the player's sound setting ("soundLevel", read at every play).
+// The sound effects: loaded once by resource path, played as overlapping
+// one-shots on the one persistent audio source, at the volume of the
+// player's sound setting ("soundLevel", read at every play).
 #include <map>
 #include <memory>
 
@@ -16,11 +16,14 @@ class AudioManager {
   static void Initialize(platform::AudioSource* source);
   static void Play(AudioClipName name);
   static void ClearSound();
+  // Loads every effect that is not loaded yet (the page, after its first frame).
+  static void LoadAll();
   static platform::AudioSource* Source() { return audioSource.Get(); }
   static const platform::AudioClip* Clip(AudioClipName name);
 
  private:
   static platform::Ref<platform::AudioSource> audioSource;
+  static void Load(platform::Engine& e, AudioClipName name);
   static std::map<AudioClipName, std::shared_ptr<const platform::AudioClip>>& audioClips();
 };
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <numbers>
+#include <string>
 
 namespace skipline {
 
@@ -22,9 +24,12 @@ struct Noise {
   }
 };
 
-platform::AudioClip Make(const char* name, float seconds, const std::function<float(float, Noise&)>& f) {
+// `peak`: how loud the effect is against the others (the rope's own sounds
+// are at 0.8; the small answers of the interface are softer).
+platform::AudioClip Make(AudioClipName name, float seconds, const std::function<float(float, Noise&)>& f,
+                         float peak = 0.8f) {
   platform::AudioClip clip;
-  clip.name = name;
+  clip.name = std::string(AudioClipNameText(name));
   clip.sampleRate = kRate;
   const int n = static_cast<int>(seconds * kRate);
   clip.samples.resize(static_cast<size_t>(n));
@@ -37,9 +42,9 @@ platform::AudioClip Make(const char* name, float seconds, const std::function<fl
     clip.samples[static_cast<size_t>(i)] *= g;
     clip.samples[static_cast<size_t>(n - 1 - i)] *= g;
   }
-  float peak = 0;
-  for (float v : clip.samples) peak = std::fmax(peak, std::fabs(v));
-  for (float& v : clip.samples) v *= peak > 0 ? 0.8f / peak : 0.0f;
+  float loudest = 0;
+  for (float v : clip.samples) loudest = std::fmax(loudest, std::fabs(v));
+  for (float& v : clip.samples) v *= loudest > 0 ? peak / loudest : 0.0f;
   return clip;
 }
 
@@ -59,7 +64,7 @@ struct Resonator {
 platform::AudioClip Upgrade() {
   // C6, E6, G6, C7 in quick steps, each a bell-like partial pair.
   const float notes[] = {1046.5f, 1318.5f, 1568.0f, 2093.0f};
-  return Make("Upgrade", 0.55f, [notes](float t, Noise&) {
+  return Make(AudioClipName::Upgrade, 0.55f, [notes](float t, Noise&) {
     float v = 0;
     for (int k = 0; k < 4; ++k) {
       float t0 = 0.07f * static_cast<float>(k);
@@ -74,7 +79,7 @@ platform::AudioClip Upgrade() {
 
 platform::AudioClip RopeSkip() {
   Resonator res;
-  return Make("RopeSkip", 0.3f, [res](float t, Noise& n) mutable {
+  return Make(AudioClipName::RopeSkip, 0.3f, [res](float t, Noise& n) mutable {
     float x = t / 0.3f;
     float env = std::sin(std::numbers::pi_v<float> * x);
     env *= env;
@@ -85,7 +90,7 @@ platform::AudioClip RopeSkip() {
 
 platform::AudioClip DustJump() {
   Resonator res;
-  return Make("DustJump", 0.32f, [res](float t, Noise& n) mutable {
+  return Make(AudioClipName::DustJump, 0.32f, [res](float t, Noise& n) mutable {
     float pitch = 45.0f + 70.0f * std::exp(-t * 18.0f);
     float body = std::sin(kTau * pitch * t) * std::exp(-t * 14.0f);
     float dust = res.Step(n.Next(), 900.0f, 1.2f) * std::exp(-t * 25.0f) * 2.5f;
@@ -95,7 +100,7 @@ platform::AudioClip DustJump() {
 
 platform::AudioClip Pop() {
   float phase = 0;
-  return Make("Pop", 0.16f, [phase](float t, Noise& n) mutable {
+  return Make(AudioClipName::Pop, 0.16f, [phase](float t, Noise& n) mutable {
     float freq = 300.0f + 1100.0f * std::exp(-t * 40.0f);
     phase += kTau * freq / kRate;
     float click = t < 0.004f ? n.Next() * (1 - t / 0.004f) : 0.0f;
@@ -103,8 +108,161 @@ platform::AudioClip Pop() {
   });
 }
 
+// A soft attack (a few milliseconds) so a note starts without a click.
+float Attack(float u, float seconds) { return std::fmin(1.0f, u / seconds); }
+
+// A bell: the note and its inharmonic partials (2.76 and 5.4 times), the
+// high ones fading first.
+float Bell(float freq, float u) {
+  return std::sin(kTau * freq * u) + 0.45f * std::sin(kTau * 2.76f * freq * u) * std::exp(-u * 9.0f) +
+         0.2f * std::sin(kTau * 5.4f * freq * u) * std::exp(-u * 16.0f);
+}
+
+platform::AudioClip Merge() {
+  // A glide up from 330 to 990 Hz while the jumpers travel, with a shimmer,
+  // and a bright bell (G6 over C6) the moment they meet, 0.6 s in.
+  float phase = 0;
+  return Make(AudioClipName::Merge, 1.15f, [phase](float t, Noise&) mutable {
+    float v = 0;
+    if (t < 0.62f) {
+      const float x = t / 0.62f;
+      phase += kTau * (330.0f * std::exp2(x * 1.585f)) / kRate;  // three times the pitch at the end
+      const float env = Attack(t, 0.03f) * (0.25f + 0.75f * x) * (1.0f - 0.5f * x * x * x);
+      v += env * (std::sin(phase) + 0.3f * std::sin(2.0f * phase)) * (0.8f + 0.2f * std::sin(kTau * 18.0f * t));
+    }
+    if (t >= 0.58f) {
+      const float u = t - 0.58f;
+      const float env = Attack(u, 0.004f) * std::exp(-u * 5.5f);
+      v += 1.3f * env * (Bell(1568.0f, u) + 0.7f * Bell(1046.5f, u));
+    }
+    return v;
+  });
+}
+
+// A brass-like tone: the first six harmonics, falling off, with a slight
+// vibrato that comes in as the note is held.
+float Brass(float freq, float u) {
+  const float wobble = 1.0f + 0.006f * std::sin(kTau * 5.5f * u) * std::fmin(1.0f, u * 3.0f);
+  float v = 0;
+  for (int k = 1; k <= 6; ++k) v += std::sin(kTau * freq * wobble * float(k) * u) / float(k * k) * 2.0f;
+  return v;
+}
+
+platform::AudioClip Victory() {
+  // Three short notes climbing to a held chord: G4, C5, E5, then C5 E5 G5 C6.
+  struct Note {
+    float start, length, freq;
+  };
+  static constexpr Note kNotes[] = {{0.0f, 0.12f, 392.0f}, {0.13f, 0.12f, 523.3f}, {0.26f, 0.14f, 659.3f},
+                                    {0.42f, 0.9f, 523.3f}, {0.42f, 0.9f, 659.3f},  {0.42f, 0.9f, 784.0f},
+                                    {0.42f, 0.9f, 1046.5f}};
+  return Make(AudioClipName::Victory, 1.45f, [](float t, Noise&) {
+    float v = 0;
+    for (const Note& n : kNotes) {
+      const float u = t - n.start;
+      if (u < 0 || u > n.length + 0.12f) continue;
+      // Up in 15 ms, a little down after the attack, away over 0.12 s after the note.
+      float env = Attack(u, 0.015f) * (0.75f + 0.25f * std::exp(-u * 12.0f));
+      if (u > n.length) env *= 1.0f - (u - n.length) / 0.12f;
+      v += env * Brass(n.freq, u);
+    }
+    return v;
+  });
+}
+
+platform::AudioClip CoinTick() {
+  // A tiny metallic tick: two high partials gone in a few hundredths of a second.
+  return Make(
+      AudioClipName::CoinTick, 0.07f,
+      [](float t, Noise&) {
+        return (std::sin(kTau * 3150.0f * t) + 0.6f * std::sin(kTau * 4730.0f * t)) * std::exp(-t * 75.0f);
+      },
+      0.35f);
+}
+
+platform::AudioClip Click() {
+  // A button's click: a breath of filtered noise over a short 1.4 kHz blip.
+  Resonator res;
+  return Make(
+      AudioClipName::Click, 0.05f,
+      [res](float t, Noise& n) mutable {
+        const float blip = std::sin(kTau * 1400.0f * t) * std::exp(-t * 140.0f);
+        const float tick = res.Step(n.Next(), 2500.0f, 2.0f) * std::exp(-t * 260.0f) * 3.0f;
+        return blip + tick;
+      },
+      0.5f);
+}
+
+platform::AudioClip Knock() {
+  // A knuckle on wood: two low body modes that die at once, and a muffled hit.
+  Resonator res;
+  return Make(
+      AudioClipName::Knock, 0.2f,
+      [res](float t, Noise& n) mutable {
+        const float body = std::sin(kTau * 175.0f * t) * std::exp(-t * 32.0f) +
+                           0.5f * std::sin(kTau * 420.0f * t) * std::exp(-t * 55.0f);
+        const float hit = res.Step(n.Next(), 300.0f, 1.5f) * std::exp(-t * 90.0f) * 3.0f;
+        return body + hit;
+      },
+      0.7f);
+}
+
+// A soft square-like tone (odd harmonics), the voice of a little jingle.
+float Chip(float freq, float u) {
+  return std::sin(kTau * freq * u) + std::sin(kTau * 3.0f * freq * u) / 4.0f + std::sin(kTau * 5.0f * freq * u) / 9.0f;
+}
+
+platform::AudioClip Milestone() {
+  // A, C sharp, E in quick staccato, then A and E an octave up, held and trilled.
+  struct Note {
+    float start, length, freq;
+  };
+  static constexpr Note kNotes[] = {{0.0f, 0.08f, 880.0f},
+                                    {0.1f, 0.08f, 1108.7f},
+                                    {0.2f, 0.08f, 1318.5f},
+                                    {0.32f, 0.5f, 1760.0f},
+                                    {0.32f, 0.5f, 1318.5f}};
+  return Make(
+      AudioClipName::Milestone, 0.9f,
+      [](float t, Noise&) {
+        float v = 0;
+        for (const Note& n : kNotes) {
+          const float u = t - n.start;
+          if (u < 0 || u > n.length + 0.08f) continue;
+          float env = Attack(u, 0.005f) * std::exp(-u * 3.0f);
+          if (u > n.length) env *= 1.0f - (u - n.length) / 0.08f;
+          const float trill = n.length > 0.2f ? 0.75f + 0.25f * std::sin(kTau * 14.0f * u) : 1.0f;
+          v += env * trill * Chip(n.freq, u);
+        }
+        return v;
+      },
+      0.7f);
+}
+
+constexpr SoundRecipe kSoundRecipes[] = {
+    {AudioClipName::Upgrade, Upgrade},   {AudioClipName::RopeSkip, RopeSkip},
+    {AudioClipName::DustJump, DustJump}, {AudioClipName::Pop, Pop},
+    {AudioClipName::Merge, Merge},       {AudioClipName::Victory, Victory},
+    {AudioClipName::CoinTick, CoinTick}, {AudioClipName::Click, Click},
+    {AudioClipName::Knock, Knock},       {AudioClipName::Milestone, Milestone},
+};
+static_assert(std::size(kSoundRecipes) == kAudioClipCount, "one recipe for every effect");
+
 }  // namespace
 
-std::vector<platform::AudioClip> SynthesiseSoundEffects() { return {Upgrade(), RopeSkip(), DustJump(), Pop()}; }
+std::span<const SoundRecipe> SoundRecipes() { return kSoundRecipes; }
+
+platform::AudioClip SynthesiseSound(AudioClipName name) {
+  for (const SoundRecipe& r : kSoundRecipes)
+    if (r.name == name) return r.synth();
+  return {};
+}
+
+std::vector<platform::AudioClip> SynthesiseSoundEffects() {
+  std::vector<platform::AudioClip> clips;
+  clips.reserve(std::size(kSoundRecipes));
+  for (const SoundRecipe& r : kSoundRecipes) clips.push_back(r.synth());
+  return clips;
+}
 
 }  // namespace skipline

@@ -2,9 +2,11 @@
 #include "boosts/boost_baloon_controller.h"
 
 #include "audio/audio_manager.h"
+#include "audio/vibration_manager.h"
 #include "boosts/award_holder.h"
 #include "platform/engine.h"
 #include "platform/render.h"
+#include "screens/first_time_hint.h"
 
 namespace skipline {
 
@@ -16,6 +18,8 @@ void BoostBaloonController::OnTap() {
   if (!isInteractable) return;
   if (const auto k = static_cast<size_t>(boostType); k < 3) ++caught[k];
   AudioManager::Play(AudioClipName::Pop);
+  VibrationManager::Vibrate(Buzz::Catch);
+  FirstTimeHint::Done(HintStep::Balloon);
   AwardHolder* holder = AwardHolder::instance;
   if (holder && holder->particle) {
     SceneObject& burst = engine().Clone(*holder->particle, nullptr, object().Position(), platform::Quat{});

@@ -17,9 +17,10 @@ std::string_view GameStateName(GameState s) {
 }
 
 std::string_view AudioClipNameText(AudioClipName c) {
-  static constexpr std::string_view names[] = {"Upgrade", "RopeSkip", "DustJump", "Pop"};
+  static constexpr std::string_view names[kAudioClipCount] = {"Upgrade", "RopeSkip", "DustJump", "Pop",   "Merge",
+                                                              "Victory", "CoinTick", "Click",    "Knock", "Milestone"};
   auto i = static_cast<int32_t>(c);
-  return i >= 0 && i < 4 ? names[i] : std::string_view("Unknown");
+  return i >= 0 && i < kAudioClipCount ? names[i] : std::string_view("Unknown");
 }
 
 std::string_view BoostTypeName(BoostType t) {

@@ -23,7 +23,22 @@ enum class GameState : int32_t {
 
 enum class BoostType : int32_t { SpeedBoost = 0, GhostBoost = 1, IncomeBoost = 2 };
 
-enum class AudioClipName : int32_t { Upgrade = 0, RopeSkip = 1, DustJump = 2, Pop = 3 };
+// The first four are the rope game's own effects; the rest answer the
+// merge, the victory, the coins landing in the counter, the screens'
+// buttons, a tap on a closed shop card and a milestone.
+enum class AudioClipName : int32_t {
+  Upgrade = 0,
+  RopeSkip = 1,
+  DustJump = 2,
+  Pop = 3,
+  Merge = 4,
+  Victory = 5,
+  CoinTick = 6,
+  Click = 7,
+  Knock = 8,
+  Milestone = 9,
+};
+inline constexpr int kAudioClipCount = 10;
 
 std::string_view JumperTypeName(JumperType t);
 std::string_view GameStateName(GameState s);

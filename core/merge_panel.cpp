@@ -1,8 +1,11 @@
 // Showing and hiding the merge button.
 #include "core/merge_panel.h"
 
+#include "audio/audio_manager.h"
+#include "audio/vibration_manager.h"
 #include "core/level_manager.h"
 #include "platform/engine.h"
+#include "screens/first_time_hint.h"
 
 namespace skipline {
 
@@ -26,6 +29,12 @@ void MergePanel::DeactivateMergeButton() {
 }
 
 void MergePanel::TriggerMergeButton() {
+  if (LevelManager::instance && !LevelManager::instance->mergeJumperDict.Empty()) {
+    // A rising chime while the jumpers travel, and a pulse in the hand.
+    AudioManager::Play(AudioClipName::Merge);
+    VibrationManager::Vibrate(Buzz::Merge);
+    FirstTimeHint::Done(HintStep::Merge);
+  }
   if (LevelManager::instance) LevelManager::instance->MergeJumper();
   DeactivateMergeButton();
 }

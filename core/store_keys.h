@@ -128,14 +128,18 @@ inline constexpr StoreKey kWaitingJumpersKey   = StoreKeys::Int("waitingJumpers"
 // Rope passes made towards the current level's goal; kept over a quit or a
 // retry, back to 0 when the level advances.
 inline constexpr StoreKey kLevelProgressKey    = StoreKeys::Int("levelProgress",   false, 0, 0, 0,                   StoreKeys::kIntMax, "rope passes made towards the level's goal");
+// The newcomer's hints, each written 1 when its deed is first done; a done hint never shows again.
+inline constexpr StoreKey kHintBalloonDoneKey  = StoreKeys::Int("hintBalloonDone", false, 0, 0, 0,                   1,                  "1 once the first balloon is caught (its hint is done)");
+inline constexpr StoreKey kHintCardDoneKey     = StoreKeys::Int("hintCardDone",    false, 0, 0, 0,                   1,                  "1 once the first upgrade is bought (its hint is done)");
+inline constexpr StoreKey kHintMergeDoneKey    = StoreKeys::Int("hintMergeDone",   false, 0, 0, 0,                   1,                  "1 once the first merge is made (its hint is done)");
 // clang-format on
 
 // Every row, in the order in which a first run writes its defaults.
-inline constexpr StoreKey kStoreKeys[] = {kLevelKey,       kVibrationKey,       kSoundLevelKey,   kBrickIndexKey,
-                                          kRandomLevelKey, kPreviousLevelKey,   kSlotKey,         kSlotLevelKey,
-                                          kSlotLookKey,    kJumperListCountKey, kTotalCoinKey,    kUpg1LevelKey,
-                                          kUpg2LevelKey,   kUpg3LevelKey,       kUpg1CostKey,     kUpg2CostKey,
-                                          kUpg3CostKey,    kWaitingJumpersKey,  kLevelProgressKey};
+inline constexpr StoreKey kStoreKeys[] = {
+    kLevelKey,         kVibrationKey,       kSoundLevelKey,   kBrickIndexKey,      kRandomLevelKey, kPreviousLevelKey,
+    kSlotKey,          kSlotLevelKey,       kSlotLookKey,     kJumperListCountKey, kTotalCoinKey,   kUpg1LevelKey,
+    kUpg2LevelKey,     kUpg3LevelKey,       kUpg1CostKey,     kUpg2CostKey,        kUpg3CostKey,    kWaitingJumpersKey,
+    kLevelProgressKey, kHintBalloonDoneKey, kHintCardDoneKey, kHintMergeDoneKey};
 
 inline const StoreKey* StoreKeys::begin() { return std::begin(kStoreKeys); }
 inline const StoreKey* StoreKeys::end() { return std::end(kStoreKeys); }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "audio/audio_manager.h"
 #include "platform/engine.h"
 
 namespace skipline {
@@ -17,6 +18,7 @@ void CardShake::Shake() {
   }
   restX_ = rt->anchoredPosition.x;
   ++shakes;
+  AudioManager::Play(AudioClipName::Knock);  // closed: a dull knock, not the purchase's chime
   platform::Ref<platform::RectTransform> card(rt);
   const float rest = restX_;
   tween_ = engine()

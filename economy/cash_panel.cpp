@@ -1,6 +1,7 @@
 // The coin counter.
 #include "economy/cash_panel.h"
 
+#include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "economy/money_format.h"
 #include "economy/upgrade_panel.h"
@@ -56,6 +57,13 @@ void CashPanel::CashTextAnimate(float duration) {
       .SettleOnStop();
 }
 
+void CashPanel::CoinLanded() {
+  const double now = engine().time().time;
+  if (now - lastCoinTick_ < kCoinTickSpacing) return;
+  lastCoinTick_ = now;
+  AudioManager::Play(AudioClipName::CoinTick);
+}
+
 void CashPanel::SendImage(SceneObject& startPos, int count) {
   if (!cashImage || count <= 0) return;
   auto* startRect = startPos.GetComponent<platform::RectTransform>();
@@ -90,8 +98,9 @@ void CashPanel::SendImage(SceneObject& startPos, int count) {
           platform::Engine& e = coinRef->engine();
           Vec2 to = icon->CanvasRect().Center() -
                     self->object().GetComponent<platform::RectTransform>()->CanvasRect().Center();
-          e.tweens().AnchorPos(*coinRef, to, e.random().Range(0.2f, 0.5f)).SettleOnStop().OnComplete([coinRef] {
+          e.tweens().AnchorPos(*coinRef, to, e.random().Range(0.2f, 0.5f)).SettleOnStop().OnComplete([coinRef, self] {
             if (coinRef) coinRef->object().SetActive(false);
+            if (self) self->CoinLanded();
           });
         });
     CashTextAnimate(1.0f);

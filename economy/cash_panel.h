@@ -31,6 +31,13 @@ class CashPanel : public platform::InstanceComponentOf<CashPanel> {
   void SendImage(platform::SceneObject& startPos, int count);
   // Coin images sent since the process started; each is named by its number.
   static int coinsSent;
+  // A flying coin reached the icon: a soft tick, at most one every
+  // kCoinTickSpacing seconds however many land together.
+  void CoinLanded();
+  static constexpr double kCoinTickSpacing = 0.2;
+
+ private:
+  double lastCoinTick_ = -1e9;
 };
 
 }  // namespace skipline

@@ -1,6 +1,7 @@
 // The milestone pop-ups' show.
 #include "economy/information_panel.h"
 
+#include "audio/audio_manager.h"
 #include "platform/engine.h"
 
 namespace skipline {
@@ -13,6 +14,7 @@ void InformationPanel::Show(platform::SceneObject* popup) {
   if (popup == speedInfo.Get()) ++shown[1];
   if (popup == incomeInfo.Get()) ++shown[2];
   popup->SetActive(true);
+  AudioManager::Play(AudioClipName::Milestone);
   platform::Tweens& tw = engine().tweens();
   tw.Scale(*popup, 1.0f, 0.5f).SettleOnStop();
   platform::Ref<platform::SceneObject> p(popup);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "audio/vibration_manager.h"
 #include "boosts/award_holder.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
@@ -12,6 +13,7 @@
 #include "economy/cash_panel.h"
 #include "platform/engine.h"
 #include "rope/rope_bend.h"
+#include "screens/first_time_hint.h"
 
 namespace skipline {
 
@@ -143,6 +145,8 @@ int UpgradePanel::IncomePriceStep(int level) {
 
 void UpgradePanel::Pay(int s) {
   AudioManager::Play(AudioClipName::Upgrade);
+  VibrationManager::Vibrate(Buzz::Purchase);
+  FirstTimeHint::Done(HintStep::Card);
   const UpgradeEntry& u = kUpgradeEntries[s];
   const int cost = u.cost(), level = u.level();
   // The stored price reads as 1 at least, so a purchase never adds coins;

@@ -24,6 +24,8 @@ Engine::Engine(EngineServices services)
   realAudio_ = std::move(services.audio);
   analytics_ = std::make_unique<AnalyticsTee>(realAnalytics_.get(), &analyticsRecord_);
   audio_ = std::make_unique<AudioTee>(realAudio_.get(), &audioRecord_);
+  realHaptics_ = std::move(services.haptics);
+  haptics_ = std::make_unique<HapticsTee>(realHaptics_.get(), &hapticsRecord_);
   tweens_.Seed(services.seed ^ 0x7ee17ee1ULL);
   g_current = this;
 }

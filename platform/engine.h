@@ -28,6 +28,7 @@
 
 #include "platform/analytics.h"
 #include "platform/audio.h"
+#include "platform/haptics.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/resources.h"
@@ -46,6 +47,7 @@ struct EngineServices {
   std::unique_ptr<SettingsStore> store;      // default: in memory
   std::unique_ptr<AnalyticsSink> analytics;  // default: recording only
   std::unique_ptr<AudioOutput> audio;        // default: recording only
+  std::unique_ptr<HapticsOutput> haptics;    // default: recording only (no motor)
   uint64_t seed = 0x5eed5eedULL;
   Screen screen;
 };
@@ -129,6 +131,8 @@ class Engine {
   AudioOutput& audio() { return *audio_; }
   const RecordingAnalytics& analyticsRecord() const { return analyticsRecord_; }
   const RecordingAudio& audioRecord() const { return audioRecord_; }
+  HapticsOutput& haptics() { return *haptics_; }
+  const RecordingHaptics& hapticsRecord() const { return hapticsRecord_; }
 
   // Problems for the player or the developer (bad data, failing storage):
   // printed once to stderr and kept for inspection, the first kKeptWarnings
@@ -193,6 +197,9 @@ class Engine {
   std::unique_ptr<AudioOutput> audio_;
   RecordingAnalytics analyticsRecord_;
   RecordingAudio audioRecord_;
+  std::unique_ptr<HapticsOutput> realHaptics_;
+  std::unique_ptr<HapticsOutput> haptics_;
+  RecordingHaptics hapticsRecord_;
   std::vector<std::string> warnings_;
   std::unordered_set<std::string> warned_;  // the same as warnings_, to find one at once
   uint64_t warningsNotKept_ = 0;

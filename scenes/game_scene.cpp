@@ -38,6 +38,7 @@
 #include "rope/rope_holder_player_ters.h"
 #include "scene_utilities/make_material_to_instance.h"
 #include "scenes/character_parts.h"
+#include "scenes/hint_scene.h"
 #include "scenes/mesh_parts.h"
 #include "scenes/milestone_popups.h"
 #include "scenes/play_canvas.h"
@@ -486,7 +487,8 @@ void BuildGameScene(Engine& e) {
 
   BuildUi(e);
   BuildBoostScene(e);
-  BuildScreens(e);  // last: the pop-ups lie over all of the game's UI
+  BuildScreens(e);   // the pop-ups lie over all of the game's UI
+  BuildHintHand(e);  // last: over them, hidden while they show
 }
 
 void RegisterGameScenes(Engine& e, int playScene) {

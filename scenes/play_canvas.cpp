@@ -1,6 +1,7 @@
 // The play scenes' interface canvas.
 #include "scenes/play_canvas.h"
 
+#include "audio/audio_manager.h"
 #include "core/input_panel.h"
 #include "core/play_area.h"
 #include "economy/cash_panel.h"
@@ -37,6 +38,7 @@ void BuildTopBar(platform::Engine& e, SceneObject& canvas) {
   retryImage.cornerRadius = 60.0f;
   retry.AddComponent<platform::Button>().onClick = [] {
     if (UpperPanel::instance) UpperPanel::instance->RetryButtonHandleEvent();
+    AudioManager::Play(AudioClipName::Click);
   };
   SceneObject& beforePlay = e.CreateObject("BeforePlay", &bar);
   Rect(beforePlay, {0, 0}, {1, 1}, {0, 0}, {0, 0});

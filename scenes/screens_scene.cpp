@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/audio_manager.h"
 #include "platform/animation.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -53,9 +54,14 @@ SceneObject& Element(Engine& e, SceneObject& parent, const char* name, Vec2 pos,
   return o;
 }
 
+// Every button of the screens clicks when pressed, after its handler, so
+// that the sound switch turned on clicks and turned off is already silent.
 platform::Button& Press(SceneObject& o, std::function<void()> onClick) {
   auto& b = o.AddComponent<platform::Button>();
-  b.onClick = std::move(onClick);
+  b.onClick = [onClick = std::move(onClick)] {
+    if (onClick) onClick();
+    AudioManager::Play(AudioClipName::Click);
+  };
   return b;
 }
 

@@ -11,6 +11,7 @@
 #include "rope/rope_bend.h"
 #include "rope/rope_holder_hayalet.h"
 #include "scenes/dump_values.h"
+#include "scenes/hint_scene.h"
 #include "scenes/looks_dump.h"
 #include "scenes/scenes.h"
 #include "scenes/screens_scene.h"
@@ -142,6 +143,11 @@ json DumpState(platform::Engine& e) {
     sounds.push_back(
         {{"time", dump::Float(static_cast<float>(p.time))}, {"clip", p.clip}, {"volume", dump::Float(p.volume)}});
   d["sounds"] = sounds;
+  json vibrations = json::array();
+  for (const auto& v : e.hapticsRecord().vibrations)
+    vibrations.push_back({{"time", dump::Float(static_cast<float>(v.time))}, {"pattern", v.pattern}});
+  d["vibrations"] = vibrations;
+  DumpHint(e, d);
   d["looks"] = DumpLooks(e);
   d["log"] = e.log().Lines();
   d["warnings"] = e.Warnings();
@@ -150,6 +156,7 @@ json DumpState(platform::Engine& e) {
   d["analyticsEvents"] = e.analyticsRecord().eventCount;
   d["soundsPlayed"] = e.audioRecord().playCount;
   d["soundsPlayedByClip"] = e.audioRecord().playsByClip;
+  d["vibrationsPlayed"] = e.hapticsRecord().vibrationCount;
   d["logLinesWritten"] = e.log().LinesWritten();
   d["warningsNotKept"] = e.WarningsNotKept();
   return d;

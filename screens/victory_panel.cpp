@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/audio_manager.h"
+#include "audio/vibration_manager.h"
 #include "core/game_manager.h"
 #include "core/input_panel.h"
 #include "core/level_asset.h"
@@ -62,6 +64,8 @@ platform::Routine VictoryPanel::OpenPanelWithDelay(float delay2) {
   if (!content) co_return;
   content->SetActive(true);
   shownAt_ = engine().time().time;
+  AudioManager::Play(AudioClipName::Victory);
+  VibrationManager::Vibrate(Buzz::Victory);
   // A needle made at an earlier opening reads the level's reward again.
   if (Bonus::instance) Bonus::instance->ReadLevelScore();
   if (platform::Text* caption = CollectCaption())
@@ -116,6 +120,7 @@ void VictoryPanel::Pay(int coins, int coinImages) {
   // The buttons close at the first press; a direct second call pays nothing either.
   if (paying_) return;
   paying_ = true;
+  VibrationManager::Vibrate(Buzz::Collect);
   GameManager::SetTotalCoin(GameManager::TotalCoin() + float(coins));
   if (collectButton) collectButton->interactable = false;
   if (nextButton) nextButton->interactable = false;

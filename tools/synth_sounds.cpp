@@ -1,5 +1,5 @@
-// Writes the game's sound effects (audio/sound_synth.h) as WAV files. Run by
-// the build: <folder>/Upgrade.wav, RopeSkip.wav, DustJump.wav, Pop.wav.
+// Writes the game's sound effects (audio/sound_synth.h) as WAV files, one per
+// recipe, named after its effect. Run by the build: <folder>/Upgrade.wav, ….
 #include <cstdio>
 #include <filesystem>
 #include <string>

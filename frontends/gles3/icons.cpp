@@ -58,8 +58,21 @@ float Star(P p, float r, float inner) {
   return Polygon(p, v);
 }
 
+// A hand pointing up: the index finger out of a fist, the thumb along it, a cuff.
+float HandUp(P p) {
+  float finger = Segment(p, {-0.14f, -0.1f}, {-0.14f, 0.76f}, 0.16f);
+  float fist = Box({p.x - 0.1f, p.y + 0.4f}, 0.44f, 0.36f, 0.2f);
+  for (float x : {0.1f, 0.38f}) fist = Union(fist, Circle({p.x - x, p.y + 0.06f}, 0.15f));
+  float thumb = Segment(p, {-0.34f, -0.44f}, {-0.52f, -0.1f}, 0.13f);
+  float cuff = Box({p.x - 0.1f, p.y + 0.9f}, 0.38f, 0.1f, 0.04f);
+  return Union(Union(finger, fist), Union(thumb, cuff));
+}
+
 float Distance(Icon icon, P p) {
   switch (icon) {
+    case Icon::HandUp: return HandUp(p);
+    case Icon::HandDown: return HandUp({p.x, -p.y});
+    case Icon::HandLeft: return HandUp({-p.y, -p.x});
     case Icon::Retry: {
       // A ring open at the upper right, with an arrowhead at the open end.
       float ring = std::fabs(Circle(p, 0.58f)) - 0.13f;
@@ -187,19 +200,20 @@ Icon IconForSprite(std::string_view spritePath) {
     Icon icon;
   };
   static const Name kNames[] = {
-      {"retry", Icon::Retry},      {"restart", Icon::Retry},   {"reload", Icon::Retry},   {"replay", Icon::Retry},
-      {"coin", Icon::Coin},        {"coins", Icon::Coin},      {"money", Icon::Coin},     {"cash", Icon::Coin},
-      {"gold", Icon::Coin},        {"star", Icon::Star},       {"stars", Icon::Star},     {"lock", Icon::Lock},
-      {"locked", Icon::Lock},      {"play", Icon::Play},       {"pause", Icon::Pause},    {"plus", Icon::Plus},
-      {"add", Icon::Plus},         {"check", Icon::Check},     {"tick", Icon::Check},     {"close", Icon::Close},
-      {"cross", Icon::Close},      {"exit", Icon::Close},      {"arrow", Icon::ArrowUp},  {"up", Icon::ArrowUp},
-      {"upgrade", Icon::ArrowUp},  {"heart", Icon::Heart},     {"life", Icon::Heart},     {"bolt", Icon::Bolt},
-      {"speed", Icon::Bolt},       {"energy", Icon::Bolt},     {"lightning", Icon::Bolt}, {"gear", Icon::Gear},
-      {"settings", Icon::Gear},    {"options", Icon::Gear},    {"cog", Icon::Gear},       {"sound", Icon::Sound},
-      {"audio", Icon::Sound},      {"music", Icon::Sound},     {"speaker", Icon::Sound},  {"volume", Icon::Sound},
-      {"income", Icon::Coin},      {"jumper", Icon::Person},   {"player", Icon::Person},  {"person", Icon::Person},
-      {"character", Icon::Person}, {"ghost", Icon::Ghost},     {"spirit", Icon::Ghost},   {"on", Icon::ToggleOn},
-      {"off", Icon::ToggleOff},    {"vibration", Icon::Phone}, {"vibrate", Icon::Phone},  {"phone", Icon::Phone},
+      {"retry", Icon::Retry},      {"restart", Icon::Retry},     {"reload", Icon::Retry},      {"replay", Icon::Retry},
+      {"coin", Icon::Coin},        {"coins", Icon::Coin},        {"money", Icon::Coin},        {"cash", Icon::Coin},
+      {"gold", Icon::Coin},        {"star", Icon::Star},         {"stars", Icon::Star},        {"lock", Icon::Lock},
+      {"locked", Icon::Lock},      {"play", Icon::Play},         {"pause", Icon::Pause},       {"plus", Icon::Plus},
+      {"add", Icon::Plus},         {"check", Icon::Check},       {"tick", Icon::Check},        {"close", Icon::Close},
+      {"cross", Icon::Close},      {"exit", Icon::Close},        {"arrow", Icon::ArrowUp},     {"up", Icon::ArrowUp},
+      {"upgrade", Icon::ArrowUp},  {"heart", Icon::Heart},       {"life", Icon::Heart},        {"bolt", Icon::Bolt},
+      {"speed", Icon::Bolt},       {"energy", Icon::Bolt},       {"lightning", Icon::Bolt},    {"gear", Icon::Gear},
+      {"settings", Icon::Gear},    {"options", Icon::Gear},      {"cog", Icon::Gear},          {"sound", Icon::Sound},
+      {"audio", Icon::Sound},      {"music", Icon::Sound},       {"speaker", Icon::Sound},     {"volume", Icon::Sound},
+      {"income", Icon::Coin},      {"jumper", Icon::Person},     {"player", Icon::Person},     {"person", Icon::Person},
+      {"character", Icon::Person}, {"ghost", Icon::Ghost},       {"spirit", Icon::Ghost},      {"on", Icon::ToggleOn},
+      {"off", Icon::ToggleOff},    {"vibration", Icon::Phone},   {"vibrate", Icon::Phone},     {"phone", Icon::Phone},
+      {"handup", Icon::HandUp},    {"handdown", Icon::HandDown}, {"handleft", Icon::HandLeft},
   };
   for (const std::string& w : Words(spritePath))
     for (const Name& n : kNames)

@@ -30,6 +30,9 @@ enum class Icon : uint8_t {
   ToggleOn,
   ToggleOff,
   Phone,
+  HandUp,  // a hand pointing its finger up, and the same turned
+  HandDown,
+  HandLeft,
   Count
 };
 
