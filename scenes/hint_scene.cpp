@@ -35,7 +35,7 @@ void BuildHintHand(platform::Engine& e) {
   auto& rt = hand.AddComponent<platform::RectTransform>();
   rt.anchorMin = rt.anchorMax = {0, 0};
   rt.sizeDelta = {FirstTimeHint::kHandSize, FirstTimeHint::kHandSize};
-  Layer(e, hand, "Shadow", {5, -7}, {0.05f, 0.08f, 0.2f, 0.75f});
+  Layer(e, hand, "Shadow", {7, -9}, {0.05f, 0.08f, 0.2f, 0.8f});
   Layer(e, hand, "Picture", {0, 0}, {1, 1, 1, 1});
   hand.SetActive(false);
   hint.hand = &hand;

@@ -169,6 +169,10 @@ void FirstTimeHint::Place(HintStep step, const Rect& target) {
     case HintStep::Card: at = {(left + right) * 0.5f, top + reach}; break;
     default: at = {right + reach, (top + bottom) * 0.5f}; break;
   }
+  // Inside the screen, however close to an edge the target flies.
+  const float half = kHandSize * 0.5f;
+  at.x = std::clamp(at.x, half, std::max(half, float(s.width) / k - half));
+  at.y = std::clamp(at.y, half, std::max(half, float(s.height) / k - half));
   rt->anchorMin = rt->anchorMax = {0, 0};
   rt->anchoredPosition = at;
   rt->sizeDelta = {kHandSize, kHandSize};

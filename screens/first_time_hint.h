@@ -25,7 +25,7 @@ class FirstTimeHint : public platform::ComponentOf<FirstTimeHint> {
  public:
   static FirstTimeHint* instance;
   // The hand's picture, reference pixels, and how far it stays from its target.
-  static constexpr float kHandSize = 150.0f;
+  static constexpr float kHandSize = 180.0f;
   static constexpr float kGap = 14.0f;
   static constexpr float kBob = 22.0f;           // how far it swings towards the target
   static constexpr float kBobsPerSecond = 1.6f;  // and how often
