@@ -1,7 +1,8 @@
 // The game in a browser page: a WebGL 2 canvas drawn by the shared GL ES 3
 // renderer (frontends/gles3/), taps from touch and mouse, development keys,
-// sound through the browser's OpenAL (Web Audio), the progress store on
-// localStorage, and pausing while the page is hidden.
+// sound through the browser's OpenAL (Web Audio), vibration through the
+// Vibration API, the progress store on localStorage, and pausing while the
+// page is hidden.
 //
 // The page (page/shell.html.in) lays the canvas out: the whole window in
 // portrait, a portrait band in a landscape window. The phone's safe-area
@@ -20,11 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "audio/audio_manager.h"
 #include "frontends/gles3/adaptive_quality.h"
 #include "frontends/gles3/gl.h"
 #include "frontends/gles3/renderer.h"
 #include "frontends/web/web_services.h"
 #include "frontends/web/web_store.h"
+#include "frontends/web/web_vibration.h"
 #include "platform/backends/openal/openal_audio.h"
 #include "platform/engine.h"
 #include "scenes/scenes.h"
@@ -274,6 +277,8 @@ void Frame(void* data) {
   if (!p.firstFrameShown) {
     p.firstFrameShown = true;
     page_first_frame();
+    // The effects the start did not need are made once the page shows.
+    emscripten_async_call([](void*) { skipline::AudioManager::LoadAll(); }, nullptr, 0);
   }
 }
 
@@ -452,6 +457,7 @@ bool Start(Page& p) {
   auto audio = std::make_unique<PageAudio>();
   p.audio = audio.get();
   services.audio = std::move(audio);
+  services.haptics = std::make_unique<skipline::WebVibration>();
   for (const std::string& m : messages) page_warn(("skipline: " + m).c_str());
   p.step = page_step();
   const double seed = page_seed();

@@ -6,7 +6,7 @@
 namespace skipline {
 
 // Registers the game's sound effects as the resources "Sounds/<name>", the
-// paths the desktop's WAV folder gives them.
+// paths the desktop's WAV folder gives them; each is made at its first load.
 void RegisterSynthesisedSounds(platform::Engine& engine);
 
 }  // namespace skipline

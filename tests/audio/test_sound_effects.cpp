@@ -100,7 +100,8 @@ TEST_F(SoundFiles, TheBuildWritesEveryEffectAndThePlayerLoadsTheLaterOnesWhenFir
     const platform::AudioClip made = SynthesiseSound(name);
     ASSERT_EQ(c->samples.size(), made.samples.size()) << AudioClipNameText(name);
     float worst = 0;
-    for (size_t i = 0; i < made.samples.size(); ++i) worst = std::max(worst, std::fabs(c->samples[i] - made.samples[i]));
+    for (size_t i = 0; i < made.samples.size(); ++i)
+      worst = std::max(worst, std::fabs(c->samples[i] - made.samples[i]));
     EXPECT_LT(worst, 1.0f / 16384.0f) << AudioClipNameText(name);
   }
   EXPECT_TRUE(engine.Warnings().empty()) << engine.Warnings().front();

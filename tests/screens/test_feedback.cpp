@@ -81,54 +81,75 @@ struct Deed {
 
 TEST_F(Feedback, EachDeedPlaysItsSoundAtTheSwitchsVolumeAndVibratesOnlyWithVibrationOn) {
   auto none = [](Feedback&) {};
-  auto press = [](const char* target) {
-    return [target](Feedback& f) { ASSERT_TRUE(f.Press(target)) << target; };
-  };
+  auto press = [](const char* target) { return [target](Feedback& f) { ASSERT_TRUE(f.Press(target)) << target; }; };
   const Deed deeds[] = {
-      {"merge", [](Feedback& f) { f.PrimeRoster({{0, 1}, {0, 1}}); }, press("merge"), "Merge", {Buzz::Merge}},
-      {"purchase", [](Feedback& f) { f.store().SetFloat("totalCoin", 100.0f); }, press("upgrade.speed"), "Upgrade",
+      {"merge",
+       [](Feedback& f) {
+         f.PrimeRoster({{0, 1}, {0, 1}});
+       },
+       press("merge"),
+       "Merge",
+       {Buzz::Merge}},
+      {"purchase",
+       [](Feedback& f) { f.store().SetFloat("totalCoin", 100.0f); },
+       press("upgrade.speed"),
+       "Upgrade",
        {Buzz::Purchase}},
-      {"caught balloon", none,
+      {"caught balloon",
+       none,
        [](Feedback& f) {
          ASSERT_GT(f.RunUntilTrue([&] { return f.OnScreen("balloon"); }, 6.0), 0.0);
          f.RunUntil(f.engine.time().time + 0.5);
          ASSERT_TRUE(f.Press("balloon"));
        },
-       "Pop", {Buzz::Catch}},
+       "Pop",
+       {Buzz::Catch}},
       {"victory opens", none, [](Feedback& f) { f.OpenVictory(); }, "Victory", {Buzz::Victory}},
-      {"collect", none,
+      {"collect",
+       none,
        [](Feedback& f) {
          f.OpenVictory();
          ASSERT_TRUE(f.Press("collect"));
        },
-       "Click", {Buzz::Victory, Buzz::Collect}},
-      {"collect.bonus", none,
+       "Click",
+       {Buzz::Victory, Buzz::Collect}},
+      {"collect.bonus",
+       none,
        [](Feedback& f) {
          f.OpenVictory();
          ASSERT_TRUE(f.Press("collect.bonus"));
        },
-       "Click", {Buzz::Victory, Buzz::Collect}},
+       "Click",
+       {Buzz::Victory, Buzz::Collect}},
       {"gear", none, press("settings"), "Click", {}},
-      {"settings.vibration", none,
+      {"settings.vibration",
+       none,
        [](Feedback& f) {
          ASSERT_TRUE(f.Press("settings"));
          ASSERT_TRUE(f.Press("settings.vibration"));
        },
-       "Click", {}, 2},
-      {"settings.exit", none,
+       "Click",
+       {},
+       2},
+      {"settings.exit",
+       none,
        [](Feedback& f) {
          ASSERT_TRUE(f.Press("settings"));
          ASSERT_TRUE(f.Press("settings.exit"));
        },
-       "Click", {}, 2},
+       "Click",
+       {},
+       2},
       {"retry", none, press("retry"), "Click", {}},
-      {"lose.replay", none,
+      {"lose.replay",
+       none,
        [](Feedback& f) {
          f.engine.input().PressKey(platform::Key::L);
          ASSERT_GT(f.RunUntilTrue([&] { return f.OnScreen("lose.replay"); }, 2.0), 0.0);
          ASSERT_TRUE(f.Press("lose.replay"));
        },
-       "Click", {}},
+       "Click",
+       {}},
       // No coins yet: every card is closed and a tap only knocks.
       {"closed card", none, press("upgrade.jumper"), "Knock", {}},
       {"milestone",
@@ -136,7 +157,9 @@ TEST_F(Feedback, EachDeedPlaysItsSoundAtTheSwitchsVolumeAndVibratesOnlyWithVibra
          f.store().SetFloat("totalCoin", 1e6f);
          f.store().SetInt("upg2Level", LevelManager::SpeedMilestones().at(1) - 1);
        },
-       press("upgrade.speed"), "Milestone", {Buzz::Purchase}},
+       press("upgrade.speed"),
+       "Milestone",
+       {Buzz::Purchase}},
   };
   for (const Switches& s : kSwitches)
     for (const Deed& d : deeds) {
@@ -189,8 +212,7 @@ TEST_F(Feedback, CoinsLandingTickAFewTimesAndTheVictoryBuzzesLongest) {
   ASSERT_GE(ticks.size(), 1u);
   EXPECT_LT(ticks.size(), 30u / 5);
   for (size_t i = 1; i < ticks.size(); ++i)
-    EXPECT_GE(ticks[i]["time"].get<double>() - ticks[i - 1]["time"].get<double>(),
-              CashPanel::kCoinTickSpacing - 1e-4);
+    EXPECT_GE(ticks[i]["time"].get<double>() - ticks[i - 1]["time"].get<double>(), CashPanel::kCoinTickSpacing - 1e-4);
   EXPECT_LE(ticks.back()["time"].get<double>() - pressed, 1.6) << "ticks come as the coins land";
 
   auto total = [](Buzz b) {

@@ -118,7 +118,8 @@ TEST_F(HintRuns, ALaterRunOnTheStoreShowsNoHintThatIsDone) {
   EXPECT_FALSE(first["store"].contains("hintMergeDone"));
 
   std::string script;
-  for (int t = 1; t <= 30; ++t) script += std::to_string(t) + ".0 dump " + (dir / ("t" + std::to_string(t) + ".json")).string() + "\n";
+  for (int t = 1; t <= 30; ++t)
+    script += std::to_string(t) + ".0 dump " + (dir / ("t" + std::to_string(t) + ".json")).string() + "\n";
   script += "12.0 press merge\n";
   Play(30.0, script, "--size 540x960");
   bool sawMerge = false;

@@ -2,7 +2,8 @@
 // The browser build, played in the system's chromium (headless, software
 // WebGL) through playwright-core: the page loads cleanly and draws the game,
 // taps play and buy, the store survives reloads, closes and damage, a hidden
-// page stops and resumes, sound starts with the first tap.
+// page stops and resumes, sound starts with the first tap, purchases and the
+// victory vibrate the phone through the Vibration API.
 //
 //   node browser_test.js --site build-web/site --single build-web/single/skipline.html \
 //                        --desktop build/skipline --out build-web/test-output
@@ -558,6 +559,83 @@ async function main() {
         `${fetched.length} request(s), ${log6.errors.length} console error(s)`);
       await one.close({ runBeforeUnload: false });
     }
+
+    // --- vibration: the page asks the Vibration API for what the game
+    // records (a pulse a purchase, the victory's pattern), nothing with the
+    // switch off, and a browser without the API plays on without a word ---
+    await putStore(ctx, url, null);
+    const buzz = await ctx.newPage();
+    const log7 = watch(buzz);
+    await buzz.addInitScript(() => {
+      window.skiplineBuzzes = [];
+      Navigator.prototype.vibrate = function (p) {
+        window.skiplineBuzzes.push(Array.isArray(p) ? p.slice() : [p]);
+        return true;
+      };
+    });
+    await openGame(buzz, url + '?seed=7');
+    await inGame(buzz);
+    const tapOn = async (p, name) => {
+      const at = await target(p, name);
+      if (at) await p.touchscreen.tap(at[0], at[1]);
+      return at !== null;
+    };
+    const buyOnce = async (p) => {
+      await p.keyboard.press('x');
+      const d = await waitFor(p, (e) => e.upgrades && e.upgrades[1].open && e.upgrades[1].interactable, 5000, 'the speed card');
+      await tapOn(p, 'upgrade.speed');
+      await waitFor(p, (e) => e.upgrades[1].levelLabel !== d.upgrades[1].levelLabel, 3000, 'the purchase');
+    };
+    const felt = () => buzz.evaluate(() => window.skiplineBuzzes.map((b) => b.join(',')));
+    const recorded = async () => (await dump(buzz)).vibrations.map((v) => v.pattern.join(','));
+    await tapOn(buzz, 'start');
+    await buyOnce(buzz);
+    await buyOnce(buzz);
+    const felt1 = await felt();
+    const rec1 = await recorded();
+    check(felt1.length === 2 && felt1.join(' ') === rec1.join(' '), 'each purchase vibrates the phone as the game records it',
+      `felt ${felt1.join(' | ')}; recorded ${rec1.join(' | ')}`);
+    await buzz.keyboard.press('v');
+    await waitFor(buzz, (d) => d.victory && d.victory.shown, 3000, 'the victory screen').catch(() => null);
+    await buzz.waitForTimeout(200);
+    const felt2 = await felt();
+    check(felt2.length === 3 && felt2[2].split(',').length > 1 && felt2.join(' ') === (await recorded()).join(' '),
+      'the victory vibrates a longer pattern', felt2.slice(2).join(' | '));
+    await buzz.reload();
+    await buzz.waitForFunction(() => window.skiplineFirstFrameAt, null, { timeout: 60000 });
+    await inGame(buzz);
+    await tapOn(buzz, 'start');
+    await tapOn(buzz, 'settings');
+    await buzz.waitForTimeout(150);
+    await tapOn(buzz, 'settings.vibration');
+    await buzz.waitForTimeout(150);
+    await tapOn(buzz, 'settings.exit');
+    await buzz.waitForTimeout(150);
+    const off = await dump(buzz);
+    await buyOnce(buzz);
+    await buzz.keyboard.press('v');
+    await waitFor(buzz, (d) => d.victory && d.victory.shown, 3000, 'the victory screen').catch(() => null);
+    await buzz.waitForTimeout(200);
+    const felt3 = await felt();
+    check(off.settings.vibration === 'off' && felt3.length === 0 && (await recorded()).length === 0,
+      'with vibration off nothing vibrates', `switch ${off.settings.vibration}, felt ${felt3.length}`);
+    check(log7.errors.length === 0, 'no console errors with vibration', log7.errors.slice(0, 3).join(' | '));
+    await buzz.close({ runBeforeUnload: false });
+
+    await putStore(ctx, url, null);
+    const still8 = await ctx.newPage();
+    const log8 = watch(still8);
+    await still8.addInitScript(() => { delete Navigator.prototype.vibrate; });
+    await openGame(still8, url + '?seed=7');
+    await inGame(still8);
+    await tapOn(still8, 'start');
+    await buyOnce(still8);
+    const d8 = await dump(still8);
+    check(await still8.evaluate(() => typeof navigator.vibrate === 'undefined') && d8.vibrations.length === 1 &&
+      log8.errors.length === 0 && log8.warnings.length === 0,
+      'without the Vibration API a purchase plays on, with no console error', `${d8.vibrations.length} recorded, ` +
+      `${log8.errors.length} error(s), ${log8.warnings.length} warning(s) ${log8.errors.concat(log8.warnings).slice(0, 2).join(' | ')}`);
+    await still8.close({ runBeforeUnload: false });
 
     // --- a damaged store is kept aside and the game starts ---
     await putStore(ctx, url, '{"format": 1, "kv": {"totalCoin": {"ty');
