@@ -11,7 +11,9 @@ namespace skipline {
 class CardShake : public platform::ComponentOf<CardShake> {
  public:
   static constexpr float kDuration = 0.4f;
-  static constexpr float kAmplitude = 22.0f;  // reference pixels
+  // Reference pixels: 16 screen pixels on a 540-wide phone, and still short of
+  // the next card (the entries stand 35 apart).
+  static constexpr float kAmplitude = 32.0f;
   static constexpr int kSwings = 3;
 
   // Starts the shake again from the card's resting place.

@@ -4,6 +4,7 @@
 #include "scenes/dump_values.h"
 #include "scenes/screens_scene.h"
 #include "screens/bonus.h"
+#include "screens/confetti.h"
 #include "screens/level_goal.h"
 #include "screens/lose_panel.h"
 #include "screens/settings_panel.h"
@@ -37,7 +38,10 @@ json Victory() {
     if (platform::SceneObject* needle = v->nextButton->object().Child(1)) b = needle->GetComponent<Bonus>();
   const platform::Text* caption =
       v->collectButton ? v->collectButton->object().GetComponent<platform::Text>() : nullptr;
+  std::vector<Confetti*> confetti;
+  v->object().GetComponentsInChildren(confetti, true);
   return {{"shown", v->Shown()},
+          {"confetti", confetti.empty() ? 0 : confetti[0]->Flying()},
           {"collectText", TextOf(caption)},
           {"bonusText", b ? TextOf(b->text.Get()) : std::string()},
           {"multiplyCoin", b ? b->multiplyCoin : 0},

@@ -20,6 +20,7 @@
 #include "scenes/tunables.h"
 #include "scenes/ui_parts.h"
 #include "screens/bonus.h"
+#include "screens/confetti.h"
 #include "screens/level_goal.h"
 #include "screens/lose_panel.h"
 #include "screens/scene_reset.h"
@@ -217,7 +218,7 @@ SceneObject& BuildVictoryUi(Engine& e, SceneObject& canvas) {
   Ref<VictoryPanel> ref(&panel);
 
   // 0 the content: 0 its card, 1 the banner that pops in, 2 the multiplied
-  // collect (with the plain one), 3 the score.
+  // collect (with the plain one), 3 the score, 4 the confetti.
   SceneObject& content = Cover(e, panelObj, "VictoryContent", true);
   Fill(content, kDim, 0.0f, true);
   SceneObject& card = Element(e, content, "VictoryCard", {0, -10}, {920, 1040});
@@ -237,6 +238,9 @@ SceneObject& BuildVictoryUi(Engine& e, SceneObject& canvas) {
   SceneObject& coin = e.CreateObject("Coin", &score);
   Rect(coin, {0, 0.5f}, {0, 0.5f}, {-80, 0}, {124, 124});
   Fill(coin, kGold, 0.0f, false, "UI/Coin");
+
+  // 4 the confetti, flying out from behind the banner, over the rest.
+  Element(e, content, "Confetti", {0, 515}, {0, 0}).AddComponent<Confetti>();
 
   content.SetActive(false);
   return panelObj;

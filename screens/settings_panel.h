@@ -2,7 +2,8 @@
 // The settings pop-up: the vibration and sound switches, the exit button and
 // the application's version. Each switch flips its stored on/off value (1 on,
 // anything else off) and shows the on or off picture. The sound value is the
-// volume of every sound effect; vibration is only stored and shown.
+// volume of every sound effect; the vibration value lets the phone vibrate
+// (audio/vibration_manager.h reads it at every request).
 //
 // The pop-up is child 0 of the panel; of the pop-up's child 0: child 2 of
 // child 1 is the vibration switch, child 2 of child 2 the sound switch,

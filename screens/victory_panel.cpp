@@ -14,6 +14,7 @@
 #include "economy/cash_panel.h"
 #include "platform/engine.h"
 #include "screens/bonus.h"
+#include "screens/confetti.h"
 #include "screens/level_goal.h"
 
 namespace skipline {
@@ -66,6 +67,8 @@ platform::Routine VictoryPanel::OpenPanelWithDelay(float delay2) {
   shownAt_ = engine().time().time;
   AudioManager::Play(AudioClipName::Victory);
   VibrationManager::Vibrate(Buzz::Victory);
+  for (SceneObject* c : content->children())
+    if (auto* confetti = c->GetComponent<Confetti>()) confetti->Burst();
   // A needle made at an earlier opening reads the level's reward again.
   if (Bonus::instance) Bonus::instance->ReadLevelScore();
   if (platform::Text* caption = CollectCaption())
