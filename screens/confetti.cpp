@@ -14,8 +14,8 @@ using platform::Vec2;
 
 namespace {
 
-constexpr Color kPaper[] = {{1.0f, 0.84f, 0.2f, 1},  {0.95f, 0.3f, 0.35f, 1}, {0.3f, 0.75f, 1.0f, 1},
-                            {0.45f, 0.9f, 0.4f, 1},  {1.0f, 0.55f, 0.85f, 1}, {1.0f, 1.0f, 1.0f, 1}};
+constexpr Color kPaper[] = {{1.0f, 0.84f, 0.2f, 1}, {0.95f, 0.3f, 0.35f, 1}, {0.3f, 0.75f, 1.0f, 1},
+                            {0.45f, 0.9f, 0.4f, 1}, {1.0f, 0.55f, 0.85f, 1}, {1.0f, 1.0f, 1.0f, 1}};
 constexpr float kPi = 3.14159265f;
 
 }  // namespace
@@ -80,8 +80,7 @@ void Confetti::OnFrame() {
     if (auto* rt = o->GetComponent<platform::RectTransform>())
       rt->anchoredPosition = {rt->anchoredPosition.x + p.velocity.x * dt, rt->anchoredPosition.y + p.velocity.y * dt};
     o->localRotation = platform::Quat::Euler({0, p.turn, 0});
-    if (auto* img = o->GetComponent<platform::Image>())
-      img->color.a = std::clamp((p.life - p.age) / 0.5f, 0.0f, 1.0f);
+    if (auto* img = o->GetComponent<platform::Image>()) img->color.a = std::clamp((p.life - p.age) / 0.5f, 0.0f, 1.0f);
   }
 }
 

@@ -16,7 +16,7 @@ namespace skipline {
 class Confetti : public platform::ComponentOf<Confetti> {
  public:
   static constexpr int kPieces = 60;
-  static constexpr float kSeconds = 2.2f;   // a piece's life
+  static constexpr float kSeconds = 2.2f;     // a piece's life
   static constexpr float kGravity = 1900.0f;  // reference pixels a second, a second
 
   // Starts the burst: every piece from the object's centre.

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/component.h"
+#include "platform/instance_component.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
@@ -21,7 +21,7 @@ namespace skipline {
 
 enum class HintStep : int32_t { None, Balloon, Card, Merge };
 
-class FirstTimeHint : public platform::ComponentOf<FirstTimeHint> {
+class FirstTimeHint : public platform::InstanceComponentOf<FirstTimeHint> {
  public:
   static FirstTimeHint* instance;
   // The hand's picture, reference pixels, and how far it stays from its target.
@@ -34,12 +34,8 @@ class FirstTimeHint : public platform::ComponentOf<FirstTimeHint> {
   // each with the three sprites by direction).
   platform::Ref<platform::SceneObject> hand;
 
-  void OnCreate() override { instance = this; }
   void OnStart() override;
   void OnLateFrame() override;
-  void OnDestroyed() override {
-    if (instance == this) instance = nullptr;
-  }
   void VisitRefs(platform::RefVisitor& visit) override {
     visit(hand);
     visit(settingsPopup_);
