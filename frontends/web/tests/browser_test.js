@@ -565,7 +565,7 @@ async function main() {
     // switch off, and a browser without the API plays on without a word ---
     await putStore(ctx, url, null);
     const buzz = await ctx.newPage();
-    const log7 = watch(buzz);
+    const logBuzz = watch(buzz);
     await buzz.addInitScript(() => {
       window.skiplineBuzzes = [];
       Navigator.prototype.vibrate = function (p) {
@@ -619,23 +619,23 @@ async function main() {
     const felt3 = await felt();
     check(off.settings.vibration === 'off' && felt3.length === 0 && (await recorded()).length === 0,
       'with vibration off nothing vibrates', `switch ${off.settings.vibration}, felt ${felt3.length}`);
-    check(log7.errors.length === 0, 'no console errors with vibration', log7.errors.slice(0, 3).join(' | '));
+    check(logBuzz.errors.length === 0, 'no console errors with vibration', logBuzz.errors.slice(0, 3).join(' | '));
     await buzz.close({ runBeforeUnload: false });
 
     await putStore(ctx, url, null);
-    const still8 = await ctx.newPage();
-    const log8 = watch(still8);
-    await still8.addInitScript(() => { delete Navigator.prototype.vibrate; });
-    await openGame(still8, url + '?seed=7');
-    await inGame(still8);
-    await tapOn(still8, 'start');
-    await buyOnce(still8);
-    const d8 = await dump(still8);
-    check(await still8.evaluate(() => typeof navigator.vibrate === 'undefined') && d8.vibrations.length === 1 &&
-      log8.errors.length === 0 && log8.warnings.length === 0,
-      'without the Vibration API a purchase plays on, with no console error', `${d8.vibrations.length} recorded, ` +
-      `${log8.errors.length} error(s), ${log8.warnings.length} warning(s) ${log8.errors.concat(log8.warnings).slice(0, 2).join(' | ')}`);
-    await still8.close({ runBeforeUnload: false });
+    const noBuzz = await ctx.newPage();
+    const logNoBuzz = watch(noBuzz);
+    await noBuzz.addInitScript(() => { delete Navigator.prototype.vibrate; });
+    await openGame(noBuzz, url + '?seed=7');
+    await inGame(noBuzz);
+    await tapOn(noBuzz, 'start');
+    await buyOnce(noBuzz);
+    const dNoBuzz = await dump(noBuzz);
+    check(await noBuzz.evaluate(() => typeof navigator.vibrate === 'undefined') && dNoBuzz.vibrations.length === 1 &&
+      logNoBuzz.errors.length === 0 && logNoBuzz.warnings.length === 0,
+      'without the Vibration API a purchase plays on, with no console error', `${dNoBuzz.vibrations.length} recorded, ` +
+      `${logNoBuzz.errors.length} error(s), ${logNoBuzz.warnings.length} warning(s) ${logNoBuzz.errors.concat(logNoBuzz.warnings).slice(0, 2).join(' | ')}`);
+    await noBuzz.close({ runBeforeUnload: false });
 
     // --- a damaged store is kept aside and the game starts ---
     await putStore(ctx, url, '{"format": 1, "kv": {"totalCoin": {"ty');
