@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/game_types.h"
 #include "tests/program.h"
 
 namespace skipline::testing {
@@ -55,8 +56,10 @@ TEST(TwoPrograms, AHeadlessRunReadsNoSoundFileAndStillRecordsThePlays) {
   // Damaged sound files: read, each would be told as a sound that will not play.
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "assets" / "Sounds");
-  for (const char* name : {"Upgrade", "RopeSkip", "DustJump", "Pop"})
-    std::ofstream(dir.path() / "assets" / "Sounds" / (std::string(name) + ".wav")) << "not a sound";
+  for (int k = 0; k < kAudioClipCount; ++k)
+    std::ofstream(dir.path() / "assets" / "Sounds" /
+                  (std::string(AudioClipNameText(static_cast<AudioClipName>(k))) + ".wav"))
+        << "not a sound";
   const ProgramResult r = RunProgram(
       "--headless --seconds 20 --seed 3 --autoplay --data-dir " + (dir / "data") + " --dump " + (dir / "dump.json"),
       "SKIPLINE_ASSETS=" + (dir / "assets") + " ");
