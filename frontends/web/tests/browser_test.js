@@ -257,7 +257,11 @@ async function main() {
     // --- a tap starts play ---
     const before = first.gamestate;
     const start = await target(page, 'start');
+    // Play also starts by itself 0.3 s after the load; when it already has
+    // (a slow first frame), the player's first touch lands on the play area,
+    // which is what lets the page's sound start.
     if (start) await page.touchscreen.tap(start[0], start[1]);
+    else await page.touchscreen.tap(W / 2, H / 2);
     const started = await waitFor(page, (d) => d.gamestate === 'Normal', 5000, 'play to start');
     check(started.gamestate === 'Normal', 'a tap on the start panel starts play',
       `before: ${before}${start ? '' : ' (the panel had gone)'}, after: ${started.gamestate} at ${started.time} s`);
