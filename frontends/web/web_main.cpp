@@ -23,6 +23,7 @@
 
 #include "audio/audio_manager.h"
 #include "frontends/gles3/adaptive_quality.h"
+#include "frontends/gles3/draw_target.h"
 #include "frontends/gles3/gl.h"
 #include "frontends/gles3/renderer.h"
 #include "frontends/web/web_services.h"
@@ -142,64 +143,14 @@ class PageAudio : public platform::AudioOutput {
   bool paused_ = false;
 };
 
-// The multisampled framebuffer the full picture is drawn into, resolved into
-// the canvas (whose own context has none, so that the quality can turn it off).
-class Multisampled {
- public:
-  // Binds it; false when it cannot be made (the canvas is drawn into then).
-  bool Bind(int width, int height) {
-    if (failed_) return false;
-    if (width != width_ || height != height_ || !fbo_) {
-      Free();
-      glGenFramebuffers(1, &fbo_);
-      glGenRenderbuffers(2, rb_);
-      glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
-      // The canvas' own format (it has no alpha): a resolve must match it.
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGB8, width, height);
-      glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, width, height);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
-      width_ = width;
-      height_ = height;
-      ++made_;
-      // Asked once for each framebuffer made, not in every frame.
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Free();
-        failed_ = true;
-        return false;
-      }
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    return true;
-  }
-  void ResolveToCanvas() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
-  int made() const { return made_; }
-
- private:
-  void Free() {
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (rb_[0]) glDeleteRenderbuffers(2, rb_);
-    fbo_ = 0;
-    rb_[0] = rb_[1] = 0;
-    width_ = height_ = 0;
-  }
-  GLuint fbo_ = 0, rb_[2] = {0, 0};
-  int width_ = 0, height_ = 0, made_ = 0;
-  bool failed_ = false;
-};
-
 struct Page {
   std::unique_ptr<platform::Engine> engine;
   PageAudio* audio = nullptr;  // the engine's
   skipline::gfx::AdaptiveQuality quality;
-  Multisampled multisampled;
+  // The multisampled framebuffer the full picture is drawn into, resolved into
+  // the canvas (whose own context has none, so that the quality can turn it
+  // off); in the canvas' own format, which has no alpha.
+  skipline::gfx::DrawTarget multisampled{GL_RGB8};
   int drawnInto = -2;  // the target drawn into last: the canvas (-1) or a multisampled framebuffer made
   std::unique_ptr<skipline::gfx::Renderer> renderer;
   int width = 0, height = 0;  // the canvas' pixels
@@ -264,13 +215,13 @@ void Frame(void* data) {
   const skipline::gfx::QualityLevel& level = p.quality.settings();
   p.renderer->options.shadows = level.shadowMapSize > 0;
   if (level.shadowMapSize > 0) p.renderer->options.shadowMapSize = level.shadowMapSize;
-  const bool multisampled = level.multisampling && p.multisampled.Bind(p.width, p.height);
+  const bool multisampled = level.multisampling && p.multisampled.Bind(4, p.width, p.height);
   if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const int into = multisampled ? p.multisampled.made() : -1;
   if (into != p.drawnInto) p.renderer->TargetChanged();
   p.drawnInto = into;
   p.renderer->Render(e, p.width, p.height);
-  if (multisampled) p.multisampled.ResolveToCanvas();
+  if (multisampled) p.multisampled.Show(p.width, p.height);
   for (const std::string& m : p.renderer->TakeMessages()) e.Warn(m);
   if (p.frameTimes.size() >= kFrameTimesKept) p.frameTimes.erase(p.frameTimes.begin());
   p.frameTimes.push_back(emscripten_get_now() - now);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "frontends/gles3/adaptive_quality.h"
+#include "frontends/gles3/draw_target.h"
 #include "frontends/gles3/gl.h"
 #include "frontends/gles3/renderer.h"
 #include "platform/engine.h"
@@ -112,7 +113,7 @@ GLFWwindow* OpenWindow(const WindowOptions& o) {
   FitToMonitor(width, height);
   // EGL first (the same path as offscreen drawing), then the platform's own
   // context API. The window itself is not multisampled: the game draws into
-  // its own multisampled framebuffer when that is worth it (see MsaaTarget).
+  // its own framebuffer when that is worth it (frontends/gles3/draw_target.h).
   const int apis[2] = {GLFW_EGL_CONTEXT_API, GLFW_NATIVE_CONTEXT_API};
   for (int api : apis) {
     glfwDefaultWindowHints();
@@ -126,68 +127,6 @@ GLFWwindow* OpenWindow(const WindowOptions& o) {
   }
   return nullptr;
 }
-
-// The framebuffer the game draws into when it is not the window's own: a
-// multisampled one, or one of fewer pixels than the window's (the picture's
-// quality), shown in the window after each frame; remade when its size or
-// samples change.
-class DrawTarget {
- public:
-  ~DrawTarget() { Free(); }
-  // Binds it for drawing; false: draw straight into the window (no samples,
-  // the window's size) or the framebuffer cannot be made.
-  bool Bind(int samples, int width, int height, int windowWidth, int windowHeight) {
-    if (samples <= 0 && width == windowWidth && height == windowHeight) return false;
-    if (width != width_ || height != height_ || samples != samples_ || !fbo_) {
-      Free();
-      glGenFramebuffers(1, &fbo_);
-      glGenRenderbuffers(2, rb_);
-      glBindRenderbuffer(GL_RENDERBUFFER, rb_[0]);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, std::max(0, samples), GL_RGBA8, width, height);
-      glBindRenderbuffer(GL_RENDERBUFFER, rb_[1]);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, std::max(0, samples), GL_DEPTH24_STENCIL8, width, height);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_[0]);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb_[1]);
-      width_ = width;
-      height_ = height;
-      samples_ = samples;
-      ++made_;
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Free();
-        failed_ = true;
-      }
-    }
-    if (!fbo_) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    return true;
-  }
-  // Shows the picture in the window: resolved (a multisampled one is the
-  // window's size), or stretched over it.
-  void ShowInWindow(int windowWidth, int windowHeight) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool same = width_ == windowWidth && height_ == windowHeight;
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
-  bool Failed() const { return failed_; }
-  // Counts every framebuffer made: a new one is a new target for the renderer.
-  int made() const { return made_; }
-
- private:
-  void Free() {
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (rb_[0]) glDeleteRenderbuffers(2, rb_);
-    fbo_ = 0;
-    rb_[0] = rb_[1] = 0;
-    width_ = height_ = samples_ = 0;
-  }
-  GLuint fbo_ = 0, rb_[2] = {0, 0};
-  int width_ = 0, height_ = 0, samples_ = 0, made_ = 0;
-  bool failed_ = false;
-};
 
 // Multisampling as asked, or by the GL: software rasterisers draw without.
 int ChooseSamples(int asked) {
@@ -232,7 +171,7 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
   int status = 0;
   {
     gfx::Renderer renderer;
-    DrawTarget drawTarget;
+    skipline::gfx::DrawTarget drawTarget{GL_RGBA8};
     const int samples = ChooseSamples(options.samples);
     std::string error;
     if (!renderer.Init(error)) {
@@ -304,13 +243,14 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
         const int dw = scale < 1.0f ? std::max(16, int(std::lround(float(fw) * scale))) : fw;
         const int dh = scale < 1.0f ? std::max(16, int(std::lround(float(fh) * scale))) : fh;
         const int drawSamples = level.multisampling && dw == fw && dh == fh ? samples : 0;
-        const bool own = !drawTarget.Failed() && drawTarget.Bind(drawSamples, dw, dh, fw, fh);
+        // The window's own framebuffer serves when neither samples nor fewer pixels are asked for.
+        const bool own = (drawSamples > 0 || dw != fw || dh != fh) && drawTarget.Bind(drawSamples, dw, dh);
         if (!own) glBindFramebuffer(GL_FRAMEBUFFER, 0);
         const int into = own ? drawTarget.made() : -1;
         if (into != drawnInto) renderer.TargetChanged();
         drawnInto = into;
         renderer.Render(engine, own ? dw : fw, own ? dh : fh);
-        if (own) drawTarget.ShowInWindow(fw, fh);
+        if (own) drawTarget.Show(fw, fh);
       }
       for (const std::string& m : renderer.TakeMessages()) engine.Warn(m);
       glfwSwapBuffers(window);
