@@ -2,36 +2,23 @@
 // The built game as a player's machine runs it: a fresh data folder of its
 // own, the command line, what it prints and the dump it writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/program.h"
+
 namespace skipline::testing {
 
-struct GameRun {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
+using GameRun = ProgramResult;
 
 // `wrapper` goes before the program ("timeout 10 ": a run that would not end
 // fails instead of hanging the suite).
 inline GameRun RunSkipline(const std::string& args, const std::string& wrapper = "") {
-  const std::string cmd = wrapper + std::string(SKIPLINE_BINARY) + " " + args + " 2>&1";
-  GameRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunProgram(args, wrapper);
 }
 
 class DataFolder : public ::testing::Test {
@@ -53,8 +40,7 @@ class DataFolder : public ::testing::Test {
     last = RunSkipline(args);
     EXPECT_EQ(last.exitCode, 0) << last.output.substr(0, 2000);
     if (!std::filesystem::exists(dump)) return nullptr;
-    std::ifstream f(dump);
-    return nlohmann::json::parse(f, nullptr, false);
+    return ReadJsonFile(dump);
   }
   std::filesystem::path Write(const std::string& name, const std::string& text) {
     const std::filesystem::path p = dir / name;

@@ -15,29 +15,16 @@
 #include <string>
 
 #include "scenes/runner_track.h"
+#include "tests/program.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string output;
-};
+using Result = skipline::testing::ProgramResult;
 
-Result Skipline(const std::string& args) {
-  std::string cmd = std::string(SKIPLINE_BINARY) + " " + args + " 2>&1";
-  Result r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+Result Skipline(const std::string& args) { return skipline::testing::RunProgram(args); }
 
 class RunnerRun : public ::testing::Test {
  protected:

@@ -21,28 +21,18 @@
 #include <string>
 #include <thread>
 
+#include "tests/program.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string output;  // stdout and stderr together
-};
+using Result = skipline::testing::ProgramResult;
 
 // `env`: assignments before the program ("NAME=value ").
 Result RunGame(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + std::string(SKIPLINE_BINARY) + " " + args + " 2>&1";
-  Result r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return skipline::testing::RunProgram(args, env);
 }
 
 json ReadJson(const fs::path& p) {
