@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,16 +27,9 @@ class ScreensHeadless : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   std::string Run(const std::string& args, int* exitCode = nullptr) {
-    std::string cmd = std::string(SKIPLINE_BINARY) + " " + args + " --data-dir " + dir.string() + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = pclose(p);
-    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    const skipline::testing::ProgramResult r = skipline::testing::RunProgram(args + " --data-dir " + dir.string());
+    if (exitCode) *exitCode = r.exitCode;
+    return r.output;
   }
   // Runs the script for `seconds`; every "dump NAME" of it writes dir/NAME.json.
   void Play(const std::string& script, double seconds) {
