@@ -23,7 +23,7 @@ bool DrawTarget::Bind(int samples, int width, int height) {
     samples_ = samples;
     ++made_;
     // Asked once for each framebuffer made, not in every frame.
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (askComplete_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       Free();
       failed_ = true;
       return false;

@@ -11,8 +11,13 @@ namespace skipline::gfx {
 class DrawTarget {
  public:
   // `colourFormat` must match the screen's for a multisampled resolve
-  // (GL_RGBA8 for a window, GL_RGB8 for a canvas without alpha).
-  explicit DrawTarget(GLenum colourFormat) : colourFormat_(colourFormat) {}
+  // (GL_RGBA8 for a window, GL_RGB8 for a canvas without alpha). With
+  // `askComplete` false the GL is never asked whether a framebuffer made is
+  // complete: for a browser page, where the question waits for the GPU
+  // process in the middle of a frame, and WebGL 2 completes one of these
+  // formats at up to 4 samples by its own rules.
+  explicit DrawTarget(GLenum colourFormat, bool askComplete = true)
+      : colourFormat_(colourFormat), askComplete_(askComplete) {}
   ~DrawTarget() { Free(); }
   DrawTarget(const DrawTarget&) = delete;
   DrawTarget& operator=(const DrawTarget&) = delete;
@@ -25,6 +30,9 @@ class DrawTarget {
   bool Failed() const { return failed_; }
   // Counts every framebuffer made: a new one is a new target for the renderer.
   int made() const { return made_; }
+  // The framebuffer bound by the last Bind() and its samples a pixel.
+  GLuint framebuffer() const { return fbo_; }
+  int samples() const { return samples_; }
 
  private:
   void Free();
@@ -32,6 +40,7 @@ class DrawTarget {
   GLenum colourFormat_;
   GLuint fbo_ = 0, rb_[2] = {0, 0};
   int width_ = 0, height_ = 0, samples_ = 0, made_ = 0;
+  bool askComplete_;
   bool failed_ = false;
 };
 

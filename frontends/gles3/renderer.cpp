@@ -28,18 +28,43 @@ namespace skipline::gfx {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
-  if (impl_->ready) impl_->Free();
+  if (impl_->ready || impl_->starting) impl_->Free();
 }
 
 bool Renderer::Init(std::string& error) {
-  if (impl_->ready) return true;
-  impl_->ready = impl_->Init(error);
-  return impl_->ready;
+  StartInit();
+  return FinishInit(error, false) == InitState::Ready;
+}
+
+void Renderer::StartInit() {
+  if (impl_->ready || impl_->starting) return;
+  impl_->starting = true;
+  impl_->StartInit();
+}
+
+Renderer::InitState Renderer::FinishInit(std::string& error, bool askWhileBuilding) {
+  Impl& d = *impl_;
+  if (d.ready) return InitState::Ready;
+  if (!d.starting) return InitState::Failed;
+  if (askWhileBuilding && ProgramsBuilding(d.started)) return InitState::Building;
+  d.starting = false;
+  // The first shadow map is made here; the framebuffer bound before it is
+  // bound again after it (asked of the GL only when the host has not told it).
+  GLint bound = d.target;
+  if (!d.targetKnown) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  d.ready = d.FinishInit(error, options.shadows ? options.shadowMapSize : 0, bound);
+  return d.ready ? InitState::Ready : InitState::Failed;
 }
 
 bool Renderer::Ready() const { return impl_->ready; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 void Renderer::TargetChanged() { impl_->targetKnown = false; }
+
+void Renderer::SetTarget(int framebuffer, int samples) {
+  impl_->target = framebuffer;
+  impl_->targetSamples = samples;
+  impl_->targetKnown = true;
+}
 
 std::vector<std::string> Renderer::TakeMessages() {
   std::vector<std::string> out;

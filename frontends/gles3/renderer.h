@@ -76,6 +76,17 @@ class Renderer {
   // context cannot run them.
   bool Init(std::string& error);
   bool Ready() const;
+  // Init in two halves, for a host that must not wait for the GL (a browser
+  // page, whose GL is another process): StartInit() starts building the
+  // programs and makes the rest without a question to the GL; FinishInit()
+  // reads how the programs went. With `askWhileBuilding` (the host has
+  // enabled KHR_parallel_shader_compile) it first asks whether they are still
+  // being built, which does not wait, and says Building until they are; then
+  // it is called again later. The first shadow map is made here at
+  // options.shadowMapSize, so that a frame asks nothing about it.
+  enum class InitState { Building, Ready, Failed };
+  void StartInit();
+  InitState FinishInit(std::string& error, bool askWhileBuilding);
 
   // Draws the engine's current state into the bound framebuffer of
   // width × height pixels. The UI is laid out for that size (the engine's
@@ -88,6 +99,9 @@ class Renderer {
   // process). A host that binds another framebuffer, or whose target was
   // remade (a resize, a new context), says so here before the next frame.
   void TargetChanged();
+  // A host that knows what it binds tells it instead, before the frame drawn
+  // into it: `framebuffer` (0: the screen's own) and its samples a pixel.
+  void SetTarget(int framebuffer, int samples);
 
   RenderOptions options;
   const RenderStats& stats() const;

@@ -18,6 +18,7 @@
 #include "frontends/gles3/particles.h"
 #include "frontends/gles3/pose.h"
 #include "frontends/gles3/renderer.h"
+#include "frontends/gles3/shaders.h"
 #include "frontends/gles3/text_layout.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -143,7 +144,9 @@ inline void PushDepthQuad(std::vector<UiVertex>& quads, float x0, float y0, floa
 
 struct Renderer::Impl {
   bool ready = false;
-  // The framebuffer drawn into and its samples, learnt at the first frame.
+  bool starting = false;  // between StartInit and FinishInit
+  // The framebuffer drawn into and its samples: told by the host, or asked of
+  // the GL at the first frame after a change.
   bool targetKnown = false;
   GLint target = 0, targetSamples = 0;
   GLuint shadow = 0, sky = 0, puff = 0, occluder = 0;
@@ -198,6 +201,9 @@ struct Renderer::Impl {
   GLuint fontTex = 0, iconTex = 0;
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
+  // Whether the GL completes a shadow map's framebuffer: asked of the first
+  // map only, since a map of another size has the same format.
+  bool shadowAsked = false, shadowComplete = false;
   // The casters' shapes, matrices and rope points the map was last drawn
   // from (drawnShadowKey), and this frame's (shadowKey).
   std::vector<float> shadowKey, drawnShadowKey;
@@ -289,9 +295,17 @@ struct Renderer::Impl {
   int width = 1, height = 1;
 
   // --- renderer_programs.cpp: programs, buffers and textures
-  // Builds the programs, the shapes' buffers and the textures; false and a
-  // message when the context cannot run them.
-  bool Init(std::string& error);
+  // Starts building the programs and makes the shapes' buffers and the
+  // textures, asking the GL nothing (StartInit); then reads how the programs
+  // went, finds their uniforms and makes the first shadow map, of
+  // `shadowMapSize` texels a side, none for 0, binding `bound` again after it
+  // (FinishInit): false and a message when the context cannot run them.
+  void StartInit();
+  bool FinishInit(std::string& error, int shadowMapSize, GLint bound);
+  // The programs between the two.
+  std::vector<ProgramRequest> building;
+  std::vector<StartedProgram> started;
+  GLuint uiHandles[kUiKinds] = {};
   void Free();
   // Points the per-copy attributes (2 to 9) at `buffer`'s instances from `first` on.
   void PointInstances(GLuint buffer, int first);

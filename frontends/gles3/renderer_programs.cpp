@@ -4,7 +4,6 @@
 // every pass fills each frame (instances, the quad index pattern).
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <tuple>
 
 #include "frontends/gles3/renderer_internal.h"
@@ -40,7 +39,7 @@ void UploadMipmaps(int width, int height, const std::vector<uint8_t>& level0) {
 
 }  // namespace
 
-bool Renderer::Impl::Init(std::string& error) {
+void Renderer::Impl::StartInit() {
   // The frame's lists start at sizes a busy scene fills, so that drawing
   // does not grow them frame after frame (growth past these stays possible).
   solids.reserve(2048);
@@ -78,43 +77,13 @@ bool Renderer::Impl::Init(std::string& error) {
   for (std::vector<float>& lines : groundLines) lines.reserve(48);
   groundVerts.reserve(48 * 48);
   groundIdx.reserve(47 * 47 * 6);
-  // Every program at once, before the first question about any of them.
+  // Every program at once, before the first question about any of them;
+  // the GL builds them while the rest is made.
   const char* uiDefines[kUiKinds] = {"", "#define UI_TEXT\n", "#define UI_PLAIN\n"};
-  GLuint uiHandles[kUiKinds] = {};
-  std::vector<ProgramRequest> programs = {
-      {&lit.handle, &kLitShader}, {&shadow, &kShadowShader},     {&sky, &kSkyShader},
-      {&puff, &kParticleShader},  {&occluder, &kOccluderShader}, {&sunlit.handle, &kLitShader, "#define SUNLIT\n"}};
-  for (int k = 0; k < kUiKinds; ++k) programs.push_back({&uiHandles[k], &kUiShader, uiDefines[k]});
-  if (!BuildPrograms(programs, error)) return false;
-  const auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
-  for (LitProgram* p : {&lit, &sunlit}) {
-    const GLuint h = p->handle;
-    *p = {h,
-          loc(h, "uViewProj"),
-          loc(h, "uLightViewProj"),
-          loc(h, "uShadowNormalOffset"),
-          loc(h, "uSunDir"),
-          loc(h, "uSunColor"),
-          loc(h, "uSkyAmbient"),
-          loc(h, "uGroundAmbient"),
-          loc(h, "uCameraPos"),
-          loc(h, "uFogColor"),
-          loc(h, "uFogRange"),
-          loc(h, "uShadowMap"),
-          loc(h, "uShadowOn"),
-          loc(h, "uShadowTexel")};
-  }
-  shadowU = {loc(shadow, "uLightViewProj")};
-  glGenBuffers(1, &litInstanceVbo);
-  glGenBuffers(1, &shadowInstanceVbo);
-  skyU = {loc(sky, "uRight"), loc(sky, "uUp"), loc(sky, "uForward"), loc(sky, "uZenith"), loc(sky, "uHorizon")};
-  puffU = {loc(puff, "uViewProj"), loc(puff, "uCamRight"), loc(puff, "uCamUp")};
-  for (int k = 0; k < kUiKinds; ++k) {
-    const GLuint h = uiHandles[k];
-    uiPrograms[k] = {h, loc(h, "uTransform"), loc(h, "uFont"), loc(h, "uIcons")};
-  }
-  occluderTransform = loc(occluder, "uTransform");
-  occluderDepth = loc(occluder, "uDepth");
+  building = {{&lit.handle, &kLitShader}, {&shadow, &kShadowShader},     {&sky, &kSkyShader},
+              {&puff, &kParticleShader},  {&occluder, &kOccluderShader}, {&sunlit.handle, &kLitShader, "#define SUNLIT\n"}};
+  for (int k = 0; k < kUiKinds; ++k) building.push_back({&uiHandles[k], &kUiShader, uiDefines[k]});
+  started = StartPrograms(building);
 
   // The unit shapes at each detail, once.
   for (int k = 0; k < kMeshShapeCount; ++k)
@@ -223,10 +192,50 @@ bool Renderer::Impl::Init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
 
+}
+
+bool Renderer::Impl::FinishInit(std::string& error, int shadowMapSize, GLint bound) {
+  const bool built = FinishPrograms(building, started, error);
+  building.clear();
+  started.clear();
+  if (!built) return false;
+  const auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
+  for (LitProgram* p : {&lit, &sunlit}) {
+    const GLuint h = p->handle;
+    *p = {h,
+          loc(h, "uViewProj"),
+          loc(h, "uLightViewProj"),
+          loc(h, "uShadowNormalOffset"),
+          loc(h, "uSunDir"),
+          loc(h, "uSunColor"),
+          loc(h, "uSkyAmbient"),
+          loc(h, "uGroundAmbient"),
+          loc(h, "uCameraPos"),
+          loc(h, "uFogColor"),
+          loc(h, "uFogRange"),
+          loc(h, "uShadowMap"),
+          loc(h, "uShadowOn"),
+          loc(h, "uShadowTexel")};
+  }
+  shadowU = {loc(shadow, "uLightViewProj")};
+  glGenBuffers(1, &litInstanceVbo);
+  glGenBuffers(1, &shadowInstanceVbo);
+  skyU = {loc(sky, "uRight"), loc(sky, "uUp"), loc(sky, "uForward"), loc(sky, "uZenith"), loc(sky, "uHorizon")};
+  puffU = {loc(puff, "uViewProj"), loc(puff, "uCamRight"), loc(puff, "uCamUp")};
+  for (int k = 0; k < kUiKinds; ++k) {
+    const GLuint h = uiHandles[k];
+    uiPrograms[k] = {h, loc(h, "uTransform"), loc(h, "uFont"), loc(h, "uIcons")};
+  }
+  occluderTransform = loc(occluder, "uTransform");
+  occluderDepth = loc(occluder, "uDepth");
+
+  // The first shadow map, asked about with the programs rather than in a frame.
+  if (shadowMapSize > 0) MakeShadowMap(std::clamp(shadowMapSize, 256, 4096), bound);
+
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "setting up the renderer failed with GL error 0x%04X", unsigned(e));
-    error = buf;
+    std::string code = "0x0000";
+    for (int i = 0; i < 4; ++i) code[size_t(5 - i)] = "0123456789ABCDEF"[(e >> (4 * i)) & 15u];
+    error = "setting up the renderer failed with GL error " + code;
     return false;
   }
   return true;

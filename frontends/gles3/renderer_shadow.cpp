@@ -22,7 +22,13 @@ bool Renderer::Impl::MakeShadowMap(int size, GLint target) {
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // Asked of the first map only (made at Init): a map of another size has the
+  // same format, and a question in a frame waits for the GL.
+  if (!shadowAsked) {
+    shadowComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    shadowAsked = true;
+  }
+  const bool complete = shadowComplete;
   if (!complete) Tell("shadowfbo", "renderer: this GL cannot draw a shadow map; shadows are off");
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
   shadowSize = size;

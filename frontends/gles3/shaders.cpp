@@ -330,11 +330,8 @@ std::string CompileFailure(GLuint s, GLenum type, const char* name) {
 
 }  // namespace
 
-bool BuildPrograms(std::span<const ProgramRequest> requests, std::string& error) {
-  struct Started {
-    GLuint vs, fs, program;
-  };
-  std::vector<Started> started;
+std::vector<StartedProgram> StartPrograms(std::span<const ProgramRequest> requests) {
+  std::vector<StartedProgram> started;
   started.reserve(requests.size());
   for (const ProgramRequest& r : requests) {
     const GLuint vs = StartCompile(GL_VERTEX_SHADER, r.source->vertex, r.defines);
@@ -345,9 +342,23 @@ bool BuildPrograms(std::span<const ProgramRequest> requests, std::string& error)
     glLinkProgram(p);
     started.push_back({vs, fs, p});
   }
-  bool ok = true;
-  for (size_t i = 0; i < requests.size(); ++i) {
-    const Started& s = started[i];
+  return started;
+}
+
+bool ProgramsBuilding(std::span<const StartedProgram> started) {
+  for (const StartedProgram& s : started) {
+    GLint done = GL_FALSE;
+    glGetProgramiv(s.program, kCompletionStatus, &done);
+    if (!done) return true;
+  }
+  return false;
+}
+
+bool FinishPrograms(std::span<const ProgramRequest> requests, std::span<const StartedProgram> started,
+                    std::string& error) {
+  bool ok = started.size() == requests.size();
+  for (size_t i = 0; i < started.size(); ++i) {
+    const StartedProgram& s = started[i];
     GLint linked = 0;
     if (ok) glGetProgramiv(s.program, GL_LINK_STATUS, &linked);
     if (ok && !linked) {
@@ -370,11 +381,15 @@ bool BuildPrograms(std::span<const ProgramRequest> requests, std::string& error)
     if (ok) {
       *requests[i].handle = started[i].program;
     } else {
-      glDeleteProgram(started[i].program);
+      if (i < started.size()) glDeleteProgram(started[i].program);
       *requests[i].handle = 0;
     }
   }
   return ok;
+}
+
+bool BuildPrograms(std::span<const ProgramRequest> requests, std::string& error) {
+  return FinishPrograms(requests, StartPrograms(requests), error);
 }
 
 GLuint BuildProgram(const ShaderSource& source, std::string& error, const char* defines) {

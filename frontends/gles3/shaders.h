@@ -3,6 +3,7 @@
 // and the helper that compiles and links them with readable errors.
 #include <span>
 #include <string>
+#include <vector>
 
 #include "frontends/gles3/gl.h"
 
@@ -45,5 +46,23 @@ struct ProgramRequest {
 // went (a question waits for the GL, and a browser's GL can build them all
 // meanwhile). False and the first failure's message: then every handle is 0.
 bool BuildPrograms(std::span<const ProgramRequest> requests, std::string& error);
+
+// The same in steps, for a host that must not wait for the GL at all (a
+// browser page, whose GL is another process): start every build, ask
+// ProgramsBuilding() until it says they are done (only a GL with
+// KHR_parallel_shader_compile answers that without waiting), then finish.
+struct StartedProgram {
+  GLuint vs, fs, program;
+};
+// The value of KHR_parallel_shader_compile's question to a program.
+constexpr GLenum kCompletionStatus = 0x91B1;
+// Starts every compile and link; asks the GL nothing.
+std::vector<StartedProgram> StartPrograms(std::span<const ProgramRequest> requests);
+// True while one of them is still being built.
+bool ProgramsBuilding(std::span<const StartedProgram> started);
+// How they went, as BuildPrograms tells it (waits for the GL when a build is
+// still going); the shaders are let go either way.
+bool FinishPrograms(std::span<const ProgramRequest> requests, std::span<const StartedProgram> started,
+                    std::string& error);
 
 }  // namespace skipline::gfx

@@ -150,9 +150,11 @@ struct Page {
   // The multisampled framebuffer the full picture is drawn into, resolved into
   // the canvas (whose own context has none, so that the quality can turn it
   // off); in the canvas' own format, which has no alpha.
-  skipline::gfx::DrawTarget multisampled{GL_RGB8};
-  int drawnInto = -2;  // the target drawn into last: the canvas (-1) or a multisampled framebuffer made
+  skipline::gfx::DrawTarget multisampled{GL_RGB8, false};
   std::unique_ptr<skipline::gfx::Renderer> renderer;
+  // The browser tells when the programs are built (KHR_parallel_shader_compile):
+  // until then the page waits for them a frame at a time instead of in a call.
+  bool askWhileBuilding = false;
   int width = 0, height = 0;  // the canvas' pixels
   double cssWidth = 1, cssHeight = 1;
   double lastFrame = 0;  // ms
@@ -185,10 +187,26 @@ void FitCanvas(Page& p) {
   }
 }
 
+// The renderer's programs, built while the game was made: the first frame
+// waits for them, or looks again at the next animation frame while the
+// browser says they are still being built.
+bool RendererReady(Page& p) {
+  if (p.renderer->Ready()) return true;
+  std::string error;
+  switch (p.renderer->FinishInit(error, p.askWhileBuilding)) {
+    case skipline::gfx::Renderer::InitState::Ready: return true;
+    case skipline::gfx::Renderer::InitState::Building: return false;
+    case skipline::gfx::Renderer::InitState::Failed: break;
+  }
+  emscripten_cancel_main_loop();
+  page_fail(("The game cannot draw in this browser: " + error).c_str());
+  return false;
+}
+
 void Frame(void* data) {
   Page& p = *static_cast<Page*>(data);
   const double now = emscripten_get_now();
-  if (p.hidden) {
+  if (p.hidden || !RendererReady(p)) {
     p.lastFrame = now;
     return;
   }
@@ -217,9 +235,8 @@ void Frame(void* data) {
   if (level.shadowMapSize > 0) p.renderer->options.shadowMapSize = level.shadowMapSize;
   const bool multisampled = level.multisampling && p.multisampled.Bind(4, p.width, p.height);
   if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const int into = multisampled ? p.multisampled.made() : -1;
-  if (into != p.drawnInto) p.renderer->TargetChanged();
-  p.drawnInto = into;
+  if (multisampled) p.renderer->SetTarget(int(p.multisampled.framebuffer()), p.multisampled.samples());
+  else p.renderer->SetTarget(0, 0);
   p.renderer->Render(e, p.width, p.height);
   if (multisampled) p.multisampled.Show(p.width, p.height);
   for (const std::string& m : p.renderer->TakeMessages()) e.Warn(m);
@@ -390,15 +407,26 @@ bool Start(Page& p) {
   attrs.stencil = EM_TRUE;
   attrs.antialias = EM_FALSE;  // the full picture is multisampled in a framebuffer of the page's own
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;
+  // The renderer needs no extension but the one asked for below: enabling
+  // every one the browser has costs start-up time.
+  attrs.enableExtensionsByDefault = EM_FALSE;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(kCanvas, &attrs);
   if (gl <= 0) {
     page_fail("This browser has no WebGL 2, which the game needs to draw. Try a current Chrome, Firefox or Safari.");
     return false;
   }
   emscripten_webgl_make_context_current(gl);
+  p.askWhileBuilding = emscripten_webgl_enable_extension(gl, "KHR_parallel_shader_compile") == EM_TRUE;
   p.quality = skipline::gfx::AdaptiveQuality(1.0 / 60.0, page_quality());
   if (p.quality.pinned()) page_log(("skipline: quality " + std::to_string(p.quality.level()) + " (pinned)").c_str());
   FitCanvas(p);
+  // The GL builds the programs while the game is made; nothing here waits for it.
+  p.renderer = std::make_unique<skipline::gfx::Renderer>();
+  const skipline::gfx::QualityLevel& level = p.quality.settings();
+  p.renderer->options.shadows = level.shadowMapSize > 0;
+  if (level.shadowMapSize > 0) p.renderer->options.shadowMapSize = level.shadowMapSize;
+  p.renderer->SetTarget(0, 0);
+  p.renderer->StartInit();
 
   std::vector<std::string> messages;
   auto store = platform::WebStore::Open(platform::WebStore::LocalStorage(), kStoreName, LocalStamp(), messages);
@@ -429,12 +457,6 @@ bool Start(Page& p) {
   skipline::RegisterGameScenes(*p.engine, playScene);
   p.engine->LoadScene(skipline::kLoaderScene);
 
-  p.renderer = std::make_unique<skipline::gfx::Renderer>();
-  std::string error;
-  if (!p.renderer->Init(error)) {
-    page_fail(("The game cannot draw in this browser: " + error).c_str());
-    return false;
-  }
   emscripten_set_touchstart_callback(kCanvas, &p, EM_TRUE, OnTouchStart);
   emscripten_set_touchmove_callback(kCanvas, &p, EM_TRUE, OnTouchMove);
   emscripten_set_touchend_callback(kCanvas, &p, EM_TRUE, OnTouchEnd);

@@ -225,6 +225,60 @@ async function main() {
     await still.close({ runBeforeUnload: false });
     await putStore(ctx, url, null);  // the rest starts from an empty store
 
+    // --- no frame waits for the GPU process: every WebGL question that does
+    // (a state or status query, an error, a read-back, an extension) is
+    // counted from the first frame on, through 4 s of play in which the
+    // picture's quality steps down (new framebuffers, a new shadow map), and
+    // a CPU profile of those seconds shows none of them either ---
+    {
+      const waits = ['getParameter', 'getShaderParameter', 'getProgramParameter', 'getError', 'checkFramebufferStatus',
+        'readPixels', 'getExtension', 'getSupportedExtensions', 'getActiveUniform', 'getUniformLocation',
+        'getShaderInfoLog', 'getProgramInfoLog', 'getFramebufferAttachmentParameter', 'getRenderbufferParameter',
+        'getBufferSubData', 'clientWaitSync', 'finish'];
+      const played = await ctx.newPage();
+      const playedLog = watch(played);
+      await played.addInitScript((names) => {
+        window.skiplineGpuWaits = { before: 0, after: [] };
+        for (const name of names) {
+          const real = WebGL2RenderingContext.prototype[name];
+          if (!real) continue;
+          WebGL2RenderingContext.prototype[name] = function (...a) {
+            if (!window.skiplineFirstFrameAt) ++window.skiplineGpuWaits.before;
+            else if (window.skiplineGpuWaits.after.length < 20)
+              window.skiplineGpuWaits.after.push(name + ' ' + new Error().stack.split('\n').slice(2, 4).join(' < '));
+            return real.apply(this, a);
+          };
+        }
+      }, waits);
+      await openGame(played, url + '?seed=7');
+      const cdp = await ctx.newCDPSession(played);
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+      await cdp.send('Profiler.start');
+      await played.touchscreen.tap(W / 2, H / 2);
+      const levels = [];
+      played.on('console', (m) => { if (/quality \d/.test(m.text())) levels.push(m.text()); });
+      await played.waitForTimeout(4000);
+      const { profile } = await cdp.send('Profiler.stop');
+      const counted = await played.evaluate(() => window.skiplineGpuWaits);
+      const frames = await played.evaluate(() => JSON.parse(Module.ccall('skipline_frame_times', 'string')).length);
+      const sampled = new Map();
+      for (const id of profile.samples) sampled.set(id, (sampled.get(id) || 0) + 1);
+      const names = new Set(profile.nodes.filter((n) => sampled.has(n.id)).map((n) => n.callFrame.functionName));
+      const inProfile = waits.filter((w) => names.has(w));
+      const gameSampled = profile.nodes.some((n) => sampled.has(n.id) && /\.wasm/.test(n.callFrame.url));
+      check(counted.before > 0 && counted.after.length === 0 && frames > 30,
+        'from the first frame on, no frame asks WebGL anything that waits for the GPU process',
+        `${counted.before} question(s) at start-up, ${counted.after.length} in ${frames} frames, ${levels.length} quality change(s)` +
+        (counted.after.length ? ': ' + counted.after.slice(0, 3).join(' | ') : ''));
+      check(gameSampled && inProfile.length === 0, 'a CPU profile of 4 s of play shows no such question',
+        `${profile.samples.length} samples${gameSampled ? ' of the game among them' : ', none in the game'}` +
+        (inProfile.length ? `; found ${inProfile.join(', ')}` : ''));
+      check(playedLog.errors.length === 0, 'no console errors in the profiled play', playedLog.errors.slice(0, 3).join(' | '));
+      await played.close({ runBeforeUnload: false });
+      await putStore(ctx, url, null);
+    }
+
     const page = await ctx.newPage();
     const log = watch(page);
     // Every sound the page starts in Web Audio, with its loudest sample.
