@@ -80,8 +80,9 @@ void Renderer::Impl::StartInit() {
   // Every program at once, before the first question about any of them;
   // the GL builds them while the rest is made.
   const char* uiDefines[kUiKinds] = {"", "#define UI_TEXT\n", "#define UI_PLAIN\n"};
-  building = {{&lit.handle, &kLitShader}, {&shadow, &kShadowShader},     {&sky, &kSkyShader},
-              {&puff, &kParticleShader},  {&occluder, &kOccluderShader}, {&sunlit.handle, &kLitShader, "#define SUNLIT\n"}};
+  building = {{&lit.handle, &kLitShader},    {&shadow, &kShadowShader},
+              {&sky, &kSkyShader},           {&puff, &kParticleShader},
+              {&occluder, &kOccluderShader}, {&sunlit.handle, &kLitShader, "#define SUNLIT\n"}};
   for (int k = 0; k < kUiKinds; ++k) building.push_back({&uiHandles[k], &kUiShader, uiDefines[k]});
   started = StartPrograms(building);
 
@@ -191,7 +192,6 @@ void Renderer::Impl::StartInit() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
-
 }
 
 bool Renderer::Impl::FinishInit(std::string& error, int shadowMapSize, GLint bound) {
