@@ -429,7 +429,8 @@ bool Start(Page& p) {
   p.renderer->StartInit();
 
   std::vector<std::string> messages;
-  auto store = platform::WebStore::Open(platform::WebStore::LocalStorage(), kStoreName, LocalStamp(), messages);
+  auto store = platform::WebStore::Open(platform::WebStore::LocalStorage(), platform::WebStore::BrowserJson(),
+                                        kStoreName, LocalStamp(), messages);
   store->SetMessageHandler([](const std::string& m) { page_warn(("skipline: " + m).c_str()); });
   platform::EngineServices services;
   services.store = std::move(store);

@@ -5,7 +5,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "platform/float_bits.h"
 
@@ -17,8 +16,6 @@
 
 namespace platform {
 namespace {
-
-using Json = nlohmann::json;
 
 // The layout this build writes and reads; a higher number is a newer game's.
 constexpr int kStoreFormat = 1;
@@ -51,14 +48,10 @@ size_t NestingDepth(std::string_view text) {
   return most;
 }
 
-bool FitsInt32(const Json& v) {
-  if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(INT32_MAX);
-  if (v.is_number_integer()) {
-    const int64_t i = v.get<int64_t>();
-    return i >= INT32_MIN && i <= INT32_MAX;
-  }
-  return false;
-}
+// A whole number: the reader keeps 5000000000 and 2.5 apart from 7 this way.
+bool Whole(const std::optional<double>& v) { return v && std::isfinite(*v) && *v == std::trunc(*v); }
+
+bool FitsInt32(const std::optional<double>& v) { return Whole(v) && *v >= INT32_MIN && *v <= INT32_MAX; }
 
 }  // namespace
 
@@ -92,7 +85,116 @@ EM_JS(void, skipline_storage_remove, (const char* name), {
   } catch (e) {
   }
 });
+// The browser reads the text with JSON.parse and keeps what it found; the
+// store then asks for it field by field. Writing goes the other way: the
+// rows are handed over one by one and JSON.stringify makes the text.
+EM_JS(int, skipline_json_read, (const char* text), {
+  var doc;
+  try {
+    doc = JSON.parse(UTF8ToString(text));
+  } catch (e) {
+    Module.skiplineDoc = null;
+    return -1;
+  }
+  var isObject = function(v) { return v !== null && typeof v === 'object' && !Array.isArray(v); };
+  var number = function(v) { return typeof v === 'number' ? v : NaN; };
+  var d = {flags: 0, format: NaN, rows: []};
+  if (isObject(doc)) {
+    d.flags |= 1;
+    d.format = number(doc.format);
+    if (isObject(doc.kv)) {
+      d.flags |= 2;
+      for (var key in doc.kv) {
+        if (!Object.prototype.hasOwnProperty.call(doc.kv, key)) continue;
+        var r = doc.kv[key], o = isObject(r);
+        d.rows.push({key: key, text: JSON.stringify(r), type: o ? number(r.type) : NaN, ival: o ? number(r.ival) : NaN,
+                     fval: o ? number(r.fval) : NaN, fvalNull: o && r.fval === null});
+      }
+    }
+  }
+  Module.skiplineDoc = d;
+  return d.rows.length;
+});
+EM_JS(int, skipline_json_flags, (), { return Module.skiplineDoc.flags; });
+EM_JS(double, skipline_json_format, (), { return Module.skiplineDoc.format; });
+EM_JS(double, skipline_json_number, (int row, int field), {
+  var r = Module.skiplineDoc.rows[row];
+  return field === 0 ? r.type : field === 1 ? r.ival : field === 2 ? r.fval : (r.fvalNull ? 1 : 0);
+});
+EM_JS(char*, skipline_json_text, (int row, int field), {
+  var r = Module.skiplineDoc.rows[row], t = field === 0 ? r.key : r.text;
+  var n = lengthBytesUTF8(t) + 1;
+  var p = _malloc(n);
+  stringToUTF8(t, p, n);
+  return p;
+});
+EM_JS(void, skipline_json_done, (), { Module.skiplineDoc = null; });
+EM_JS(void, skipline_json_begin, (), { Module.skiplineOut = Object.create(null); });
+EM_JS(void, skipline_json_put, (const char* key, int type, int ival, double fval, const char* text), {
+  var k = UTF8ToString(key);
+  if (text) Module.skiplineOut[k] = JSON.parse(UTF8ToString(text));
+  else if (type === 0) Module.skiplineOut[k] = {type: 0, ival: ival};
+  else Module.skiplineOut[k] = {type: 1, ival: ival, fval: isFinite(fval) ? fval : null};
+});
+EM_JS(char*, skipline_json_end, (int format), {
+  var t = JSON.stringify({format: format, kv: Module.skiplineOut});
+  Module.skiplineOut = null;
+  var n = lengthBytesUTF8(t) + 1;
+  var p = _malloc(n);
+  stringToUTF8(t, p, n);
+  return p;
+});
 // clang-format on
+
+namespace {
+
+std::string TakeText(char* p) {
+  std::string text(p);
+  std::free(p);
+  return text;
+}
+
+std::optional<double> NumberOrNone(double v) {
+  if (std::isnan(v)) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+WebStore::Text WebStore::BrowserJson() {
+  Text t;
+  t.read = [](const std::string& text) {
+    Document d;
+    const int rows = skipline_json_read(text.c_str());
+    if (rows < 0) return d;
+    d.json = true;
+    const int flags = skipline_json_flags();
+    d.object = (flags & 1) != 0;
+    d.kvObject = (flags & 2) != 0;
+    d.format = NumberOrNone(skipline_json_format());
+    d.rows.reserve(size_t(rows));
+    for (int i = 0; i < rows; ++i) {
+      Row r;
+      r.key = TakeText(skipline_json_text(i, 0));
+      r.text = TakeText(skipline_json_text(i, 1));
+      r.type = NumberOrNone(skipline_json_number(i, 0));
+      r.ival = NumberOrNone(skipline_json_number(i, 1));
+      r.fval = NumberOrNone(skipline_json_number(i, 2));
+      r.fvalNull = skipline_json_number(i, 3) != 0;
+      d.rows.push_back(std::move(r));
+    }
+    skipline_json_done();
+    return d;
+  };
+  t.write = [](int format, const std::vector<OutRow>& rows) {
+    skipline_json_begin();
+    for (const OutRow& r : rows)
+      skipline_json_put(r.key.c_str(), r.type == StoredType::Int ? 0 : 1, r.intValue, double(r.floatValue),
+                        r.unreadable ? r.unreadable->c_str() : nullptr);
+    return TakeText(skipline_json_end(format));
+  };
+  return t;
+}
 
 WebStore::Slots WebStore::LocalStorage() {
   Slots s;
@@ -111,9 +213,9 @@ WebStore::Slots WebStore::LocalStorage() {
 }
 #endif
 
-std::unique_ptr<WebStore> WebStore::Open(Slots slots, std::string name, const std::string& stamp,
+std::unique_ptr<WebStore> WebStore::Open(Slots slots, Text text, std::string name, const std::string& stamp,
                                          std::vector<std::string>& messages) {
-  std::unique_ptr<WebStore> store(new WebStore(std::move(slots), std::move(name)));
+  std::unique_ptr<WebStore> store(new WebStore(std::move(slots), std::move(text), std::move(name)));
   store->Load(stamp);
   messages.insert(messages.end(), store->messages_.begin(), store->messages_.end());
   return store;
@@ -128,20 +230,20 @@ void WebStore::Load(const std::string& stamp) {
   if (!text) return;  // a first visit
   std::string reason;
   const bool tooDeep = NestingDepth(*text) > kMostNesting;
-  Json doc = tooDeep ? Json() : Json::parse(*text, nullptr, false);
+  const Document doc = tooDeep ? Document() : text_.read(*text);
   if (tooDeep) {
     reason = "nested deeper than " + std::to_string(kMostNesting) + " levels";
-  } else if (doc.is_discarded()) {
+  } else if (!doc.json) {
     reason = "not JSON";
-  } else if (!doc.is_object() || !doc.contains("format") || !doc["format"].is_number_integer()) {
+  } else if (!doc.object || !Whole(doc.format)) {
     reason = "no layout number";
-  } else if (doc["format"].get<int64_t>() > kStoreFormat) {
+  } else if (*doc.format > kStoreFormat) {
     healthy_ = false;
     Report("the progress store " + name_ + " comes from a newer version of the game (layout " +
-           std::to_string(doc["format"].get<int64_t>()) +
+           std::to_string(int64_t(std::min(*doc.format, 9e18))) +
            "); it is left as it is, and progress is kept in memory and will not be saved this run");
     return;
-  } else if (doc["format"].get<int64_t>() < 1 || !doc.contains("kv") || !doc["kv"].is_object()) {
+  } else if (*doc.format < 1 || !doc.kvObject) {
     reason = "not the store's layout";
   }
   if (!reason.empty()) {
@@ -164,49 +266,46 @@ void WebStore::Load(const std::string& stamp) {
 
   size_t skipped = 0;
   std::string skippedList;
-  auto skip = [&](const std::string& key, const Json& row, const char* why) {
-    unreadable_[key] = row.dump();
-    if (++skipped <= 5) skippedList += (skippedList.empty() ? "" : ", ") + key + " (" + why + ")";
+  auto skip = [&](const Row& row, const char* why) {
+    unreadable_[row.key] = row.text;
+    if (++skipped <= 5) skippedList += (skippedList.empty() ? "" : ", ") + row.key + " (" + why + ")";
   };
-  for (const auto& [key, row] : doc["kv"].items()) {
-    const Json* type = row.is_object() && row.contains("type") ? &row["type"] : nullptr;
-    if (!type || !type->is_number_integer() ||
-        (type->get<int64_t>() != kTypeInt && type->get<int64_t>() != kTypeFloat)) {
-      skip(key, row, "unknown type code");
+  for (const Row& row : doc.rows) {
+    if (!Whole(row.type) || (*row.type != kTypeInt && *row.type != kTypeFloat)) {
+      skip(row, "unknown type code");
       continue;
     }
-    const bool hasIval = row.contains("ival") && FitsInt32(row["ival"]);
-    const int32_t ival = hasIval ? int32_t(row["ival"].get<int64_t>()) : 0;
+    const bool hasIval = FitsInt32(row.ival);
+    const int32_t ival = hasIval ? int32_t(*row.ival) : 0;
     Slot slot;
-    if (type->get<int64_t>() == kTypeInt) {
+    if (*row.type == kTypeInt) {
       if (!hasIval) {
-        skip(key, row, "int value missing or beyond 32 bits");
+        skip(row, "int value missing or beyond 32 bits");
         continue;
       }
       slot.type = StoredType::Int;
       slot.intValue = ival;
     } else {
-      const Json fval = row.contains("fval") ? row["fval"] : Json();
       const float fromBits = FloatFromBits(ival);
-      if (fval.is_number()) {
-        const double d = fval.get<double>();
+      if (row.fval) {
+        const double d = *row.fval;
         if (std::isfinite(d) && std::fabs(d) > double(FLT_MAX)) {
-          skip(key, row, "beyond the float range");
+          skip(row, "beyond the float range");
           continue;
         }
         const float readable = float(d);
         // The bits win only when they agree with the readable value: that
         // restores -0 and keeps a value someone edited by hand.
         slot.floatValue = hasIval && fromBits == readable ? fromBits : readable;
-      } else if (fval.is_null() && hasIval && !std::isfinite(fromBits)) {
+      } else if (row.fvalNull && hasIval && !std::isfinite(fromBits)) {
         slot.floatValue = fromBits;  // NaN and the infinities: JSON keeps them as null
       } else {
-        skip(key, row, "float value missing");
+        skip(row, "float value missing");
         continue;
       }
       slot.type = StoredType::Float;
     }
-    values_.emplace(key, slot);
+    values_.insert_or_assign(row.key, slot);
   }
   if (skipped > 0) {
     Report("the progress store " + name_ + " has " + std::to_string(skipped) + " value(s) the game cannot read: " +
@@ -289,17 +388,23 @@ std::vector<StoredValue> WebStore::All() const {
 }
 
 std::string WebStore::Serialise() const {
-  Json kv = Json::object();
-  for (const auto& [key, raw] : unreadable_) kv[key] = Json::parse(raw, nullptr, false);
-  for (const auto& [key, s] : values_) {
-    if (s.type == StoredType::Int) {
-      kv[key] = {{"type", kTypeInt}, {"ival", s.intValue}};
+  // Every row in the order of its key, the unreadable ones as they were.
+  std::vector<OutRow> rows;
+  rows.reserve(values_.size() + unreadable_.size());
+  auto v = values_.begin();
+  auto u = unreadable_.begin();
+  while (v != values_.end() || u != unreadable_.end()) {
+    if (u == unreadable_.end() || (v != values_.end() && v->first < u->first)) {
+      OutRow r{v->first, nullptr, v->second.type, v->second.intValue, v->second.floatValue};
+      if (r.type == StoredType::Float) r.intValue = FloatBits(r.floatValue);
+      rows.push_back(std::move(r));
+      ++v;
     } else {
-      Json fval = std::isfinite(s.floatValue) ? Json(double(s.floatValue)) : Json();
-      kv[key] = {{"type", kTypeFloat}, {"ival", FloatBits(s.floatValue)}, {"fval", fval}};
+      if (v == values_.end() || u->first < v->first) rows.push_back({u->first, &u->second});
+      ++u;
     }
   }
-  return Json{{"format", kStoreFormat}, {"kv", kv}}.dump();
+  return text_.write(kStoreFormat, rows);
 }
 
 bool WebStore::Commit() {

@@ -16,6 +16,7 @@
 //   the whole store as one new text. A tab closed in the middle loses at
 //   most the frame not committed yet.
 // - The text is JSON, {"format": 1, "kv": {key: {"type", "ival", "fval"}}},
+//   read and written by the host's JSON code (the browser's own in the page),
 //   the rows of the desktop's table: type 0 = int (ival), 1 = float (fval,
 //   with the float's bit pattern in ival, used when it agrees with fval,
 //   which restores -0, NaN and the infinities that JSON cannot hold).
@@ -54,10 +55,42 @@ class WebStore final : public SettingsStore {
   // The page's localStorage (browser builds only).
   static Slots LocalStorage();
 
+  // What a stored text holds, as far as the store looks into it.
+  struct Row {
+    std::string key;
+    std::string text;  // the row as JSON: written back as it was when the game cannot read it
+    // Each of the row's fields when it is a number; "fval" may be null too.
+    std::optional<double> type, ival, fval;
+    bool fvalNull = false;
+  };
+  struct Document {
+    bool json = false;             // the text is JSON at all
+    bool object = false;           // … an object
+    std::optional<double> format;  // its "format", when that is a number
+    bool kvObject = false;         // its "kv" is an object, whose rows follow
+    std::vector<Row> rows;
+  };
+  // A value to write: a readable one, or an unreadable row's text as it was.
+  struct OutRow {
+    std::string key;
+    const std::string* unreadable = nullptr;
+    StoredType type = StoredType::Int;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+  };
+  // Reads a text into a Document and writes rows (in this order) as a text:
+  // the page's browser does both with its own JSON parser and writer.
+  struct Text {
+    std::function<Document(const std::string& text)> read;
+    std::function<std::string(int format, const std::vector<OutRow>& rows)> write;
+  };
+  // The browser's JSON.parse and JSON.stringify (browser builds only).
+  static Text BrowserJson();
+
   // Opens the store kept under `name`. `stamp` (YYYYMMDD-HHMMSS) names a
   // damaged copy. Problems met while opening append one line each to
   // `messages`. Never null.
-  static std::unique_ptr<WebStore> Open(Slots slots, std::string name, const std::string& stamp,
+  static std::unique_ptr<WebStore> Open(Slots slots, Text text, std::string name, const std::string& stamp,
                                         std::vector<std::string>& messages);
   ~WebStore() override;
   WebStore(const WebStore&) = delete;
@@ -90,11 +123,13 @@ class WebStore final : public SettingsStore {
     int32_t intValue = 0;
     float floatValue = 0.0f;
   };
-  WebStore(Slots slots, std::string name) : slots_(std::move(slots)), name_(std::move(name)) {}
+  WebStore(Slots slots, Text text, std::string name)
+      : slots_(std::move(slots)), text_(std::move(text)), name_(std::move(name)) {}
   void Load(const std::string& stamp);
   void Report(std::string message);
 
   Slots slots_;
+  Text text_;
   std::string name_;
   std::map<std::string, Slot, std::less<>> values_;
   // Rows the game cannot read, as they were, written back with the rest.

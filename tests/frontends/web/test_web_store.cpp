@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontends/web/web_store.h"
+#include "tests/frontends/web/json_store_text.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct FakeStorage {
     return s;
   }
   std::unique_ptr<WebStore> Open(std::vector<std::string>& messages) {
-    return WebStore::Open(Slots(), kName, kStamp, messages);
+    return WebStore::Open(Slots(), skipline::testing::JsonStoreText(), kName, kStamp, messages);
   }
 };
 
