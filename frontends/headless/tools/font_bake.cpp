@@ -4,8 +4,9 @@
 //
 //   skipline_font_bake FONT.ttf OUT.cpp [EM_PIXELS]
 //
-// The glyph set is printable ASCII, Latin-1, the Turkish letters and the few
-// symbols the game's texts use (coins, arrows, stars, ticks). Glyphs the font
+// The glyph set is printable ASCII, the no-break space, the Turkish letters and
+// a few symbols (dashes, quotes, currency, arrows, stars, ticks): the game's
+// texts are written in these, and every glyph more is carried by the page. Glyphs the font
 // lacks are left out with a note; the renderer draws '?' for them.
 #include <stb_truetype.h>
 
@@ -32,7 +33,7 @@ struct Baked {
 std::vector<unsigned> GlyphSet() {
   std::vector<unsigned> set;
   for (unsigned c = 32; c <= 126; ++c) set.push_back(c);
-  for (unsigned c = 160; c <= 255; ++c) set.push_back(c);
+  set.push_back(160);  // the no-break space
   const unsigned extra[] = {
       0x011E, 0x011F, 0x0130, 0x0131, 0x015E, 0x015F,  // Ğ ğ İ ı Ş ş
       0x0152, 0x0153,                                  // Œ œ
