@@ -1,6 +1,6 @@
 // The game in a browser page: a WebGL 2 canvas drawn by the shared GL ES 3
 // renderer (frontends/gles3/), taps from touch and mouse, development keys,
-// sound through the browser's OpenAL (Web Audio), vibration through the
+// sound through Web Audio, vibration through the
 // Vibration API, the progress store on localStorage, and pausing while the
 // page is hidden.
 //
@@ -26,10 +26,10 @@
 #include "frontends/gles3/draw_target.h"
 #include "frontends/gles3/gl.h"
 #include "frontends/gles3/renderer.h"
+#include "frontends/web/web_audio.h"
 #include "frontends/web/web_services.h"
 #include "frontends/web/web_store.h"
 #include "frontends/web/web_vibration.h"
-#include "platform/backends/openal/openal_audio.h"
 #include "platform/engine.h"
 #include "scenes/scenes.h"
 
@@ -94,58 +94,11 @@ EM_JS(void, canvas_safe_insets, (double* out), {
   HEAPF64[(out >> 3) + 2] = Math.max(0, inset(s.paddingRight) - (window.innerWidth - r.right));
   HEAPF64[(out >> 3) + 3] = Math.max(0, inset(s.paddingBottom) - (window.innerHeight - r.bottom));
 });
-// The browser's audio contexts start suspended until the player touches the
-// page; resuming must happen inside the touch's own event handler.
-EM_JS(void, audio_set_running, (int running), {
-  if (typeof AL === 'undefined' || !AL.contexts) return;
-  for (var id in AL.contexts) {
-    var c = AL.contexts[id];
-    if (!c || !c.audioCtx) continue;
-    if (running && c.audioCtx.state !== 'running') c.audioCtx.resume();
-    if (!running && c.audioCtx.state === 'running') c.audioCtx.suspend();
-  }
-});
-EM_JS(int, audio_running, (), {
-  if (typeof AL === 'undefined' || !AL.contexts) return 0;
-  var any = 0;
-  for (var id in AL.contexts) {
-    var c = AL.contexts[id];
-    if (!c || !c.audioCtx) continue;
-    if (c.audioCtx.state !== 'running') return 0;
-    any = 1;
-  }
-  return any;
-});
 // clang-format on
-
-// The sound output, made at the player's first touch: the browser lets an
-// audio context play only after one, and making it costs start-up time.
-// Plays before it are not heard anyway.
-class PageAudio : public platform::AudioOutput {
- public:
-  void Open() {
-    if (real_) return;
-    std::vector<std::string> messages;
-    real_ = skipline::MakeOpenAlOutput(messages);
-    for (const std::string& m : messages) page_log(("skipline: " + m).c_str());
-    real_->SetPaused(paused_);
-  }
-  void PlayOneShot(const platform::AudioClip& clip, float volume, double gameTime) override {
-    if (real_) real_->PlayOneShot(clip, volume, gameTime);
-  }
-  void SetPaused(bool paused) override {
-    paused_ = paused;
-    if (real_) real_->SetPaused(paused);
-  }
-
- private:
-  std::unique_ptr<platform::AudioOutput> real_;
-  bool paused_ = false;
-};
 
 struct Page {
   std::unique_ptr<platform::Engine> engine;
-  PageAudio* audio = nullptr;  // the engine's
+  skipline::WebAudio* audio = nullptr;  // the engine's; its context is made at the first touch
   skipline::gfx::AdaptiveQuality quality;
   // The multisampled framebuffer the full picture is drawn into, resolved into
   // the canvas (whose own context has none, so that the quality can turn it
@@ -253,8 +206,8 @@ void Frame(void* data) {
 void UnlockAudio(Page& p) {
   if (p.audioUnlocked || p.hidden) return;
   p.audioUnlocked = true;
-  p.audio->Open();
-  audio_set_running(1);
+  std::string message;
+  if (!p.audio->Open(message)) page_log(("skipline: " + message).c_str());
 }
 
 // A point on the canvas in CSS pixels to the game's screen pixels.
@@ -369,10 +322,8 @@ void SetHidden(Page& p, bool hidden) {
     in.ReleaseKey(platform::Key::Left);
     in.ReleaseKey(platform::Key::Right);
     e.audio().SetPaused(true);
-    audio_set_running(0);
     e.store().Commit();
   } else {
-    if (p.audioUnlocked) audio_set_running(1);
     e.audio().SetPaused(false);
     p.lastFrame = emscripten_get_now();  // the time away is not game time
   }
@@ -434,7 +385,7 @@ bool Start(Page& p) {
   store->SetMessageHandler([](const std::string& m) { page_warn(("skipline: " + m).c_str()); });
   platform::EngineServices services;
   services.store = std::move(store);
-  auto audio = std::make_unique<PageAudio>();
+  auto audio = std::make_unique<skipline::WebAudio>();
   p.audio = audio.get();
   services.audio = std::move(audio);
   services.haptics = std::make_unique<skipline::WebVibration>();
@@ -509,7 +460,7 @@ EMSCRIPTEN_KEEPALIVE const char* skipline_target(const char* name) {
 }
 
 // 1 when every audio context of the game is running (sound can be heard).
-EMSCRIPTEN_KEEPALIVE int skipline_audio_running() { return audio_running(); }
+EMSCRIPTEN_KEEPALIVE int skipline_audio_running() { return skipline::WebAudio::Running() ? 1 : 0; }
 
 // The work of the latest frames (game and drawing), milliseconds, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* skipline_frame_times() {
