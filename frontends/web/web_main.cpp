@@ -38,6 +38,7 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kStoreName = "skipline.settings";
 constexpr size_t kFrameTimesKept = 600;
+constexpr int kMostFramesBuilding = 300;
 
 // --- the page's side (page/shell.html.in defines the skipline* functions) ---
 
@@ -108,6 +109,7 @@ struct Page {
   // The browser tells when the programs are built (KHR_parallel_shader_compile):
   // until then the page waits for them a frame at a time instead of in a call.
   bool askWhileBuilding = false;
+  int framesBuilding = 0;     // animation frames the page has waited for them
   int width = 0, height = 0;  // the canvas' pixels
   double cssWidth = 1, cssHeight = 1;
   double lastFrame = 0;  // ms
@@ -146,7 +148,10 @@ void FitCanvas(Page& p) {
 bool RendererReady(Page& p) {
   if (p.renderer->Ready()) return true;
   std::string error;
-  switch (p.renderer->FinishInit(error, p.askWhileBuilding)) {
+  // A browser that never says they are done is not waited for past a few
+  // seconds: then the question that waits for the answer is asked.
+  const bool ask = p.askWhileBuilding && ++p.framesBuilding < kMostFramesBuilding;
+  switch (p.renderer->FinishInit(error, ask)) {
     case skipline::gfx::Renderer::InitState::Ready: return true;
     case skipline::gfx::Renderer::InitState::Building: return false;
     case skipline::gfx::Renderer::InitState::Failed: break;

@@ -430,6 +430,25 @@ async function main() {
     await ctx.setOffline(false);
     await sw.close({ runBeforeUnload: false });
 
+    // --- a browser that never says its programs are built (its parallel
+    // compile answers "not yet" for ever) is waited for a few seconds, then
+    // asked the question that waits: the game starts ---
+    {
+      const stuck = await ctx.newPage();
+      const stuckLog = watch(stuck);
+      await stuck.addInitScript(() => {
+        const real = WebGL2RenderingContext.prototype.getProgramParameter;
+        WebGL2RenderingContext.prototype.getProgramParameter = function (p, name) {
+          return name === 0x91B1 ? false : real.call(this, p, name);
+        };
+      });
+      await openGame(stuck, url + '?seed=7');
+      const d = await inGame(stuck);
+      check(d.upgrades.length === 3 && stuckLog.errors.length === 0,
+        'a browser that never says its programs are built still starts the game', stuckLog.errors.slice(0, 2).join(' | '));
+      await stuck.close({ runBeforeUnload: false });
+    }
+
     // --- a browser without WebGL 2 gets a clear message ---
     const nogl = await ctx.newPage();
     await nogl.addInitScript(() => {
