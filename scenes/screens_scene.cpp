@@ -86,7 +86,7 @@ void SwitchRow(Engine& e, SceneObject& window, const char* name, const char* ico
   Fill(Element(e, row, "Icon", {-275, 0}, {96, 96}), kWhite, 0.0f, false, icon);
   Label(e, row, "Name", title, 54.0f, {-40, 0}, {360, 80});
   SceneObject& sw = Element(e, row, "Switch", {230, 0}, {200, 110});
-  Fill(sw, {0.5f, 1.0f, 0.55f, 1}, 0.0f, true, SettingsPanel::kOnSprite);
+  Fill(sw, kWhite, 0.0f, true, SettingsPanel::kOnSprite);  // the pictures bring their colours
   Press(sw, std::move(onFlip));
 }
 
@@ -296,9 +296,13 @@ void BuildLevelGoal(Engine& e, SceneObject& topBar) {
   goal.bar = &image;
 }
 
+// The switch's two pictures: on, a green switch with its knob to the right;
+// off, a grey one with its knob to the left.
 void RegisterSwitchPictures(Engine& e) {
-  for (const char* path : {SettingsPanel::kOnSprite, SettingsPanel::kOffSprite})
-    e.resources().Register<platform::Sprite>(path, std::make_shared<platform::Sprite>(platform::Sprite{path}));
+  const platform::Sprite pictures[] = {{SettingsPanel::kOnSprite, {0.5f, 1.0f, 0.55f, 1.0f}},
+                                       {SettingsPanel::kOffSprite, {0.6f, 0.62f, 0.66f, 1.0f}}};
+  for (const platform::Sprite& p : pictures)
+    e.resources().Register<platform::Sprite>(p.path, std::make_shared<platform::Sprite>(p));
 }
 
 }  // namespace
