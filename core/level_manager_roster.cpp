@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
+#include "rope/merge_trail.h"
 #include "rope/rope_bend.h"
 #include "rope/rope_holder_hayalet.h"
 
@@ -148,6 +149,7 @@ void LevelManager::MergeJumper() {
     std::vector<platform::MeshRenderer*> plain;
     obj->GetComponentsInChildren(plain);
     for (auto* r : plain) Extention::Dithering(*r, r->material, 0.6f);
+    if (auto* trail = obj->GetComponent<MergeTrail>()) trail->Play();
     Ref<Jumper> t = target;
     tw.Move(*obj, target->object().Position(), 0.6f).SettleOnStop().OnComplete([t, obj] {
       if (t) {

@@ -76,6 +76,9 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   float duration = 1.0f;  // seconds of one play
   Color color;            // the effect's material colour
   int burstCount = 12;
+  // Where a play's particles are: left where the system stood at the start
+  // of the play (false), or carried along as the system's object moves (true).
+  bool followsObject = false;
 
  private:
   bool playing_ = false;

@@ -62,9 +62,11 @@ class Graphic : public Component {
 };
 
 // A picture as the resources hold it ("Other/On_Sprite"): an Image shows it
-// by setting its sprite to the picture's path.
+// by setting its sprite to the picture's path. The picture has its own paint,
+// which the image's colour tints (white shows the picture as it is).
 struct Sprite {
   std::string path;
+  Color color{1, 1, 1, 1};
 };
 
 class Image : public ComponentOf<Image, Graphic> {

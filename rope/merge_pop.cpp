@@ -20,6 +20,7 @@ void MergePop::Play() {
   if (platform::SceneObject* b = burst.Get()) {
     b->SetActive(true);
     if (auto* ps = b->GetComponent<platform::ParticleSystem>()) ps->Play();
+    if (puff) engine().Clone(*puff, b, b->Position(), platform::Quat{});
   }
 }
 

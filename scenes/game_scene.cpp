@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "audio/game_audio_source.h"
+#include "boosts/burst_effect.h"
 #include "core/game_manager.h"
 #include "core/level_asset.h"
 #include "core/level_manager.h"
@@ -30,6 +31,7 @@
 #include "rope/jump_trigger.h"
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
+#include "rope/merge_trail.h"
 #include "rope/money_lane.h"
 #include "rope/rope_bend.h"
 #include "rope/rope_end_shape.h"
@@ -146,8 +148,42 @@ std::shared_ptr<platform::AnimatorController> JumperController() {
   return c;
 }
 
+// The merge's effects: the puff where a merging jumper meets the one that
+// takes its levels, the sparks of its trail on the way, and the object they
+// are made under (each removes itself when it has played).
+struct MergeEffects {
+  SceneObject& puff;
+  SceneObject& spark;
+  SceneObject& parent;
+};
+
+SceneObject& BurstOf(Engine& e, const char* name, float scale, float duration, int count, platform::Color color,
+                     bool follows) {
+  SceneObject& o = e.CreateTemplate(name);
+  o.localScale = {scale, scale, scale};
+  auto& ps = o.AddComponent<platform::ParticleSystem>();
+  ps.duration = duration;
+  ps.burstCount = count;
+  ps.color = color;
+  ps.followsObject = follows;
+  o.AddComponent<BurstEffect>();
+  return o;
+}
+
+// The puff rides on the jumper that takes the levels; the trail's sparks
+// (coloured by each jumper's kind) mark the way and stay where they were thrown.
+MergeEffects MakeMergeEffects(Engine& e) {
+  return {BurstOf(e, "Merge Puff", 1.6f, 0.5f, 20, {1.0f, 1.0f, 0.94f, 1.0f}, true),
+          BurstOf(e, "Merge Trail", 1.1f, 0.35f, 6, {1, 1, 1, 1}, false), e.CreateObject("Merge Effects")};
+}
+
+// A kind's colour lifted towards white: the trail's sparks shine on the sand.
+platform::Color Lifted(platform::Color c) {
+  return {0.35f + 0.65f * c.r, 0.35f + 0.65f * c.g, 0.35f + 0.65f * c.b, 1.0f};
+}
+
 SceneObject& JumperTemplate(Engine& e, JumperType type, const std::shared_ptr<platform::AnimatorController>& controller,
-                            SceneObject& moneyText) {
+                            SceneObject& moneyText, const MergeEffects& merge) {
   const Look& look = kLooks[static_cast<int>(type)];
   SceneObject& root = e.CreateTemplate(std::string(JumperTypeName(type)));
   auto& j = root.AddComponent<Jumper>();
@@ -194,7 +230,15 @@ SceneObject& JumperTemplate(Engine& e, JumperType type, const std::shared_ptr<pl
   sparks.duration = 0.7f;
   sparks.color = {1.0f, 0.85f, 0.2f, 1.0f};
   sparks.burstCount = 24;
-  root.AddComponent<MergePop>().burst = &burst;
+  sparks.followsObject = true;  // they fly off the jumper as the row closes up
+  auto& pop = root.AddComponent<MergePop>();
+  pop.burst = &burst;
+  pop.puff = &merge.puff;
+  auto& trail = root.AddComponent<MergeTrail>();
+  trail.spark = &merge.spark;
+  trail.at = &burst;
+  trail.effects = &merge.parent;
+  trail.color = Lifted(look.shirt);
   SceneObject& anchor = e.CreateObject("Money Anchor", &model);  // the last child: money texts appear here
   anchor.localPosition = {0.0f, tun::kJumperHeight + 2.5f, 0.0f};
   anchor.AddComponent<MoneyLane>();
@@ -418,13 +462,14 @@ void BuildGameScene(Engine& e) {
   mt.bold = true;
   moneyText.SetActive(false);
   auto controller = JumperController();
+  const MergeEffects merge = MakeMergeEffects(e);
 
   SceneObject& levelObj = e.CreateObject("LevelManager");
   auto& lm = levelObj.AddComponent<LevelManager>();
   lm.offSet = tun::kOffSet;
   lm.constantTutucuPos = T;
   for (int k = 0; k < kJumperTypeCount; ++k)
-    lm.prefDenList.emplace_back(&JumperTemplate(e, static_cast<JumperType>(k), controller, moneyText));
+    lm.prefDenList.emplace_back(&JumperTemplate(e, static_cast<JumperType>(k), controller, moneyText, merge));
 
   SceneObject& mom = e.CreateObject("Jumpers");
   lm.jumpersMom = &mom;

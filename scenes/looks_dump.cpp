@@ -9,6 +9,7 @@
 #include "economy/cash_panel.h"
 #include "economy/information_panel.h"
 #include "economy/upgrade_panel.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
@@ -120,14 +121,26 @@ json DumpLooks(platform::Engine& e) {
     d["cards"] = cards;
   }
   d["moneyTexts"] = MoneyTexts(e);
+  // The merge's puffs riding on each jumper and the sparks of the trails
+  // still shining, by the age of their play.
+  auto ages = [](const platform::SceneObject* parent) {
+    json a = json::array();
+    if (parent)
+      for (const platform::SceneObject* o : parent->children())
+        if (const auto* ps = o->GetComponent<platform::ParticleSystem>()) a.push_back(ps->Age());
+    return a;
+  };
   json jumpers = json::array();
   if (LevelManager* lm = LevelManager::instance)
     for (const auto& j : lm->jumperControlList)
       if (j) {
         const MergePop* pop = j->object().GetComponent<MergePop>();
-        jumpers.push_back({{"scale", j->object().localScale.x}, {"pops", pop ? pop->pops : 0}});
+        jumpers.push_back({{"scale", j->object().localScale.x},
+                           {"pops", pop ? pop->pops : 0},
+                           {"puffs", ages(pop ? pop->burst.Get() : nullptr)}});
       }
   d["jumpers"] = jumpers;
+  d["mergeTrail"] = ages(e.FindObject("Merge Effects"));
   return d;
 }
 

@@ -4,8 +4,8 @@
 // Sizes are reference pixels of the 1080 × 1920 canvas: at 540 × 960 every
 // button is still at least 60 pixels high, a thumb's width. The pop-ups lie
 // on their own canvas, drawn over the whole game UI, each on a dimmed game;
-// the victory and lose screens leave the top bar clear, so the level and the
-// retry button stay in reach.
+// the lose screen leaves the top bar clear, so its retry button stays in
+// reach; the victory's dim covers the top bar as it covers the game.
 #include "scenes/screens_scene.h"
 
 #include <algorithm>
@@ -47,6 +47,9 @@ constexpr Color kCard{0.17f, 0.22f, 0.42f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
 constexpr float kTopBarHeight = 180.0f;
+// The victory's content stands about the middle of the screen below the top
+// bar, though its dim covers the whole screen.
+constexpr float kVictoryDrop = -kTopBarHeight * 0.5f;
 
 // An element centred on its parent's centre, offset by `pos`.
 SceneObject& Element(Engine& e, SceneObject& parent, const char* name, Vec2 pos, Vec2 size) {
@@ -83,7 +86,7 @@ void SwitchRow(Engine& e, SceneObject& window, const char* name, const char* ico
   Fill(Element(e, row, "Icon", {-275, 0}, {96, 96}), kWhite, 0.0f, false, icon);
   Label(e, row, "Name", title, 54.0f, {-40, 0}, {360, 80});
   SceneObject& sw = Element(e, row, "Switch", {230, 0}, {200, 110});
-  Fill(sw, {0.5f, 1.0f, 0.55f, 1}, 0.0f, true, SettingsPanel::kOnSprite);
+  Fill(sw, kWhite, 0.0f, true, SettingsPanel::kOnSprite);  // the pictures bring their colours
   Press(sw, std::move(onFlip));
 }
 
@@ -177,7 +180,7 @@ std::shared_ptr<platform::AnimatorController> NeedleController() {
 // The multiplied collect: 0 the zones, 1 the needle, 2 the plain collect
 // (its own caption), 3 the multiplied reward, then its coin.
 SceneObject& BonusButton(Engine& e, SceneObject& content, Ref<VictoryPanel> panel) {
-  SceneObject& button = Element(e, content, "BonusButton", {0, -130}, {640, 170});
+  SceneObject& button = Element(e, content, "BonusButton", {0, -130 + kVictoryDrop}, {640, 170});
   Fill(button, {0.22f, 0.78f, 0.32f, 1}, 85.0f, true);
   Press(button, [panel] {
     if (panel) panel->CompleteButtonsHandleWithAdd();
@@ -218,29 +221,32 @@ SceneObject& BuildVictoryUi(Engine& e, SceneObject& canvas) {
   Ref<VictoryPanel> ref(&panel);
 
   // 0 the content: 0 its card, 1 the banner that pops in, 2 the multiplied
-  // collect (with the plain one), 3 the score, 4 the confetti.
-  SceneObject& content = Cover(e, panelObj, "VictoryContent", true);
+  // collect (with the plain one), 3 the score, 4 the confetti. Its dim
+  // covers the top bar as well: nothing there has a use until the next
+  // level, so the bar steps back with the game, and taps on it end at the dim.
+  SceneObject& content = Cover(e, panelObj, "VictoryContent", false);
   Fill(content, kDim, 0.0f, true);
-  SceneObject& card = Element(e, content, "VictoryCard", {0, -10}, {920, 1040});
+  auto below = [](Vec2 p) { return Vec2{p.x, p.y + kVictoryDrop}; };
+  SceneObject& card = Element(e, content, "VictoryCard", below({0, -10}), {920, 1040});
   Fill(card, kCard, 60.0f, false);
   Fill(Element(e, card, "Glow", {0, 340}, {330, 330}), {1.0f, 0.9f, 0.4f, 0.16f}, 0.0f, false, "UI/Star");
 
   // The banner pops to scale 10 (12, then 10): it is laid out a tenth of its size.
-  SceneObject& banner = Element(e, content, "VictoryBanner", {0, 515}, {88, 16});
+  SceneObject& banner = Element(e, content, "VictoryBanner", below({0, 515}), {88, 16});
   Fill(banner, {1.0f, 0.7f, 0.15f, 1}, 8.0f, false);
   Label(e, banner, "Title", "LEVEL COMPLETE!", 7.2f, {0, 0}, {86, 15});
   banner.localScale = {0, 0, 0};
 
   BonusButton(e, content, ref);
 
-  SceneObject& score = Element(e, content, "VictoryScore", {60, 330}, {360, 160});
+  SceneObject& score = Element(e, content, "VictoryScore", below({60, 330}), {360, 160});
   Caption(score, "0", 130.0f, kGold).alignment = platform::Text::Align::MiddleLeft;
   SceneObject& coin = e.CreateObject("Coin", &score);
   Rect(coin, {0, 0.5f}, {0, 0.5f}, {-80, 0}, {124, 124});
   Fill(coin, kGold, 0.0f, false, "UI/Coin");
 
   // 4 the confetti, flying out from behind the banner, over the rest.
-  Element(e, content, "Confetti", {0, 515}, {0, 0}).AddComponent<Confetti>();
+  Element(e, content, "Confetti", below({0, 515}), {0, 0}).AddComponent<Confetti>();
 
   content.SetActive(false);
   return panelObj;
@@ -290,9 +296,13 @@ void BuildLevelGoal(Engine& e, SceneObject& topBar) {
   goal.bar = &image;
 }
 
+// The switch's two pictures: on, a green switch with its knob to the right;
+// off, a grey one with its knob to the left.
 void RegisterSwitchPictures(Engine& e) {
-  for (const char* path : {SettingsPanel::kOnSprite, SettingsPanel::kOffSprite})
-    e.resources().Register<platform::Sprite>(path, std::make_shared<platform::Sprite>(platform::Sprite{path}));
+  const platform::Sprite pictures[] = {{SettingsPanel::kOnSprite, {0.5f, 1.0f, 0.55f, 1.0f}},
+                                       {SettingsPanel::kOffSprite, {0.6f, 0.62f, 0.66f, 1.0f}}};
+  for (const platform::Sprite& p : pictures)
+    e.resources().Register<platform::Sprite>(p.path, std::make_shared<platform::Sprite>(p));
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ void ParticleBursts::Update(const std::vector<const platform::ParticleSystem*>& 
         s.lifeScale = 0.7f + 0.3f * h.Next();
       }
     }
+    if (ps->followsObject) {
+      b.origin = ps->object().Position();
+      b.scale = WorldScale(ps->object());
+    }
     const float duration = ps->duration > 1e-3f ? ps->duration : 1e-3f;
     const float t = std::clamp(ps->Age(), 0.0f, duration);
     const float travel = (1.0f - std::exp(-kDrag * t)) / kDrag;  // ∫ e^(−k t)

@@ -4,7 +4,8 @@
 // started, which spread, drift up, slow down, swell and fade over the play.
 //
 // The motion is a closed form of the play's age, so a frame rate change never
-// changes the cloud; each play draws its own random burst, seeded from the
+// changes the cloud (a system that follows its object carries its cloud
+// along); each play draws its own random burst, seeded from the
 // system's identity and play number (the same play looks the same in every
 // run). Sizes and speeds follow the system's world scale; at scale 1 a burst
 // suits a 5-unit character (a landing puff about 3 units across).

@@ -67,6 +67,7 @@ void Renderer::Impl::GatherScene(platform::Engine& engine, const RenderOptions& 
   canvases.clear();
   uiVerts.clear();
   occluders.clear();
+  resources = &engine.resources();
   for (SceneObject* root : engine.Roots()) Walk(*root, Mat4{});
   // The screen's interface first: its opaque parts spare the world.
   textShadows = options.textShadows;

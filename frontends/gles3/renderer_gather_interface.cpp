@@ -145,7 +145,6 @@ void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, pl
         Color t = button->CurrentTint();
         col = {col.r * t.r, col.g * t.g, col.b * t.b, col.a * t.a};
       }
-      if (col.a <= 0.002f) continue;
       Icon icon = Icon::None;
       if (!img->sprite.empty()) {
         auto it = iconBySprite.find(img->sprite);
@@ -156,7 +155,13 @@ void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, pl
                  "renderer: no picture for the sprite \"" + img->sprite + "\"; it is drawn as a plain rectangle");
         }
         icon = it->second;
+        // A picture the resources hold has a paint of its own, tinted by the image.
+        if (auto picture = resources ? resources->Load<platform::Sprite>(img->sprite) : nullptr) {
+          const Color& paint = picture->color;
+          col = {col.r * paint.r, col.g * paint.g, col.b * paint.b, col.a * paint.a};
+        }
       }
+      if (col.a <= 0.002f) continue;
       float radius = img->cornerRadius * canvasScale * std::min(accScale.x, accScale.y);
       int method = int(img->fillMethod);
       float amount = std::isfinite(img->fillAmount) ? img->fillAmount : 1.0f;

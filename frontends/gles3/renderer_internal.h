@@ -220,6 +220,7 @@ struct Renderer::Impl {
   std::vector<std::string> messages;
   std::set<std::string> told;
   std::unordered_map<std::string, Icon> iconBySprite;  // looked up once per sprite name
+  platform::Resources* resources = nullptr;            // this frame's engine's: the pictures' paints
 
   // This frame's lists.
   std::vector<Solid> solids;

@@ -89,22 +89,23 @@ TEST_F(Lose, KeyLBeforePlayStartsStaysFailedUntilTheReplay) {
   EXPECT_GT(Jumper::paymentsMade, payments);
 }
 
-// Normal play, a failed level before and after its screen shows, and the
-// victory screen: one press reloads in the same frame. The ghost rope and
-// the money texts of the old scene end with it.
+// Normal play and a failed level before and after its screen shows: one
+// press reloads in the same frame. The ghost rope and the money texts of the
+// old scene end with it.
 TEST_F(Lose, RetryReloadsAtOnceInEveryState) {
-  enum class When { Playing, JustFailed, LoseShown, VictoryShown };
-  for (When when : {When::Playing, When::JustFailed, When::LoseShown, When::VictoryShown}) {
+  enum class When { Playing, JustFailed, LoseShown };
+  for (When when : {When::Playing, When::JustFailed, When::LoseShown}) {
     SCOPED_TRACE(int(when));
     Play();
     engine.input().PressKey(platform::Key::T);  // the ghost rope shows
     Frames(1);
     ASSERT_TRUE(LevelManager::instance->ghostRopeActive);
     if (when == When::JustFailed || when == When::LoseShown) engine.input().PressKey(platform::Key::L);
-    if (when == When::VictoryShown) engine.input().PressKey(platform::Key::V);
     Frames(1);
-    if (when == When::LoseShown) RunUntil(engine.time().time + 1.1);
-    if (when == When::VictoryShown) RunUntil(engine.time().time + 1.0);
+    if (when == When::LoseShown) {
+      RunUntil(engine.time().time + 1.1);
+      ASSERT_TRUE(LosePanel::instance->Shown());
+    }
     const int loads = Loads();
     ASSERT_TRUE(Press("retry"));
     EXPECT_EQ(Loads(), loads + 1);
@@ -112,6 +113,35 @@ TEST_F(Lose, RetryReloadsAtOnceInEveryState) {
     EXPECT_FALSE(LevelManager::instance->ghostRopeActive);
     EXPECT_FALSE(LosePanel::instance->Shown());
     EXPECT_FALSE(VictoryPanel::instance->Shown());
+  }
+}
+
+// The victory's dim lies over the top bar as over the game: the retry and
+// the gear under it take no tap while the screen shows (the lose screen
+// leaves them clear, above).
+TEST_F(Lose, TheVictoryCoversTheTopBarsButtons) {
+  Play();
+  const platform::Rect bar = engine.FindObject("TopBar")->GetComponent<platform::RectTransform>()->ScreenRect();
+  engine.input().PressKey(platform::Key::V);
+  RunUntil(engine.time().time + 1.0);
+  ASSERT_TRUE(VictoryPanel::instance->Shown());
+  platform::SceneObject* dim = victory().object().Child(0);
+  const platform::Rect cover = dim->GetComponent<platform::RectTransform>()->ScreenRect();
+  EXPECT_LE(cover.y, bar.y);
+  EXPECT_LE(cover.x, bar.x);
+  EXPECT_GE(cover.x + cover.width, bar.x + bar.width);
+  EXPECT_GE(cover.y + cover.height, bar.y + bar.height);
+  for (const char* button : {"retry", "settings"}) {
+    SCOPED_TRACE(button);
+    EXPECT_EQ(engine.HitTest(*TargetCenter(engine, button)), dim);
+    const int loads = Loads();
+    ASSERT_TRUE(Press(button));
+    EXPECT_EQ(Loads(), loads);
+    EXPECT_TRUE(VictoryPanel::instance->Shown());
+    std::vector<SettingsPanel*> settings;
+    engine.Collect(settings);
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_FALSE(settings[0]->Open());
   }
 }
 

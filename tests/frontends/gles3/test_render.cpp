@@ -953,4 +953,40 @@ TEST(RendererParticles, EachPlayBurstsOnceSpreadsFadesAndIsTheSameEveryRun) {
   EXPECT_EQ(bursts.TrackedCount(), 0u);
 }
 
+// A play stays where its system stood when it began, unless the system
+// follows its object: then the whole cloud moves with the object.
+TEST(RendererParticles, AFollowingSystemCarriesItsCloudAlong) {
+  Engine engine;
+  for (bool follows : {false, true}) {
+    SCOPED_TRACE(follows);
+    SceneObject& o = engine.CreateObject("fx");
+    o.localPosition = {1, 2, 3};
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.burstCount = 6;
+    ps.duration = 1.0f;
+    ps.color = {1, 1, 1, 1};
+    ps.followsObject = follows;
+    std::vector<const ParticleSystem*> systems{&ps};
+    skipline::gfx::ParticleBursts bursts, still;
+    std::vector<skipline::gfx::Puff> moved, stayed;
+    ps.Play();
+    engine.Frame(0.2f);
+    bursts.Update(systems, moved);
+    still.Update(systems, stayed);  // the same play seen without the move
+    moved.clear();
+    stayed.clear();
+    const platform::Vec3 shift{0, 0, -4};
+    o.localPosition = o.localPosition + shift;
+    bursts.Update(systems, moved);
+    o.localPosition = o.localPosition - shift;
+    still.Update(systems, stayed);
+    ASSERT_EQ(moved.size(), 6u);
+    ASSERT_EQ(stayed.size(), moved.size());
+    for (size_t i = 0; i < moved.size(); ++i)
+      EXPECT_LT(Length(moved[i].position - (stayed[i].position + (follows ? shift : platform::Vec3{}))), 1e-4f);
+    engine.Destroy(o);
+    engine.Frame(0.0f);
+  }
+}
+
 }  // namespace
