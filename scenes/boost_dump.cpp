@@ -69,11 +69,7 @@ void DumpBoosts(platform::Engine& e, json& d) {
   for (platform::SceneObject* root : e.Roots()) {
     if (!root->GetComponent<BurstEffect>()) continue;
     json b = json::object();
-    auto colour = [](const platform::ParticleSystem* ps) {
-      return ps ? json::array({dump::Float(ps->color.r), dump::Float(ps->color.g), dump::Float(ps->color.b),
-                               dump::Float(ps->color.a)})
-                : json(nullptr);
-    };
+    auto colour = [](const platform::ParticleSystem* ps) { return ps ? dump::Rgba(ps->color) : json(nullptr); };
     b["color"] = colour(root->GetComponent<platform::ParticleSystem>());
     platform::SceneObject* second = root->Child(0);
     b["childColor"] = colour(second ? second->GetComponent<platform::ParticleSystem>() : nullptr);

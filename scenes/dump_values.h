@@ -21,6 +21,9 @@ inline nlohmann::json Float(float v) {
   return nlohmann::json::parse(buf);
 }
 inline nlohmann::json Vector(platform::Vec3 v) { return nlohmann::json::array({Float(v.x), Float(v.y), Float(v.z)}); }
+inline nlohmann::json Rgba(platform::Color c) {
+  return nlohmann::json::array({Float(c.r), Float(c.g), Float(c.b), Float(c.a)});
+}
 // A UI element that comes and goes (a money text, a flying coin): which one
 // it is (its name, the same for as long as it lives) and where it stands
 // (anchored position).

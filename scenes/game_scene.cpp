@@ -383,6 +383,7 @@ void ShopEntry(Engine& e, SceneObject& shop, float x, const UpgradeEntry& row, U
   auto& priceImage = price.AddComponent<platform::Image>();
   priceImage.color = {0.15f, 0.65f, 0.25f, 1};
   priceImage.cornerRadius = 40.0f;
+  shake.flash = Ref<platform::Image>(&priceImage);
   auto& priceButton = price.AddComponent<platform::Button>();
   priceButton.interactable = false;
   priceButton.onClick = clickBuy;

@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
+#include "scenes/dump_values.h"
 #include "screens/text_fit.h"
 
 namespace skipline {
@@ -115,7 +116,11 @@ json DumpLooks(platform::Engine& e) {
       if (!card || !price) continue;
       json c = {{"card", R(ScreenRectOf(card))}, {"price", R(ScreenRectOf(price))}};
       if (auto* shake = card->GetComponent<CardShake>())
-        c["shake"] = {{"count", shake->shakes}, {"shaking", shake->Shaking()}, {"offset", shake->Offset()}};
+        c["shake"] = {{"count", shake->shakes},
+                      {"shaking", shake->Shaking()},
+                      {"offset", shake->Offset()},
+                      {"flash", shake->Flash()}};
+      if (auto* image = price->GetComponent<platform::Image>()) c["priceButtonColor"] = dump::Rgba(image->color);
       cards.push_back(c);
     }
     d["cards"] = cards;

@@ -94,8 +94,7 @@ json DumpState(platform::Engine& e) {
       if (platform::Text* t = up->LevelLabel(i)) entry["levelLabel"] = t->text;
       if (platform::Text* t = up->PriceLabel(i)) {
         entry["priceLabel"] = t->text;
-        entry["priceColor"] = {dump::Float(t->color.r), dump::Float(t->color.g), dump::Float(t->color.b),
-                               dump::Float(t->color.a)};
+        entry["priceColor"] = dump::Rgba(t->color);
       }
       entry["open"] = up->openUpg[size_t(i)];
       if (platform::SceneObject* card = up->Card(i)) {

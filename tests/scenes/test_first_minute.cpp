@@ -177,6 +177,16 @@ TEST_F(FirstMinute, ATapOnAClosedCardShakesItAndChangesNothing) {
   EXPECT_FALSE(before["upgrades"][2]["open"]) << "the card is closed: nothing to spend";
   EXPECT_TRUE(shaking["shaking"]);
   EXPECT_NE(shaking["offset"].get<float>(), 0.0f);
+  // The price button, all that shows of a lowered card, flashes red and is
+  // its own colour again once the shake is over.
+  const json& restColor = before["looks"]["cards"][2]["priceButtonColor"];
+  const json& flashColor = d[1]["looks"]["cards"][2]["priceButtonColor"];
+  EXPECT_GT(shaking["flash"].get<float>(), 0.3f);
+  EXPECT_GT(flashColor[0].get<float>(), restColor[0].get<float>() + 0.2f) << flashColor << " from " << restColor;
+  EXPECT_GT(B(d[1]["looks"]["cards"][2]["price"]).w, B(before["looks"]["cards"][2]["price"]).w * 1.1f) << "it swells";
+  EXPECT_EQ(after["looks"]["cards"][2]["priceButtonColor"], restColor);
+  EXPECT_EQ(after["looks"]["cards"][2]["price"], before["looks"]["cards"][2]["price"]);
+  EXPECT_EQ(after["looks"]["cards"][2]["shake"]["flash"], 0.0f);
   EXPECT_EQ(after["looks"]["cards"][2]["shake"]["count"], 1);
   EXPECT_FALSE(after["looks"]["cards"][2]["shake"]["shaking"]);
   EXPECT_EQ(after["looks"]["cards"][2]["card"], before["looks"]["cards"][2]["card"]) << "back at rest";

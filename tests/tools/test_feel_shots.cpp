@@ -47,8 +47,8 @@ TEST_F(FeelShots, EveryPictureAtEverySize) {
   const std::string build = fs::path(SKIPLINE_BINARY).parent_path().string();
   const auto r = Run(build + " " + out.string());
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  const char* pictures[] = {"merge_1_way", "merge_2_meeting", "merge_3_pop", "victory_confetti", "card_shake",
-                            "hint_balloon", "hint_card",      "pass_ghost_income", "switches_off", "row_of_8"};
+  const char* pictures[] = {"merge_1_way",  "merge_2_meeting", "merge_3_pop",       "victory_confetti", "card_shake",
+                            "hint_balloon", "hint_card",       "pass_ghost_income", "switches_off",     "row_of_8"};
   struct Size {
     const char* name;
     int w, h;
