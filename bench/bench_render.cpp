@@ -121,8 +121,10 @@ void DrawGame(benchmark::State& state) {
   state.counters["floor_ms"] = floorMedian;
   state.counters["x_floor"] = state.counters["median_ms"] / floorMedian;
   // The same two in process CPU time (all the rasteriser's threads).
-  const double floorCpu = Median(floorCpuMs);
-  state.counters["cpu_x_floor"] = floorCpu > 0.0 ? Median(cpuMs) / floorCpu : 0.0;
+  const double floorCpu = Median(floorCpuMs), cpu = Median(cpuMs);
+  state.counters["cpu_ms"] = cpu;
+  state.counters["floor_cpu_ms"] = floorCpu;
+  state.counters["cpu_x_floor"] = floorCpu > 0.0 ? cpu / floorCpu : 0.0;
   state.SetLabel(s.gfx->glRenderer());
 }
 

@@ -296,7 +296,7 @@ void Renderer::Impl::ListLit() {
   order.clear();
   grounds.clear();
   for (Solid& s : solids) {
-    if (s.shape == MeshShape::Plane && s.color.a >= 0.999f && shadowsOn && sunlitGround) {
+    if (s.shape == MeshShape::Plane && s.color.a >= 0.999f && sunlitGround) {
       grounds.push_back(&s);
       continue;
     }

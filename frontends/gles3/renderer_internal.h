@@ -151,13 +151,13 @@ struct Renderer::Impl {
   GLint target = 0, targetSamples = 0;
   GLuint shadow = 0, sky = 0, puff = 0, occluder = 0;
   // The lit program, and its sunlit build (no shadow map) for surfaces no
-  // shadow can reach.
+  // shadow can reach; both also built for flat grounds, lit at the vertices.
   struct LitProgram {
     GLuint handle = 0;
     GLint viewProj, lightViewProj, normalOffset, sunDir, sunColor, skyAmbient, groundAmbient, cameraPos, fogColor,
         fogRange, shadowMap, shadowOn, shadowTexel;
   };
-  LitProgram lit{}, sunlit{};
+  LitProgram lit{}, sunlit{}, ground{}, groundSunlit{};
   struct {
     GLint lightViewProj;
   } shadowU{};

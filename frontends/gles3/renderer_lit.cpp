@@ -33,7 +33,7 @@ void NormalMatrix(const Mat4& m, float out[9]) {
 }
 
 void Renderer::Impl::SetLitUniforms() {
-  for (const LitProgram* p : {&lit, &sunlit}) {
+  for (const LitProgram* p : {&lit, &sunlit, &ground, &groundSunlit}) {
     glUseProgram(p->handle);
     glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
     glUniformMatrix4fv(p->lightViewProj, 1, GL_FALSE, lightViewProj.m);
@@ -163,7 +163,10 @@ void Renderer::Impl::DrawGrounds() {
   constexpr int kCells = 10;  // the plane mesh's grid, kept for its precision near the camera
   constexpr float kHalf = 5.0f;
   for (const Solid* plane : grounds) {
-    const bool known = ShadowFootprint(*plane);
+    // With no shadow map, no shadow falls anywhere on it.
+    bool known = true;
+    if (shadowsOn) known = ShadowFootprint(*plane);
+    else footprint.x0 = footprint.x1 = footprint.z0 = footprint.z1 = 0.0f;
     // The plane mesh's lines, and the footprint grid's within the square.
     const Footprint& f = footprint;
     const float from[2] = {f.x0, f.z0}, to[2] = {f.x1, f.z1};
@@ -211,11 +214,11 @@ void Renderer::Impl::DrawGrounds() {
     glFrontFace(Determinant3(plane->world) < 0.0f ? GL_CCW : GL_CW);
     glDisable(GL_CULL_FACE);  // a plane shows both its sides
     if (shadowed > 0) {
-      glUseProgram(lit.handle);
+      glUseProgram(ground.handle);
       DrawIndexed(GLsizei(shadowed), GL_UNSIGNED_SHORT);
     }
     if (groundIdx.size() > shadowed) {
-      glUseProgram(sunlit.handle);
+      glUseProgram(groundSunlit.handle);
       DrawIndexed(GLsizei(groundIdx.size() - shadowed), GL_UNSIGNED_SHORT, shadowed * sizeof(uint16_t));
       ++stats.sunlitDraws;
     }

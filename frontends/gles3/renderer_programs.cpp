@@ -80,9 +80,14 @@ void Renderer::Impl::StartInit() {
   // Every program at once, before the first question about any of them;
   // the GL builds them while the rest is made.
   const char* uiDefines[kUiKinds] = {"", "#define UI_TEXT\n", "#define UI_PLAIN\n"};
-  building = {{&lit.handle, &kLitShader},    {&shadow, &kShadowShader},
-              {&sky, &kSkyShader},           {&puff, &kParticleShader},
-              {&occluder, &kOccluderShader}, {&sunlit.handle, &kLitShader, "#define SUNLIT\n"}};
+  building = {{&lit.handle, &kLitShader},
+              {&shadow, &kShadowShader},
+              {&sky, &kSkyShader},
+              {&puff, &kParticleShader},
+              {&occluder, &kOccluderShader},
+              {&sunlit.handle, &kLitShader, "#define SUNLIT\n"},
+              {&ground.handle, &kLitShader, "#define GROUND\n"},
+              {&groundSunlit.handle, &kLitShader, "#define GROUND\n#define SUNLIT\n"}};
   for (int k = 0; k < kUiKinds; ++k) building.push_back({&uiHandles[k], &kUiShader, uiDefines[k]});
   started = StartPrograms(building);
 
@@ -200,7 +205,7 @@ bool Renderer::Impl::FinishInit(std::string& error, int shadowMapSize, GLint bou
   started.clear();
   if (!built) return false;
   const auto loc = [](GLuint prog, const char* name) { return glGetUniformLocation(prog, name); };
-  for (LitProgram* p : {&lit, &sunlit}) {
+  for (LitProgram* p : {&lit, &sunlit, &ground, &groundSunlit}) {
     const GLuint h = p->handle;
     *p = {h,
           loc(h, "uViewProj"),
@@ -242,7 +247,7 @@ bool Renderer::Impl::FinishInit(std::string& error, int shadowMapSize, GLint bou
 }
 
 void Renderer::Impl::Free() {
-  const GLuint progs[] = {lit.handle, sunlit.handle, shadow, sky, puff, occluder};
+  const GLuint progs[] = {lit.handle, sunlit.handle, ground.handle, groundSunlit.handle, shadow, sky, puff, occluder};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
   for (const UiProgram& p : uiPrograms)

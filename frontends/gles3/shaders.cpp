@@ -5,13 +5,51 @@
 // material colour, the side away from it about two thirds of it.
 #include "frontends/gles3/shaders.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 namespace skipline::gfx {
 
-const ShaderSource kLitShader = {"lit",
-                                 R"(#version 300 es
+namespace {
+
+// The light on a lit surface, in both stages of the lit program: `n` its
+// normal, turned towards the eye, `world` its point, `base` its colour.
+// `lit` is what it shows in full sun, fogged; `shade` what the sun's shadow
+// takes from that at most (shade keeps some of the sun: shadows on sand are
+// never black).
+constexpr char kLight[] = R"(uniform vec3 uSunDir;        // the way the light travels
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;      // start and end distance; no fog when end <= start
+void Light(vec3 n, vec3 world, vec3 base, out vec3 lit, out vec3 shade) {
+  vec3 l = -uSunDir;
+  vec3 v = normalize(uCameraPos - world);
+  float ndl = dot(n, l);
+  // Wrapped diffuse: soft, toy-like light that never goes black.
+  float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
+  vec3 hemi = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  // Powers by squaring: a software rasteriser pays dearly for pow().
+  vec3 h = normalize(l + v);
+  float s1 = max(dot(n, h), 0.0);
+  float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+  float shine = s32 * s16 * 0.22 * step(0.0, ndl);
+  float r1 = 1.0 - max(dot(n, v), 0.0);
+  float rim = r1 * r1 * r1 * 0.22;
+  vec3 ambient = base * hemi + rim * uSkyAmbient * base;
+  vec3 sun = base * uSunColor * diffuse + vec3(shine);
+  float dist = length(uCameraPos - world);
+  float fog = uFogRange.y > uFogRange.x ? smoothstep(uFogRange.x, uFogRange.y, dist) : 0.0;
+  lit = mix(ambient + sun, uFogColor, fog);
+  shade = sun * (1.0 - fog) * 0.72 * smoothstep(-0.1, 0.15, ndl);
+}
+)";
+
+constexpr char kLitVertexHead[] = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -23,8 +61,20 @@ layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;  // world units along the normal, against shadow acne
+#ifdef GROUND
+)";
+constexpr char kLitVertexMain[] = R"(
+// A flat ground's light changes slowly over it: it is worked out at the
+// vertices (a grid fine enough that the eye sees no difference) and only
+// its shadow at every pixel.
+out vec3 vLit;
+#ifndef SUNLIT
+out vec3 vShade;
+#endif
+#else
 out vec3 vWorld;
 out vec3 vNormal;
+#endif
 #ifndef SUNLIT
 out vec4 vShadow;
 #endif
@@ -35,30 +85,42 @@ void main() {
   vColor = aColor;
   float len = length(n);
   n = len > 1e-6 ? n / len : vec3(0.0, 1.0, 0.0);
+#ifdef GROUND
+  // A plane shows the eye the side its normal points to, or the other one.
+  vec3 lit, shade;
+  Light(dot(n, uCameraPos - w.xyz) < 0.0 ? -n : n, w.xyz, aColor.rgb, lit, shade);
+  vLit = lit;
+#ifndef SUNLIT
+  vShade = shade;
+#endif
+#else
   vWorld = w.xyz;
   vNormal = n;
+#endif
 #ifndef SUNLIT
   vShadow = uLightViewProj * vec4(w.xyz + n * uShadowNormalOffset, 1.0);
 #endif
   gl_Position = uViewProj * w;
 }
-)",
-                                 R"(#version 300 es
+)";
+constexpr char kLitFragmentHead[] = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
+#ifdef GROUND
+in vec3 vLit;
+#ifndef SUNLIT
+in vec3 vShade;
+#endif
+#else
 in vec3 vWorld;
 in vec3 vNormal;
+)";
+constexpr char kLitFragmentMain[] = R"(
+#endif
 #ifndef SUNLIT
 in vec4 vShadow;
 #endif
 flat in vec4 vColor;
-uniform vec3 uSunDir;        // the way the light travels
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;      // start and end distance; no fog when end <= start
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowOn;
 uniform vec2 uShadowTexel;
@@ -85,29 +147,41 @@ float Shadow() {
 }
 
 void main() {
+#ifdef GROUND
+#ifdef SUNLIT
+  fragColor = vec4(vLit, vColor.a);
+#else
+  fragColor = vec4(vLit - vShade * (1.0 - Shadow()), vColor.a);
+#endif
+#else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 l = -uSunDir;
-  vec3 v = normalize(uCameraPos - vWorld);
-  float ndl = dot(n, l);
-  // Wrapped diffuse: soft, toy-like light that never goes black.
-  float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
-  // Shade keeps some of the sun: shadows on sand are never black.
-  float sh = 1.0 - 0.72 * (1.0 - Shadow()) * smoothstep(-0.1, 0.15, ndl);
-  vec3 hemi = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  // Powers by squaring: a software rasteriser pays dearly for pow().
-  vec3 h = normalize(l + v);
-  float s1 = max(dot(n, h), 0.0);
-  float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
-  float shine = s32 * s16 * 0.22 * sh * step(0.0, ndl);
-  float r1 = 1.0 - max(dot(n, v), 0.0);
-  float rim = r1 * r1 * r1 * 0.22;
-  vec3 c = vColor.rgb * (hemi + uSunColor * diffuse * sh) + vec3(shine) + rim * uSkyAmbient * vColor.rgb;
-  float dist = length(uCameraPos - vWorld);
-  float fog = uFogRange.y > uFogRange.x ? smoothstep(uFogRange.x, uFogRange.y, dist) : 0.0;
-  fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
+  vec3 lit, shade;
+  Light(n, vWorld, vColor.rgb, lit, shade);
+#ifdef SUNLIT
+  fragColor = vec4(lit, vColor.a);
+#else
+  fragColor = vec4(lit - shade * (1.0 - Shadow()), vColor.a);
+#endif
+#endif
 }
-)"};
+)";
+
+// The pieces of a shader's text joined, at compile time.
+template <size_t... N>
+constexpr auto Join(const char (&... parts)[N]) {
+  std::array<char, (N + ...) - sizeof...(N) + 1> out{};
+  size_t k = 0;
+  ((std::copy(parts, parts + N - 1, out.begin() + k), k += N - 1), ...);
+  return out;
+}
+
+constexpr auto kLitVertex = Join(kLitVertexHead, kLight, kLitVertexMain);
+constexpr auto kLitFragment = Join(kLitFragmentHead, kLight, kLitFragmentMain);
+
+}  // namespace
+
+const ShaderSource kLitShader = {"lit", kLitVertex.data(), kLitFragment.data()};
 
 // What the depth-only programs shade: nothing.
 constexpr const char* kDepthOnlyFragment = R"(#version 300 es
