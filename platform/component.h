@@ -92,6 +92,7 @@ class Component : public Object {
   bool created_ = false;
   bool started_ = false;
   bool destroyPending_ = false;
+  bool dropped_ = false;  // its destroy hook ran; the engine's lists let go of it at the pass' end
 };
 
 // Gives a component class its clone operation through its copy constructor.

@@ -236,7 +236,7 @@ SceneObject* Engine::FindObject(std::string_view name) const {
 Camera* Engine::MainCamera() const {
   Camera* first = nullptr;
   for (Camera* cam : liveCameras_) {
-    if (!cam || !cam->IsActiveAndEnabled()) continue;
+    if (!cam || cam->dropped_ || !cam->IsActiveAndEnabled()) continue;
     if (cam->object().tag == "MainCamera") return cam;
     if (!first) first = cam;
   }
@@ -291,24 +291,24 @@ void Engine::Destroy(Component& component) {
 
 void Engine::RunDestroys() {
   if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
-  auto dropLive = [this](Component* c) {
+  // Each destroyed component's hook runs in turn; then it is dropped, and
+  // the look-ups skip it from then on. The engine's lists let go of every
+  // dropped component at once, at the end of the pass: one walk of each list
+  // a pass, not one for each destroyed component.
+  auto drop = [](Component* c) {
     if (c->created_) c->OnDestroyed();
-    std::replace(live_.begin(), live_.end(), c, static_cast<Component*>(nullptr));
-    for (auto* list : {&frameSteps_, &lateSteps_, &guiSteps_})
-      std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
-    if (auto* col = As<Collider>(c))
-      std::replace(liveColliders_.begin(), liveColliders_.end(), col, static_cast<Collider*>(nullptr));
-    if (auto* a = As<Animator>(c))
-      std::replace(liveAnimators_.begin(), liveAnimators_.end(), a, static_cast<Animator*>(nullptr));
-    if (auto* cam = As<Camera>(c))
-      std::replace(liveCameras_.begin(), liveCameras_.end(), cam, static_cast<Camera*>(nullptr));
-    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    c->dropped_ = true;
   };
   for (Component* c : componentDestroyQueue_) {
     if (c->object().destroyPending_) continue;  // goes with its object below
-    dropLive(c);
+    drop(c);
+    // Off its object now, freed once no list holds it.
     auto& list = c->owner_->components_;
-    list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) {
+      droppedComponents_.push_back(std::move(*it));
+      list.erase(it);
+    }
   }
   componentDestroyQueue_.clear();
   // Objects: hooks first, then unlink, then free.
@@ -319,21 +319,22 @@ void Engine::RunDestroys() {
   for (SceneObject* o : queue)
     for (auto& c : o->components_) {
       c->destroyPending_ = true;
-      dropLive(c.get());
+      drop(c.get());
     }
   for (SceneObject* o : queue) {
     if (o->parent_ && !o->parent_->destroyPending_) o->parent_->RemoveChild(o);
     if (!o->parent_) roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
   }
+  const auto gone = [](const Component* c) { return !c || c->dropped_; };
+  live_.erase(std::remove_if(live_.begin(), live_.end(), gone), live_.end());
+  for (auto* list : {&frameSteps_, &lateSteps_, &guiSteps_, &pendingStart_})
+    list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+  liveColliders_.erase(std::remove_if(liveColliders_.begin(), liveColliders_.end(), gone), liveColliders_.end());
+  liveAnimators_.erase(std::remove_if(liveAnimators_.begin(), liveAnimators_.end(), gone), liveAnimators_.end());
+  liveCameras_.erase(std::remove_if(liveCameras_.begin(), liveCameras_.end(), gone), liveCameras_.end());
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& p) { return p->destroyPending_; }),
                  objects_.end());
-  live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
-  for (auto* list : {&frameSteps_, &lateSteps_, &guiSteps_})
-    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
-  liveColliders_.erase(std::remove(liveColliders_.begin(), liveColliders_.end(), nullptr), liveColliders_.end());
-  liveAnimators_.erase(std::remove(liveAnimators_.begin(), liveAnimators_.end(), nullptr), liveAnimators_.end());
-  liveCameras_.erase(std::remove(liveCameras_.begin(), liveCameras_.end(), nullptr), liveCameras_.end());
-  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+  droppedComponents_.clear();
   // A destroy hook may have queued more.
   if (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) RunDestroys();
 }

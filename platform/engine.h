@@ -111,7 +111,7 @@ class Engine {
   template <class T>
   void Collect(std::vector<T*>& out) const {
     for (Component* c : live_)
-      if (c && c->IsActiveAndEnabled())
+      if (c && !c->dropped_ && c->IsActiveAndEnabled())
         if (auto* t = As<T>(c)) out.push_back(t);
   }
 
@@ -229,6 +229,9 @@ class Engine {
   std::vector<SceneObject*> destroyQueue_;
   std::vector<SceneObject*> destroyScratch_;
   std::vector<Component*> componentDestroyQueue_;
+  // Components destroyed on their own in this destroy pass: off their object,
+  // freed at the pass' end, once the engine's lists have let go of them.
+  std::vector<std::unique_ptr<Component>> droppedComponents_;
   std::vector<Collider*> colliderScratch_;
   std::vector<Physics::Entry> entryScratch_;
   std::vector<Animator*> animatorScratch_;
