@@ -7,6 +7,7 @@
 
 #include "platform/animation.h"
 #include "platform/engine.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 
 using namespace platform;
@@ -137,6 +138,58 @@ TEST_F(EngineTest, DestructionWaitsForTheEndOfTheFrameAndRefsThenReadAsGone) {
   EXPECT_EQ(Count("p:destroyed"), 1);
   EXPECT_EQ(Count("c:destroyed"), 1);
   EXPECT_EQ(engine.FindObject("parent"), nullptr);
+}
+
+// One destroy pass: a component destroyed alone and whole objects go in the
+// order they were destroyed in; a later hook finds none of those already gone
+// (not through the main camera, nor among the live components), and the
+// components left keep their steps, in their order.
+TEST_F(EngineTest, DestroyHooksRunInOrderAndALaterHookFindsNoneOfThoseGoneBeforeIt) {
+  struct Watcher : ComponentOf<Watcher> {
+    void OnDestroyed() override {
+      const Camera* cam = engine().MainCamera();
+      g_events.push_back("watcher:camera:" + (cam ? cam->object().name() : std::string("none")));
+      std::vector<Probe*> probes;
+      engine().Collect(probes);
+      std::string tags;
+      for (const Probe* p : probes) tags += p->tag + " ";
+      g_events.push_back("watcher:probes:" + tags);
+    }
+  };
+  Camera* mainCam = nullptr;
+  SceneObject *doomed = nullptr, *watcher = nullptr;
+  Load([&](Engine& e) {
+    SceneObject& a = e.CreateObject("cam a");
+    a.tag = "MainCamera";
+    mainCam = &a.AddComponent<Camera>();
+    a.AddComponent<Probe>().tag = "a";
+    e.CreateObject("cam b").AddComponent<Camera>();
+    for (const char* tag : {"p1", "p2", "p3"}) {
+      SceneObject& o = e.CreateObject(tag);
+      o.AddComponent<Probe>().tag = tag;
+      if (std::string(tag) == "p2") doomed = &o;
+    }
+    watcher = &e.CreateObject("watcher");
+    watcher->AddComponent<Watcher>();
+  });
+  Frames(1);
+  Ref<Camera> camRef(mainCam);
+  engine.Destroy(*mainCam);
+  engine.Destroy(*doomed);
+  engine.Destroy(*watcher);
+  g_events.clear();
+  Frames(1);
+  EXPECT_FALSE(camRef);
+  EXPECT_LT(IndexOf("p2:destroyed"), IndexOf("watcher:camera:cam b"));
+  EXPECT_EQ(Count("watcher:camera:cam b"), 1) << "the destroyed main camera is still found";
+  EXPECT_EQ(Count("watcher:probes:a p1 p3 "), 1) << "a destroyed component is still among the live ones";
+  ASSERT_NE(engine.MainCamera(), nullptr);
+  EXPECT_EQ(engine.MainCamera()->object().name(), "cam b");
+  g_events.clear();
+  Frames(1);
+  const std::vector<std::string> steps(g_events.begin(), g_events.begin() + std::min<size_t>(g_events.size(), 3));
+  EXPECT_EQ(steps, (std::vector<std::string>{"a:frame", "p1:frame", "p3:frame"}));
+  EXPECT_EQ(Count("p2:frame"), 0);
 }
 
 TEST_F(EngineTest, RefToAReusedSlotStaysGone) {
