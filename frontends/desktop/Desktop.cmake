@@ -22,9 +22,7 @@ find_package(ZLIB REQUIRED)
 find_package(OpenAL REQUIRED)
 
 # --- the glyph atlas, baked when the game is built ---
-set(SKIPLINE_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-    CACHE FILEPATH "TrueType font the glyph atlas is baked from")
-set(SKIPLINE_FONT_PIXELS 20 CACHE STRING "Em size in pixels of the baked glyph atlas")
+include(${CMAKE_SOURCE_DIR}/cmake/GlyphAtlas.cmake)
 add_executable(skipline_font_bake ${CMAKE_SOURCE_DIR}/frontends/headless/tools/font_bake.cpp
                ${CMAKE_SOURCE_DIR}/frontends/gles3/atlas_codec.cpp)
 target_link_libraries(skipline_font_bake PRIVATE PkgConfig::STB)
