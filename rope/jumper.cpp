@@ -76,6 +76,8 @@ void Jumper::FollowModel() {
   const float lift = model->localPosition.y, stretch = model->localScale.y;
   if (levelTextObj) levelTextObj->localPosition.y = lift + levelTextRestY_ * stretch;
   if (platform::SceneObject* crowns = CrownHolder()) crowns->localPosition.y = lift + crownsRestY_ * stretch;
+  // The money texts ride with the model but keep their size, as the level text does.
+  if (platform::SceneObject* anchor = MoneyAnchor(); anchor && stretch > 1e-3f) anchor->localScale.y = 1.0f / stretch;
 }
 
 bool Jumper::LevelBox(platform::Rect& box) const {

@@ -6,6 +6,7 @@
 
 #include "core/level_manager.h"
 #include "economy/cash_panel.h"
+#include "platform/engine.h"
 #include "platform/scene_object.h"
 #include "rope/jumper.h"
 #include "rope/money_text.h"
@@ -63,7 +64,11 @@ bool MoneyBoard::WayBox(const MoneyText& t, platform::Vec2 place, platform::Rect
 }
 
 float MoneyBoard::Overlap(const platform::Rect& box) const {
-  float shared = 0.0f;
+  // What lies off the screen counts as covered too.
+  const platform::Screen& s = engine().screen();
+  const float w = float(s.width), h = float(s.height);
+  const bool inside = box.x >= 0.0f && box.y >= 0.0f && box.x + box.width <= w && box.y + box.height <= h;
+  float shared = inside ? 0.0f : box.width * box.height - Shared(box, {0.0f, 0.0f, w, h}) + 1.0f;
   for (const platform::Rect& r : taken_) shared += Shared(box, r);
   return shared;
 }
@@ -73,9 +78,13 @@ void MoneyBoard::Layout() {
   if (!lm) return;
   taken_.clear();
   texts_.clear();
+  // Texts stay below the coin counter: the screen above its lower edge is taken.
   if (CashPanel* cash = CashPanel::instance)
-    if (const auto* rt = cash->object().GetComponent<platform::RectTransform>(); rt && cash->object().ActiveInHierarchy())
-      taken_.push_back(rt->ScreenRect());
+    if (const auto* rt = cash->object().GetComponent<platform::RectTransform>();
+        rt && cash->object().ActiveInHierarchy()) {
+      const platform::Rect pill = rt->ScreenRect();
+      taken_.push_back({0.0f, 0.0f, float(engine().screen().width), pill.y + pill.height});
+    }
   for (const auto& ref : lm->jumperControlList) {
     Jumper* j = ref.Get();
     if (!j) continue;
@@ -90,7 +99,7 @@ void MoneyBoard::Layout() {
   }
   // Payment numbers differ, so a plain sort (which needs no buffer) keeps the order fixed.
   std::sort(texts_.begin(), texts_.end(),
-                   [](const MoneyText* a, const MoneyText* b) { return a->payment < b->payment; });
+            [](const MoneyText* a, const MoneyText* b) { return a->payment < b->payment; });
   for (MoneyText* t : texts_) {
     platform::Rect way;
     // A placed text stays while where it stands now is clear.

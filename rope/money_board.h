@@ -3,7 +3,7 @@
 // texts of one pass of the rope come close together (each jumper pays once,
 // again for the ghost rope and again for the income boost, all within a
 // second), so each text stands above its own jumper where it covers no other
-// text, no jumper's level number and not the coin counter.
+// text and no jumper's level number, below the coin counter, on the screen.
 //
 // After the frame's tweens and animation, in every late step: the older a
 // text, the sooner it is seen to; a text keeps its place as long as that

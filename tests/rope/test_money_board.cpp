@@ -1,7 +1,7 @@
 // The floating money texts of a pass, with the ghost rope and the income
 // boost both paying, as the camera shows them: no text covers another or a
-// jumper's level number, in every row length on two phone sizes, and every
-// text still says what its payment paid.
+// jumper's level number or leaves the screen, in every row length on two
+// phone sizes, and every text still says what its payment paid.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -27,7 +27,9 @@ struct Box {
   float x, y, w, h;
 };
 Box B(const json& r) { return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}; }
-bool Overlap(const Box& a, const Box& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+bool Overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 std::string Str(const Box& b) {
   return "[" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " + std::to_string(b.w) + ", " +
          std::to_string(b.h) + "]";
@@ -62,7 +64,7 @@ class MoneyBoardRun {
   platform::Engine engine;
 };
 
-TEST(MoneyBoard, TextsOfAPassWithBothBoostsCoverNeitherEachOtherNorTheLevelNumbers) {
+TEST(MoneyBoard, TextsOfAPassWithBothBoostsCoverNeitherEachOtherNorTheLevelNumbersAndStayOnTheScreen) {
   std::vector<Case> cases;
   for (platform::Screen s : {platform::Screen(540, 960), platform::Screen(390, 844)})
     for (int n = 1; n <= 8; ++n) cases.push_back({n, s});
@@ -96,6 +98,9 @@ TEST(MoneyBoard, TextsOfAPassWithBothBoostsCoverNeitherEachOtherNorTheLevelNumbe
         const float paid = j.moneyGain * float(j.level) * float(GameManager::Upg3Level());
         EXPECT_EQ(texts[a]["text"], "$" + FormatMoney(paid)) << "frame " << f;
         const Box ba = B(texts[a]["rect"]);
+        EXPECT_TRUE(ba.x >= 0 && ba.y >= 0 && ba.x + ba.w <= float(c.screen.width) &&
+                    ba.y + ba.h <= float(c.screen.height))
+            << "frame " << f << ": " << texts[a]["text"] << " of " << ja << " off the screen at " << Str(ba);
         for (size_t b = a + 1; b < texts.size(); ++b) {
           const Box bb = B(texts[b]["rect"]);
           EXPECT_FALSE(Overlap(ba, bb)) << "frame " << f << ": " << texts[a]["text"] << " of " << ja << " at "
@@ -103,9 +108,9 @@ TEST(MoneyBoard, TextsOfAPassWithBothBoostsCoverNeitherEachOtherNorTheLevelNumbe
                                         << " at " << Str(bb);
         }
         for (const json& l : levels)
-          EXPECT_FALSE(Overlap(ba, B(l["rect"]))) << "frame " << f << ": " << texts[a]["text"] << " of " << ja
-                                                  << " at " << Str(ba) << " on the level number " << l["text"]
-                                                  << " of " << l["jumper"] << " at " << Str(B(l["rect"]));
+          EXPECT_FALSE(Overlap(ba, B(l["rect"])))
+              << "frame " << f << ": " << texts[a]["text"] << " of " << ja << " at " << Str(ba)
+              << " on the level number " << l["text"] << " of " << l["jumper"] << " at " << Str(B(l["rect"]));
       }
       framesChecked += !texts.empty();
     }
