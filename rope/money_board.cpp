@@ -41,8 +41,8 @@ const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
   // wide as it is high); a step down, which nears the jumper's head, four.
   static const std::vector<Step> steps = [] {
     std::vector<Step> s;
-    for (int y = -2; y <= 8; ++y)
-      for (int x = -3; x <= 3; ++x) s.push_back({x, y});
+    for (int y = -4; y <= 8; ++y)
+      for (int x = -4; x <= 4; ++x) s.push_back({x, y});
     auto cost = [](const Step& a) { return 3 * std::abs(a.x) + (a.y >= 0 ? a.y : -4 * a.y); };
     std::stable_sort(s.begin(), s.end(), [&](const Step& a, const Step& b) { return cost(a) < cost(b); });
     return s;
@@ -50,81 +50,120 @@ const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
   return steps;
 }
 
-bool MoneyBoard::WayBox(const MoneyText& t, platform::Vec2 place, platform::Rect& box) const {
-  const platform::Vec2 from{t.start.x + place.x + t.drift.x, t.start.y + place.y + t.drift.y};
-  const platform::Vec2 to{t.start.x + place.x + MoneyText::kDrift.x, t.start.y + place.y + MoneyText::kDrift.y};
-  platform::Rect a, b;
-  if (!t.ScreenBoxAt(from, a) || !t.ScreenBoxAt(to, b)) return false;
-  box = Union(a, b);
+bool MoneyBoard::Boxes(const MoneyText& t, platform::Vec2 place, float reach, platform::Rect& now,
+                       platform::Rect& way) const {
+  const platform::Vec2 from{t.start.x + place.x + MoneyText::kDrift.x * reach * t.progress,
+                            t.start.y + place.y + MoneyText::kDrift.y * reach * t.progress};
+  const platform::Vec2 to{t.start.x + place.x + MoneyText::kDrift.x * reach,
+                          t.start.y + place.y + MoneyText::kDrift.y * reach};
+  platform::Rect end;
+  if (!t.ScreenBoxAt(from, now) || !t.ScreenBoxAt(to, end)) return false;
+  way = Union(now, end);
   // The gap in screen pixels at the text's depth.
   const platform::Vec2 size = CanvasSize(t);
-  const float g = size.y > 0.0f ? gap * a.height / size.y : 0.0f;
-  box = {box.x - g, box.y - g, box.width + 2.0f * g, box.height + 2.0f * g};
+  const float g = size.y > 0.0f ? gap * now.height / size.y : 0.0f;
+  for (platform::Rect* r : {&now, &way}) *r = {r->x - g, r->y - g, r->width + 2.0f * g, r->height + 2.0f * g};
   return true;
 }
 
-float MoneyBoard::Overlap(const platform::Rect& box) const {
+float MoneyBoard::Overlap(const platform::Rect& box, const std::vector<platform::Rect>& taken, size_t count) const {
   // What lies off the screen counts as covered too.
   const platform::Screen& s = engine().screen();
   const float w = float(s.width), h = float(s.height);
   const bool inside = box.x >= 0.0f && box.y >= 0.0f && box.x + box.width <= w && box.y + box.height <= h;
   float shared = inside ? 0.0f : box.width * box.height - Shared(box, {0.0f, 0.0f, w, h}) + 1.0f;
-  for (const platform::Rect& r : taken_) shared += Shared(box, r);
+  for (size_t i = 0; i < taken.size() && i < count; ++i) shared += Shared(box, taken[i]);
   return shared;
 }
 
 void MoneyBoard::Layout() {
   LevelManager* lm = LevelManager::instance;
   if (!lm) return;
-  taken_.clear();
+  takenNow_.clear();
+  takenWay_.clear();
   texts_.clear();
   // Texts stay below the coin counter: the screen above its lower edge is taken.
   if (CashPanel* cash = CashPanel::instance)
     if (const auto* rt = cash->object().GetComponent<platform::RectTransform>();
         rt && cash->object().ActiveInHierarchy()) {
       const platform::Rect pill = rt->ScreenRect();
-      taken_.push_back({0.0f, 0.0f, float(engine().screen().width), pill.y + pill.height});
+      takenNow_.push_back({0.0f, 0.0f, float(engine().screen().width), pill.y + pill.height});
+      takenWay_.push_back(takenNow_.back());
     }
   for (const auto& ref : lm->jumperControlList) {
     Jumper* j = ref.Get();
     if (!j) continue;
     j->FollowModel();
     platform::Rect level;
-    if (j->LevelBox(level)) taken_.push_back(level);
+    if (j->LevelBox(level)) {
+      takenNow_.push_back(level);
+      // A jump lifts the number by about two of its heights: new texts keep
+      // clear of where it goes.
+      takenWay_.push_back(
+          {level.x, level.y - kLevelJump * level.height, level.width, (1.0f + kLevelJump) * level.height});
+    }
     platform::SceneObject* anchor = j->MoneyAnchor();
     if (!anchor || !anchor->ActiveInHierarchy()) continue;
     for (platform::SceneObject* c : anchor->children())
       if (c->ActiveSelf())
         if (MoneyText* t = c->GetComponent<MoneyText>()) texts_.push_back(t);
   }
+  const size_t fixed = takenWay_.size();  // the counter's band and the level numbers' jumps
   // Payment numbers differ, so a plain sort (which needs no buffer) keeps the order fixed.
   std::sort(texts_.begin(), texts_.end(),
             [](const MoneyText* a, const MoneyText* b) { return a->payment < b->payment; });
   for (MoneyText* t : texts_) {
-    platform::Rect way;
-    // A placed text stays while where it stands now is clear.
-    platform::Rect now;
-    if (t->placed && t->ScreenBox(now) && Overlap(now) == 0.0f && WayBox(*t, t->place, way)) {
-      taken_.push_back(way);
-      continue;
+    platform::Rect now, way;
+    bool found = false;
+    platform::Vec2 chosen;
+    float chosenReach = t->reach;
+    platform::Rect chosenNow{}, chosenWay{};
+    auto take = [&](platform::Vec2 p, float reach) {
+      found = true, chosen = p, chosenReach = reach, chosenNow = now, chosenWay = way;
+    };
+    if (t->placed) {
+      // Where it stands: kept, drifting less if that clears the rest of its way.
+      for (float reach : kReaches)
+        if (!found && reach <= t->reach && Boxes(*t, t->PlaceFor(reach), reach, now, way) &&
+            Overlap(now, takenNow_) == 0.0f && Overlap(way, takenWay_) == 0.0f)
+          take(t->PlaceFor(reach), reach);
+      // Else drifting less if that keeps it off the counter and the numbers' jumps.
+      for (float reach : kReaches)
+        if (!found && reach <= t->reach && Boxes(*t, t->PlaceFor(reach), reach, now, way) &&
+            Overlap(now, takenNow_) == 0.0f && Overlap(way, takenWay_, fixed) == 0.0f)
+          take(t->PlaceFor(reach), reach);
+      // Clear now but not all the way: kept until it is not.
+      if (!found && Boxes(*t, t->place, t->reach, now, way) && Overlap(now, takenNow_) == 0.0f)
+        take(t->place, t->reach);
     }
-    const platform::Vec2 size = CanvasSize(*t);
-    const platform::Vec2 cell{size.x + std::fabs(MoneyText::kDrift.x) + gap, size.y + gap};
-    const platform::Vec2 base = t->placed ? t->place : platform::Vec2{};
-    platform::Vec2 best = base;
-    float bestOverlap = -1.0f;
-    platform::Rect bestWay{};
-    for (const Step& s : Steps()) {
-      const platform::Vec2 p{base.x + cell.x * float(s.x), base.y + cell.y * float(s.y)};
-      if (!WayBox(*t, p, way)) continue;
-      const float o = Overlap(way);
-      if (bestOverlap < 0.0f || o < bestOverlap) best = p, bestOverlap = o, bestWay = way;
-      if (o == 0.0f) break;
+    if (!found) {
+      // The nearest place that is clear now and, with the longest drift that
+      // can be, all the way.
+      const platform::Vec2 size = CanvasSize(*t);
+      const platform::Vec2 cell{size.x + std::fabs(MoneyText::kDrift.x) + gap, size.y + gap};
+      float bestCost = -1.0f;
+      for (float reach : kReaches) {
+        if (reach > t->reach && t->placed) continue;
+        const platform::Vec2 base = t->placed ? t->PlaceFor(reach) : platform::Vec2{};
+        for (const Step& s : Steps()) {
+          const platform::Vec2 p{base.x + cell.x * float(s.x), base.y + cell.y * float(s.y)};
+          if (!Boxes(*t, p, reach, now, way)) continue;
+          const float cost =
+              1000.0f * Overlap(now, takenNow_) + 10.0f * Overlap(way, takenWay_, fixed) + Overlap(way, takenWay_);
+          if (bestCost < 0.0f || cost < bestCost) bestCost = cost, take(p, reach);
+          if (cost == 0.0f) break;
+        }
+        if (bestCost == 0.0f) break;
+      }
     }
-    t->place = best;
+    if (!found) continue;  // not in view
+    t->place = chosen;
+    t->reach = chosenReach;
     t->placed = true;
+    t->drift = {MoneyText::kDrift.x * t->reach * t->progress, MoneyText::kDrift.y * t->reach * t->progress};
     t->Apply();
-    if (bestOverlap >= 0.0f) taken_.push_back(bestWay);
+    takenNow_.push_back(chosenNow);
+    takenWay_.push_back(chosenWay);
   }
 }
 

@@ -9,8 +9,10 @@
 // text, the sooner it is seen to; a text keeps its place as long as that
 // place stays clear, else (and when it is new) it takes the nearest clear
 // place of a grid about its jumper's money anchor, measured in the text's
-// own size so that far jumpers get a finer grid. A place counts as clear when
-// the text's whole way from where it stands now to the end of its drift is.
+// own size so that far jumpers get a finer grid. A place must be clear now,
+// and is chosen, where it can be, so that the text's whole way from there to
+// the end of its drift is clear of the other texts' ways too; where no place
+// has room for the whole drift, the text drifts less.
 // Works from what the camera shows now, wherever it stands.
 #include <vector>
 
@@ -30,17 +32,25 @@ class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
   void Layout();
 
  private:
+  // The drifts a new text may take, longest first (shares of its full drift).
+  static constexpr float kReaches[] = {1.0f, 0.5f, 0.2f};
+  // How far a jump lifts a level number, in the number's heights.
+  static constexpr float kLevelJump = 2.0f;
   struct Step {
     int x, y;  // in cells: a text's width (with its drift) across, its height up
   };
   // The grid's steps about a text's own place, nearest first, above before below.
   static const std::vector<Step>& Steps();
-  // The screen box of `t`'s way, at `place`, from its drift now to the end
-  // of its drift, with `gap` around it.
-  bool WayBox(const MoneyText& t, platform::Vec2 place, platform::Rect& box) const;
-  float Overlap(const platform::Rect& box) const;
+  // The screen boxes of `t` at `place`: where it stands now and its way from
+  // there to the end of its drift, each with `gap` around it.
+  bool Boxes(const MoneyText& t, platform::Vec2 place, float reach, platform::Rect& now, platform::Rect& way) const;
+  // How much of `box` is covered by the first `count` of `taken` or lies off the screen.
+  float Overlap(const platform::Rect& box, const std::vector<platform::Rect>& taken,
+                size_t count = static_cast<size_t>(-1)) const;
 
-  std::vector<platform::Rect> taken_;  // kept between frames: no allocation in play
+  // Kept between frames: no allocation in play. What the texts seen to so far
+  // (and the level numbers and the counter) cover now, and on their way.
+  std::vector<platform::Rect> takenNow_, takenWay_;
   std::vector<MoneyText*> texts_;
 };
 

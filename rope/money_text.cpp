@@ -24,7 +24,8 @@ void MoneyText::Drift() {
       .Float(0.0f, 1.0f, kDriftSeconds,
              [self](float f) {
                if (MoneyText* t = self.Get()) {
-                 t->drift = {kDrift.x * f, kDrift.y * f};
+                 t->progress = f;
+                 t->drift = {kDrift.x * f * t->reach, kDrift.y * f * t->reach};
                  t->Apply();
                }
              })
