@@ -2,6 +2,7 @@
 #include "rope/jumper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/game_manager.h"
@@ -10,9 +11,11 @@
 #include "economy/upgrade_panel.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "rope/money_text.h"
 #include "rope/rope_bend.h"
 #include "scene_utilities/character_generator.h"
 #include "scene_utilities/mood_driver.h"
+#include "screens/text_fit.h"
 
 namespace skipline {
 
@@ -51,12 +54,11 @@ platform::Routine Jumper::GainMoney() {
   if (text) text->SetActive(true);
   if (UpgradePanel::instance) UpgradePanel::instance->AskForAllUpg();
   if (!text) co_return;
-  if (auto* rt = text->GetComponent<platform::RectTransform>()) {
-    platform::Ref<platform::SceneObject> drifting(text);
-    e.tweens().AnchorPos(*rt, {-15.0f, 25.0f}, 0.7f).SettleOnStop().OnComplete([drifting] {
-      if (drifting) drifting->engine().Destroy(*drifting);
-    });
-  }
+  // The template carries its drift; a template without one gets it here.
+  MoneyText* drifting = text->GetComponent<MoneyText>();
+  if (!drifting) drifting = &text->AddComponent<MoneyText>();
+  drifting->payment = paymentsMade;
+  drifting->Drift();
 }
 
 void Jumper::Cheer() {
@@ -68,12 +70,35 @@ platform::SceneObject* Jumper::CrownHolder() const {
   return !crownList.empty() && crownList[0] ? crownList[0]->parent() : nullptr;
 }
 
-void Jumper::OnLateFrame() {
+void Jumper::FollowModel() {
   const platform::SceneObject* model = Model();
   if (!model) return;
   const float lift = model->localPosition.y, stretch = model->localScale.y;
   if (levelTextObj) levelTextObj->localPosition.y = lift + levelTextRestY_ * stretch;
   if (platform::SceneObject* crowns = CrownHolder()) crowns->localPosition.y = lift + crownsRestY_ * stretch;
+  // The money texts ride with the model but keep their size, as the level text does.
+  if (platform::SceneObject* anchor = MoneyAnchor(); anchor && stretch > 1e-3f) anchor->localScale.y = 1.0f / stretch;
+}
+
+bool Jumper::LevelBox(platform::Rect& box) const {
+  const platform::SceneObject* o = levelTextObj.Get();
+  const auto* t = o ? o->GetComponent<platform::Text>() : nullptr;
+  const platform::Camera* cam = engine().MainCamera();
+  if (!t || t->text.empty() || !o->ActiveInHierarchy() || !cam) return false;
+  // Drawn centred on its object, facing the camera, an em of fontSize times its height scale.
+  const platform::Mat4 m = o->LocalToWorld();
+  const float em = t->fontSize * std::sqrt(m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6]);
+  const platform::Quat q = cam->object().Rotation();
+  const platform::Vec3 right = q * platform::Vec3{1, 0, 0}, up = q * platform::Vec3{0, 1, 0};
+  const float hw = 0.5f * TextFit::EmWidth(t->text) * em, hh = 0.6f * em;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (float sx : {-1.0f, 1.0f})
+    for (float sy : {-1.0f, 1.0f}) {
+      const platform::Vec2 p = engine().WorldToScreen(o->Position() + right * (sx * hw) + up * (sy * hh));
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+  box = {x0, y0, x1 - x0, y1 - y0};
+  return std::isfinite(x0) && std::isfinite(y1) && box.width > 0.0f;
 }
 
 void Jumper::OnCreate() {

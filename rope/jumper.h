@@ -9,6 +9,7 @@
 #include "platform/component.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
+#include "platform/ui.h"
 
 namespace skipline {
 
@@ -34,7 +35,13 @@ class Jumper : public platform::ComponentOf<Jumper> {
   // The level text and the crowns hang on the jumper's object while its
   // motion moves the model: after the frame's animation they take the model's
   // lift and stretch, so that they stay over its head through a jump.
-  void OnLateFrame() override;
+  void OnLateFrame() override { FollowModel(); }
+  // Puts the level text and the crowns where the model's pose of this frame
+  // has them (the money board calls it before it measures the level text).
+  void FollowModel();
+  // The on-screen box of the level number's glyphs (screen pixels from the
+  // upper left); false while no number shows or the camera cannot see it.
+  bool LevelBox(platform::Rect& box) const;
   // One payment: after 0.5 / speed factor seconds, the money text and the coins.
   platform::Routine GainMoney();
   // A moment of joy on the face (after a payment or a merge).

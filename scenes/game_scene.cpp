@@ -32,7 +32,8 @@
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
 #include "rope/merge_trail.h"
-#include "rope/money_lane.h"
+#include "rope/money_board.h"
+#include "rope/money_text.h"
 #include "rope/rope_bend.h"
 #include "rope/rope_end_shape.h"
 #include "rope/rope_holder_hayalet.h"
@@ -239,9 +240,8 @@ SceneObject& JumperTemplate(Engine& e, JumperType type, const std::shared_ptr<pl
   trail.at = &burst;
   trail.effects = &merge.parent;
   trail.color = Lifted(look.shirt);
-  SceneObject& anchor = e.CreateObject("Money Anchor", &model);  // the last child: money texts appear here
-  anchor.localPosition = {0.0f, tun::kJumperHeight + 2.5f, 0.0f};
-  anchor.AddComponent<MoneyLane>();
+  SceneObject& anchor = e.CreateObject("Money Anchor", &model);    // the last child: money texts appear here
+  anchor.localPosition = {0.0f, tun::kJumperHeight + 3.2f, 0.0f};  // a text's height above the level number
   auto& worldCanvas = anchor.AddComponent<platform::Canvas>();
   worldCanvas.worldSpace = true;
   worldCanvas.worldUnitsPerPixel = 0.1f;  // the text drifts (-15, 25) px = 1.5 left, 2.5 up
@@ -461,7 +461,9 @@ void BuildGameScene(Engine& e) {
   mt.fontSize = 12.0f;
   mt.color = {0.3f, 1.0f, 0.35f, 1};
   mt.bold = true;
+  moneyText.AddComponent<MoneyText>();
   moneyText.SetActive(false);
+  e.CreateObject("Money Board").AddComponent<MoneyBoard>();
   auto controller = JumperController();
   const MergeEffects merge = MakeMergeEffects(e);
 

@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "rope/jumper.h"
 #include "rope/merge_pop.h"
+#include "rope/money_text.h"
 #include "scenes/dump_values.h"
 #include "screens/text_fit.h"
 
@@ -37,37 +38,35 @@ platform::Rect InkRect(const platform::Text& t, platform::Rect box, float screen
   return {box.x + (box.width - w) * 0.5f, box.y + (box.height - h) * 0.5f, w, h};
 }
 
-// A floating money text: laid out on its anchor's world canvas, which faces
-// the camera, then projected.
+// The floating money texts and the level numbers as the camera shows them.
 json MoneyTexts(platform::Engine& e) {
   json list = json::array();
   LevelManager* lm = LevelManager::instance;
-  platform::Camera* cam = e.MainCamera();
-  if (!lm || !cam) return list;
-  const platform::Quat q = cam->object().Rotation();
-  const platform::Vec3 right = q * platform::Vec3{1, 0, 0}, up = q * platform::Vec3{0, 1, 0};
+  if (!lm || !e.MainCamera()) return list;
   for (size_t i = 0; i < lm->jumperControlList.size(); ++i) {
     Jumper* j = lm->jumperControlList[i].Get();
     platform::SceneObject* anchor = j ? j->MoneyAnchor() : nullptr;
-    auto* canvas = anchor ? anchor->GetComponent<platform::Canvas>() : nullptr;
-    if (!canvas || !anchor->ActiveInHierarchy()) continue;
-    const platform::Mat4 m = anchor->LocalToWorld();
-    const float k = canvas->worldUnitsPerPixel * std::sqrt(m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6]);
+    if (!anchor || !anchor->ActiveInHierarchy()) continue;
     for (platform::SceneObject* c : anchor->children()) {
-      auto* t = c->GetComponent<platform::Text>();
-      auto* rt = c->GetComponent<platform::RectTransform>();
-      if (!t || !rt || !c->ActiveSelf()) continue;
-      const platform::Vec3 centre =
-          anchor->Position() + right * (rt->anchoredPosition.x * k) + up * (rt->anchoredPosition.y * k);
-      const float hw = 0.5f * TextFit::EmWidth(t->text) * t->fontSize * k, hh = 0.6f * t->fontSize * k;
-      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-      for (float sx : {-1.0f, 1.0f})
-        for (float sy : {-1.0f, 1.0f}) {
-          platform::Vec2 p = e.WorldToScreen(centre + right * (sx * hw) + up * (sy * hh));
-          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-        }
-      list.push_back({{"jumper", i}, {"text", t->text}, {"rect", R({x0, y0, x1 - x0, y1 - y0})}});
+      const auto* t = c->GetComponent<platform::Text>();
+      const auto* m = c->GetComponent<MoneyText>();
+      platform::Rect box;
+      if (!t || !m || !c->ActiveSelf() || !m->ScreenBox(box)) continue;
+      list.push_back({{"jumper", i}, {"text", t->text}, {"rect", R(box)}});
     }
+  }
+  return list;
+}
+
+json LevelNumbers(platform::Engine& e) {
+  json list = json::array();
+  LevelManager* lm = LevelManager::instance;
+  if (!lm || !e.MainCamera()) return list;
+  for (size_t i = 0; i < lm->jumperControlList.size(); ++i) {
+    platform::Rect box;
+    if (const Jumper* j = lm->jumperControlList[i].Get(); j && j->LevelBox(box))
+      list.push_back(
+          {{"jumper", i}, {"text", j->levelTextObj->GetComponent<platform::Text>()->text}, {"rect", R(box)}});
   }
   return list;
 }
@@ -126,6 +125,7 @@ json DumpLooks(platform::Engine& e) {
     d["cards"] = cards;
   }
   d["moneyTexts"] = MoneyTexts(e);
+  d["levelNumbers"] = LevelNumbers(e);
   // The merge's puffs riding on each jumper and the sparks of the trails
   // still shining, by the age of their play.
   auto ages = [](const platform::SceneObject* parent) {

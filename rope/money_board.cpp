@@ -1,0 +1,170 @@
+// Places of the floating money texts.
+#include "rope/money_board.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/level_manager.h"
+#include "economy/cash_panel.h"
+#include "platform/engine.h"
+#include "platform/scene_object.h"
+#include "rope/jumper.h"
+#include "rope/money_text.h"
+#include "screens/text_fit.h"
+
+namespace skipline {
+
+namespace {
+
+platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+float Shared(const platform::Rect& a, const platform::Rect& b) {
+  const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
+// A text's size in pixels of its canvas: its glyphs' width and height.
+platform::Vec2 CanvasSize(const MoneyText& t) {
+  const auto* text = t.object().GetComponent<platform::Text>();
+  return text ? platform::Vec2{TextFit::EmWidth(text->text) * text->fontSize, 1.2f * text->fontSize} : platform::Vec2{};
+}
+
+}  // namespace
+
+const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
+  // A step across costs about three steps up (a cell is about three times as
+  // wide as it is high); a step down, which nears the jumper's head, four.
+  static const std::vector<Step> steps = [] {
+    std::vector<Step> s;
+    for (int y = -4; y <= 8; ++y)
+      for (int x = -4; x <= 4; ++x) s.push_back({x, y});
+    auto cost = [](const Step& a) { return 3 * std::abs(a.x) + (a.y >= 0 ? a.y : -4 * a.y); };
+    std::stable_sort(s.begin(), s.end(), [&](const Step& a, const Step& b) { return cost(a) < cost(b); });
+    return s;
+  }();
+  return steps;
+}
+
+bool MoneyBoard::Boxes(const MoneyText& t, platform::Vec2 place, float reach, platform::Rect& now,
+                       platform::Rect& way) const {
+  const platform::Vec2 from{t.start.x + place.x + MoneyText::kDrift.x * reach * t.progress,
+                            t.start.y + place.y + MoneyText::kDrift.y * reach * t.progress};
+  const platform::Vec2 to{t.start.x + place.x + MoneyText::kDrift.x * reach,
+                          t.start.y + place.y + MoneyText::kDrift.y * reach};
+  platform::Rect end;
+  if (!t.ScreenBoxAt(from, now) || !t.ScreenBoxAt(to, end)) return false;
+  way = Union(now, end);
+  // The gap in screen pixels at the text's depth.
+  const platform::Vec2 size = CanvasSize(t);
+  const float g = size.y > 0.0f ? gap * now.height / size.y : 0.0f;
+  for (platform::Rect* r : {&now, &way}) *r = {r->x - g, r->y - g, r->width + 2.0f * g, r->height + 2.0f * g};
+  return true;
+}
+
+float MoneyBoard::Overlap(const platform::Rect& box, const std::vector<platform::Rect>& taken, size_t count) const {
+  // What lies off the screen counts as covered too.
+  const platform::Screen& s = engine().screen();
+  const float w = float(s.width), h = float(s.height);
+  const bool inside = box.x >= 0.0f && box.y >= 0.0f && box.x + box.width <= w && box.y + box.height <= h;
+  float shared = inside ? 0.0f : box.width * box.height - Shared(box, {0.0f, 0.0f, w, h}) + 1.0f;
+  for (size_t i = 0; i < taken.size() && i < count; ++i) shared += Shared(box, taken[i]);
+  return shared;
+}
+
+void MoneyBoard::Layout() {
+  LevelManager* lm = LevelManager::instance;
+  if (!lm) return;
+  takenNow_.clear();
+  takenWay_.clear();
+  texts_.clear();
+  // Texts stay below the coin counter: the screen above its lower edge is taken.
+  if (CashPanel* cash = CashPanel::instance)
+    if (const auto* rt = cash->object().GetComponent<platform::RectTransform>();
+        rt && cash->object().ActiveInHierarchy()) {
+      const platform::Rect pill = rt->ScreenRect();
+      takenNow_.push_back({0.0f, 0.0f, float(engine().screen().width), pill.y + pill.height});
+      takenWay_.push_back(takenNow_.back());
+    }
+  for (const auto& ref : lm->jumperControlList) {
+    Jumper* j = ref.Get();
+    if (!j) continue;
+    j->FollowModel();
+    platform::Rect level;
+    if (j->LevelBox(level)) {
+      takenNow_.push_back(level);
+      // A jump lifts the number by about two of its heights: new texts keep
+      // clear of where it goes.
+      takenWay_.push_back(
+          {level.x, level.y - kLevelJump * level.height, level.width, (1.0f + kLevelJump) * level.height});
+    }
+    platform::SceneObject* anchor = j->MoneyAnchor();
+    if (!anchor || !anchor->ActiveInHierarchy()) continue;
+    for (platform::SceneObject* c : anchor->children())
+      if (c->ActiveSelf())
+        if (MoneyText* t = c->GetComponent<MoneyText>()) texts_.push_back(t);
+  }
+  const size_t fixed = takenWay_.size();  // the counter's band and the level numbers' jumps
+  // Payment numbers differ, so a plain sort (which needs no buffer) keeps the order fixed.
+  std::sort(texts_.begin(), texts_.end(),
+            [](const MoneyText* a, const MoneyText* b) { return a->payment < b->payment; });
+  for (MoneyText* t : texts_) {
+    platform::Rect now, way;
+    bool found = false;
+    platform::Vec2 chosen;
+    float chosenReach = t->reach;
+    platform::Rect chosenNow{}, chosenWay{};
+    auto take = [&](platform::Vec2 p, float reach) {
+      found = true, chosen = p, chosenReach = reach, chosenNow = now, chosenWay = way;
+    };
+    if (t->placed) {
+      // Where it stands: kept, drifting less if that clears the rest of its way.
+      for (float reach : kReaches)
+        if (!found && reach <= t->reach && Boxes(*t, t->PlaceFor(reach), reach, now, way) &&
+            Overlap(now, takenNow_) == 0.0f && Overlap(way, takenWay_) == 0.0f)
+          take(t->PlaceFor(reach), reach);
+      // Else drifting less if that keeps it off the counter and the numbers' jumps.
+      for (float reach : kReaches)
+        if (!found && reach <= t->reach && Boxes(*t, t->PlaceFor(reach), reach, now, way) &&
+            Overlap(now, takenNow_) == 0.0f && Overlap(way, takenWay_, fixed) == 0.0f)
+          take(t->PlaceFor(reach), reach);
+      // Clear now but not all the way: kept until it is not.
+      if (!found && Boxes(*t, t->place, t->reach, now, way) && Overlap(now, takenNow_) == 0.0f)
+        take(t->place, t->reach);
+    }
+    if (!found) {
+      // The nearest place that is clear now and, with the longest drift that
+      // can be, all the way.
+      const platform::Vec2 size = CanvasSize(*t);
+      const platform::Vec2 cell{size.x + std::fabs(MoneyText::kDrift.x) + gap, size.y + gap};
+      float bestCost = -1.0f;
+      for (float reach : kReaches) {
+        if (reach > t->reach && t->placed) continue;
+        const platform::Vec2 base = t->placed ? t->PlaceFor(reach) : platform::Vec2{};
+        for (const Step& s : Steps()) {
+          const platform::Vec2 p{base.x + cell.x * float(s.x), base.y + cell.y * float(s.y)};
+          if (!Boxes(*t, p, reach, now, way)) continue;
+          const float cost =
+              1000.0f * Overlap(now, takenNow_) + 10.0f * Overlap(way, takenWay_, fixed) + Overlap(way, takenWay_);
+          if (bestCost < 0.0f || cost < bestCost) bestCost = cost, take(p, reach);
+          if (cost == 0.0f) break;
+        }
+        if (bestCost == 0.0f) break;
+      }
+    }
+    if (!found) continue;  // not in view
+    t->place = chosen;
+    t->reach = chosenReach;
+    t->placed = true;
+    t->drift = {MoneyText::kDrift.x * t->reach * t->progress, MoneyText::kDrift.y * t->reach * t->progress};
+    t->Apply();
+    takenNow_.push_back(chosenNow);
+    takenWay_.push_back(chosenWay);
+  }
+}
+
+}  // namespace skipline

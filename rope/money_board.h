@@ -1,0 +1,57 @@
+#pragma once
+// Gives every floating money text a place of its own on the screen. The
+// texts of one pass of the rope come close together (each jumper pays once,
+// again for the ghost rope and again for the income boost, all within a
+// second), so each text stands above its own jumper where it covers no other
+// text and no jumper's level number, below the coin counter, on the screen.
+//
+// After the frame's tweens and animation, in every late step: the older a
+// text, the sooner it is seen to; a text keeps its place as long as that
+// place stays clear, else (and when it is new) it takes the nearest clear
+// place of a grid about its jumper's money anchor, measured in the text's
+// own size so that far jumpers get a finer grid. A place must be clear now,
+// and is chosen, where it can be, so that the text's whole way from there to
+// the end of its drift is clear of the other texts' ways too; where no place
+// has room for the whole drift, the text drifts less.
+// Works from what the camera shows now, wherever it stands.
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ui.h"
+
+namespace skipline {
+
+class MoneyText;
+
+class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
+ public:
+  float gap = 2.0f;  // canvas pixels kept free between two texts
+
+  void OnLateFrame() override { Layout(); }
+  // Places the texts shown now; also called by a test after moving things.
+  void Layout();
+
+ private:
+  // The drifts a new text may take, longest first (shares of its full drift).
+  static constexpr float kReaches[] = {1.0f, 0.5f, 0.2f};
+  // How far a jump lifts a level number, in the number's heights.
+  static constexpr float kLevelJump = 2.0f;
+  struct Step {
+    int x, y;  // in cells: a text's width (with its drift) across, its height up
+  };
+  // The grid's steps about a text's own place, nearest first, above before below.
+  static const std::vector<Step>& Steps();
+  // The screen boxes of `t` at `place`: where it stands now and its way from
+  // there to the end of its drift, each with `gap` around it.
+  bool Boxes(const MoneyText& t, platform::Vec2 place, float reach, platform::Rect& now, platform::Rect& way) const;
+  // How much of `box` is covered by the first `count` of `taken` or lies off the screen.
+  float Overlap(const platform::Rect& box, const std::vector<platform::Rect>& taken,
+                size_t count = static_cast<size_t>(-1)) const;
+
+  // Kept between frames: no allocation in play. What the texts seen to so far
+  // (and the level numbers and the counter) cover now, and on their way.
+  std::vector<platform::Rect> takenNow_, takenWay_;
+  std::vector<MoneyText*> texts_;
+};
+
+}  // namespace skipline
