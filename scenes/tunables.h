@@ -27,12 +27,15 @@ inline constexpr float kRopeInset = 0.26f;      // pivot inside the near holder
 inline constexpr float kJumperHeight = 5.0f;
 
 // Where the camera stands for a row of n jumpers (entry n - 1), relative to
-// T: above and to the +x side of the near holder, looking along the row so
-// that the jumpers turn their faces to it. Made for two screen shapes: a
-// 9:16 phone and a narrower one of 390 × 844; a screen in between takes a
-// blend of the two (scene_utilities/cam_pos_fit.h), a wider one the first.
-// At 540 × 960 every jumper of every row stands at least 38 px tall and the
-// near holder stands whole on the screen, the far one too up to 7 jumpers.
+// T: above and to the +x side of the near holder, looking down along the row
+// so that the jumpers turn their faces to it. The row's picture (jumpers,
+// level numbers, money texts and the near holder) runs as a diagonal from
+// the lower left to the upper right of the free band between the coin
+// counter and the raised shop cards, clear of the merge button. Made for two
+// screen shapes: a 9:16 phone and a narrower one of 390 × 844; a screen in
+// between takes a blend of the two (scene_utilities/cam_pos_fit.h), a wider
+// one the first. Neighbouring rows look from nearly the same angles, so the
+// camera's move between row sizes is mostly a step back or forward.
 struct CamPlacement {
   platform::Vec3 position;
   float pitch, yaw;  // degrees; pitch down, yaw from +z towards +x
@@ -40,24 +43,24 @@ struct CamPlacement {
 inline constexpr float kCamAspectStandard = 9.0f / 16.0f;
 inline constexpr float kCamAspectNarrow = 390.0f / 844.0f;
 inline constexpr std::array<CamPlacement, 8> kCamPosStandard{{
-    {{2.0f, 4.9f, -40.6f}, 16.1f, -14.3f},
-    {{4.8f, 4.4f, -50.0f}, 17.1f, -21.8f},
-    {{6.8f, 8.0f, -60.3f}, 26.2f, -24.8f},
-    {{10.1f, 8.7f, -70.3f}, 33.1f, -30.3f},
-    {{12.9f, 9.4f, -82.0f}, 33.3f, -31.1f},
-    {{13.9f, 9.5f, -92.7f}, 33.3f, -30.7f},
-    {{18.4f, 10.2f, -105.2f}, 33.3f, -32.2f},
-    {{34.1f, 39.4f, -109.2f}, 55.6f, -42.2f},
+    {{16.7f, 17.0f, -46.4f}, 25.4f, -37.0f},
+    {{13.6f, 28.5f, -48.3f}, 47.4f, -35.4f},
+    {{13.5f, 29.5f, -56.3f}, 47.9f, -34.2f},
+    {{11.7f, 27.2f, -62.8f}, 49.2f, -33.6f},
+    {{13.2f, 30.3f, -72.6f}, 49.1f, -33.6f},
+    {{16.1f, 34.5f, -82.6f}, 48.7f, -35.0f},
+    {{19.7f, 39.2f, -92.6f}, 48.2f, -37.0f},
+    {{22.7f, 43.4f, -102.6f}, 48.2f, -37.5f},
 }};
 inline constexpr std::array<CamPlacement, 8> kCamPosNarrow{{
-    {{1.6f, 4.6f, -39.8f}, 16.0f, -12.0f},
-    {{4.8f, 7.6f, -51.7f}, 24.4f, -18.2f},
-    {{6.6f, 8.1f, -62.5f}, 28.4f, -20.9f},
-    {{9.0f, 8.7f, -72.6f}, 35.3f, -24.8f},
-    {{13.0f, 9.5f, -85.9f}, 35.4f, -26.4f},
-    {{16.1f, 9.6f, -98.5f}, 35.2f, -27.2f},
-    {{18.7f, 10.1f, -110.7f}, 35.2f, -27.5f},
-    {{35.7f, 43.3f, -117.7f}, 56.7f, -37.3f},
+    {{10.0f, 19.1f, -47.6f}, 31.0f, -21.7f},
+    {{10.4f, 29.1f, -50.1f}, 48.3f, -25.8f},
+    {{10.4f, 30.0f, -57.9f}, 49.1f, -25.9f},
+    {{9.6f, 28.1f, -64.4f}, 50.2f, -26.5f},
+    {{12.7f, 32.9f, -75.2f}, 49.4f, -29.0f},
+    {{15.9f, 37.9f, -85.8f}, 48.7f, -30.6f},
+    {{19.2f, 42.7f, -96.4f}, 48.3f, -32.2f},
+    {{22.3f, 47.9f, -107.1f}, 48.1f, -32.6f},
 }};
 inline constexpr int kCrownCount = 10;
 inline constexpr int kLevelTemplateCount = 5;

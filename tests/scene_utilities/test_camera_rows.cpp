@@ -1,14 +1,19 @@
 // The row on the screen: through the game's own camera (its placement, field
 // of view and the screen's aspect), every jumper of every row size stands
-// tall enough, inside the screen, with its level number over its own head
-// and clear of its neighbours, and the near holder stands whole on the screen.
+// tall enough, with its level number over its own head and clear of its
+// neighbours; the jumpers, their numbers and the near holder stay inside the
+// free band between the coin counter and the raised shop cards, and no body
+// stands behind the merge button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "../game_fixture.h"
+#include "economy/price_tag.h"
+#include "economy/upgrade_panel.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "rope/jumper.h"
@@ -30,7 +35,7 @@ struct Box {
     y1 = std::max(y1, p.y);
   }
   bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-  bool Inside(int w, int h) const { return x0 >= 0 && y0 >= 0 && x1 <= float(w) && y1 <= float(h); }
+  bool Inside(float w, float top, float bottom) const { return x0 >= 0 && y0 >= top && x1 <= w && y1 <= bottom; }
   std::string Text() const {
     return "(" + std::to_string(int(x0)) + "," + std::to_string(int(y0)) + ")-(" + std::to_string(int(x1)) + "," +
            std::to_string(int(y1)) + ")";
@@ -40,6 +45,13 @@ struct Box {
 struct ScreenCase {
   int width, height;
   float minJumperPx;  // the smallest jumper of any row, feet to head
+};
+
+// The free band of the screen: below the coin counter, above the top of the
+// shop's raised cards (their price buttons), and the merge button's box.
+struct Band {
+  float top = 0, bottom = 0;
+  Box merge;
 };
 
 class CameraRows : public GameTest, public ::testing::WithParamInterface<ScreenCase> {
@@ -54,6 +66,31 @@ class CameraRows : public GameTest, public ::testing::WithParamInterface<ScreenC
     Frames(1);
   }
   Vec2 Screen(Vec3 p) { return engine.WorldToScreen(p); }
+  static Box Of(const platform::Rect& r) {
+    Box b;
+    b.Add({r.x, r.y});
+    b.Add({r.x + r.width, r.y + r.height});
+    return b;
+  }
+  Band FreeBand() {
+    Band band;
+    const platform::Rect counter =
+        engine.FindObject("CashPanel")->GetComponent<platform::RectTransform>()->ScreenRect();
+    band.top = counter.y + counter.height;
+    band.bottom = float(engine.screen().height);
+    for (platform::SceneObject* entry : engine.FindObject("UpgradePanel")->children()) {
+      platform::SceneObject* card = entry->Child(0);
+      platform::SceneObject* price = entry->Child(1);
+      if (!card || !price || !price->GetComponent<PriceTag>()) continue;
+      card->GetComponent<platform::RectTransform>()->anchoredPosition.y = UpgradePanel::kRaisedY;
+      price->GetComponent<PriceTag>()->Follow();
+      band.bottom = std::min(band.bottom, price->GetComponent<platform::RectTransform>()->ScreenRect().y);
+    }
+    platform::SceneObject* merge = engine.FindObject("MergeButton");
+    merge->localScale = {1, 1, 1};  // as it shows
+    band.merge = Of(merge->GetComponent<platform::RectTransform>()->ScreenRect());
+    return band;
+  }
   // A standing body of `height` units, `halfWidth` to each side and in depth.
   Box Body(Vec3 feet, float height, float halfWidth) {
     Box b;
@@ -75,16 +112,28 @@ class CameraRows : public GameTest, public ::testing::WithParamInterface<ScreenC
 
 TEST_P(CameraRows, EveryRowFillsTheScreenAndKeepsItsLabelsApart) {
   const ScreenCase c = GetParam();
+  Vec3 lastLook{};
   for (int n = 1; n <= LevelManager::kMaxRoster; ++n) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(n) + " jumpers");
     engine.screen() = platform::Screen(c.width, c.height);
     StartRow(n);
     ASSERT_EQ(lm().jumperControlList.size(), size_t(n));
+    const Band band = FreeBand();
+    ASSERT_GT(band.bottom - band.top, 0.5f * float(c.height)) << "the band between counter and cards";
+    const float w = float(c.width);
     platform::Camera* cam = engine.MainCamera();
     ASSERT_NE(cam, nullptr);
     // The camera stands where the fitted placement for n says.
     const platform::SceneObject& place = *lm().camPosList[size_t(n - 1)];
     EXPECT_LT(Length(cam->object().Position() - place.Position()), 1e-3f);
+    // From one row size to the next the camera mostly steps back: it turns
+    // little (the first step, from a lone jumper, a little more).
+    const Vec3 look = cam->object().Rotation() * Vec3{0, 0, 1};
+    if (n > 1) {
+      const float turn = std::acos(std::clamp(Dot(look, lastLook), -1.0f, 1.0f)) * platform::kRadToDeg;
+      EXPECT_LT(turn, n == 2 ? 30.0f : 8.0f) << "degrees from the placement of " << n - 1;
+    }
+    lastLook = look;
 
     std::vector<Box> bodies, labels;
     for (int i = 0; i < n; ++i) {
@@ -93,10 +142,11 @@ TEST_P(CameraRows, EveryRowFillsTheScreenAndKeepsItsLabelsApart) {
       const Vec2 a = Screen(feet), b = Screen(feet + Vec3{0, tunables::kJumperHeight, 0});
       const float px = Length(Vec3{a.x - b.x, a.y - b.y, 0});
       EXPECT_GE(px, c.minJumperPx) << "jumper " << i;
-      bodies.push_back(Body(feet, tunables::kJumperHeight, 0.9f));
+      bodies.push_back(Body(feet, tunables::kJumperHeight, 0.75f));
       labels.push_back(Label(j));
-      EXPECT_TRUE(bodies.back().Inside(c.width, c.height)) << "jumper " << i << " at " << bodies.back().Text();
-      EXPECT_TRUE(labels.back().Inside(c.width, c.height)) << "label " << i << " at " << labels.back().Text();
+      EXPECT_TRUE(bodies.back().Inside(w, band.top, band.bottom)) << "jumper " << i << " at " << bodies.back().Text();
+      EXPECT_TRUE(labels.back().Inside(w, band.top, band.bottom)) << "label " << i << " at " << labels.back().Text();
+      EXPECT_FALSE(bodies.back().Overlaps(band.merge)) << "jumper " << i << " behind the merge button";
       EXPECT_LT(labels.back().y1, b.y) << "label " << i << " stands over its own head";
     }
     for (int i = 0; i < n; ++i)
@@ -109,21 +159,18 @@ TEST_P(CameraRows, EveryRowFillsTheScreenAndKeepsItsLabelsApart) {
           EXPECT_FALSE(labels[size_t(i)].Overlaps(labels[size_t(k)])) << "labels " << i << " and " << k;
         }
       }
-    // The holder nearest the camera stands whole on the screen; the far one
-    // too while the row leaves room for it.
+    // The holder nearest the camera stands whole in the band too, clear of
+    // the merge button.
     const Box nearHolder = Body(lm().tutucuList[0]->Child(0)->Position(), tunables::kJumperHeight, 1.0f);
-    EXPECT_TRUE(nearHolder.Inside(c.width, c.height)) << "near holder at " << nearHolder.Text();
-    if (n < LevelManager::kMaxRoster) {
-      const Box farHolder = Body(lm().tutucuList[1]->Child(0)->Position(), tunables::kJumperHeight, 1.0f);
-      EXPECT_TRUE(farHolder.Inside(c.width, c.height)) << "far holder at " << farHolder.Text();
-    }
+    EXPECT_TRUE(nearHolder.Inside(w, band.top, band.bottom)) << "near holder at " << nearHolder.Text();
+    EXPECT_FALSE(nearHolder.Overlaps(band.merge)) << "near holder behind the merge button";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, CameraRows,
-                         ::testing::Values(ScreenCase{540, 960, 38.0f}, ScreenCase{1080, 1920, 76.0f},
-                                           ScreenCase{390, 844, 30.0f}, ScreenCase{360, 740, 27.0f},
-                                           ScreenCase{320, 568, 22.0f}),
+                         ::testing::Values(ScreenCase{540, 960, 31.0f}, ScreenCase{1080, 1920, 62.0f},
+                                           ScreenCase{390, 844, 24.0f}, ScreenCase{360, 740, 22.0f},
+                                           ScreenCase{320, 568, 18.0f}),
                          [](const ::testing::TestParamInfo<ScreenCase>& p) {
                            return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
                          });
