@@ -23,7 +23,8 @@ void CamPosFit::OnFrame() {
   platform::Camera* cam = engine().MainCamera();
   if (!cam) return;
   platform::SceneObject& c = cam->object();
-  const bool stoodHere = Length(c.Position() - oldPosition) < 1e-3f && std::abs(Dot(c.Rotation(), oldRotation)) > 1.0f - 1e-6f;
+  const bool stoodHere =
+      Length(c.Position() - oldPosition) < 1e-3f && std::abs(Dot(c.Rotation(), oldRotation)) > 1.0f - 1e-6f;
   if (stoodHere) {
     c.SetPosition(place.Position());
     c.SetRotation(place.Rotation());
