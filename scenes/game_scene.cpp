@@ -189,7 +189,7 @@ SceneObject& JumperTemplate(Engine& e, JumperType type, const std::shared_ptr<pl
   SceneObject& levelText = e.CreateObject("Level Text", &root);
   levelText.localPosition = {0.0f, tun::kJumperHeight + 1.6f, 0.0f};
   auto& t = levelText.AddComponent<platform::Text>();
-  t.fontSize = 1.2f;  // world units
+  t.fontSize = 1.6f;  // world units: about 10 px high over a full row at 540 x 960
   t.color = {1, 1, 1, 1};
   t.bold = true;
   j.levelTextObj = &levelText;

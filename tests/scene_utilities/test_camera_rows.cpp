@@ -99,13 +99,16 @@ class CameraRows : public GameTest, public ::testing::WithParamInterface<ScreenC
         for (float y : {0.0f, height}) b.Add(Screen(feet + Vec3{dx, y, dz}));
     return b;
   }
-  // The level text: a line of two digits, each about 0.6 of the font size wide.
+  // The level text: a line of two digits, each about 0.6 of the font size
+  // wide, stood up facing the camera as the renderer draws it.
   Box Label(const Jumper& j) {
     const Vec3 c = j.levelTextObj->Position();
     const float size = j.levelTextObj->GetComponent<platform::Text>()->fontSize;
+    const platform::Quat r = engine.MainCamera()->object().Rotation();
+    const Vec3 right = r * Vec3{1, 0, 0}, up = r * Vec3{0, 1, 0};
     Box b;
     for (float dx : {-0.6f * size, 0.6f * size})
-      for (float dy : {-0.5f * size, 0.5f * size}) b.Add(Screen(c + Vec3{dx, dy, 0.0f}));
+      for (float dy : {-0.5f * size, 0.5f * size}) b.Add(Screen(c + right * dx + up * dy));
     return b;
   }
 };
@@ -168,9 +171,9 @@ TEST_P(CameraRows, EveryRowFillsTheScreenAndKeepsItsLabelsApart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, CameraRows,
-                         ::testing::Values(ScreenCase{540, 960, 31.0f}, ScreenCase{1080, 1920, 62.0f},
-                                           ScreenCase{390, 844, 24.0f}, ScreenCase{360, 740, 22.0f},
-                                           ScreenCase{320, 568, 18.0f}),
+                         ::testing::Values(ScreenCase{540, 960, 30.0f}, ScreenCase{1080, 1920, 60.0f},
+                                           ScreenCase{390, 844, 23.0f}, ScreenCase{360, 740, 21.0f},
+                                           ScreenCase{320, 568, 17.5f}),
                          [](const ::testing::TestParamInfo<ScreenCase>& p) {
                            return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
                          });
