@@ -2,8 +2,9 @@
 // of view and the screen's aspect), every jumper of every row size stands
 // tall enough, with its level number over its own head and clear of its
 // neighbours; the jumpers, their numbers and the near holder stay inside the
-// free band between the coin counter and the raised shop cards, and no body
-// stands behind the merge button.
+// free band between the coin counter and the raised shop cards, no body
+// stands behind the merge button, and the milestone banners cover none of
+// them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +53,7 @@ struct ScreenCase {
 struct Band {
   float top = 0, bottom = 0;
   Box merge;
+  std::vector<Box> banners;  // the milestone banners, each in its place
 };
 
 class CameraRows : public GameTest, public ::testing::WithParamInterface<ScreenCase> {
@@ -89,6 +91,10 @@ class CameraRows : public GameTest, public ::testing::WithParamInterface<ScreenC
     platform::SceneObject* merge = engine.FindObject("MergeButton");
     merge->localScale = {1, 1, 1};  // as it shows
     band.merge = Of(merge->GetComponent<platform::RectTransform>()->ScreenRect());
+    for (platform::SceneObject* banner : engine.FindObject("InformationPanel")->children()) {
+      banner->localScale = {1, 1, 1};  // grown in
+      band.banners.push_back(Of(banner->GetComponent<platform::RectTransform>()->ScreenRect()));
+    }
     return band;
   }
   // A standing body of `height` units, `halfWidth` to each side and in depth.
@@ -123,6 +129,14 @@ TEST_P(CameraRows, EveryRowFillsTheScreenAndKeepsItsLabelsApart) {
     ASSERT_EQ(lm().jumperControlList.size(), size_t(n));
     const Band band = FreeBand();
     ASSERT_GT(band.bottom - band.top, 0.5f * float(c.height)) << "the band between counter and cards";
+    ASSERT_EQ(band.banners.size(), 3u);
+    for (const Box& banner : band.banners) {
+      EXPECT_TRUE(banner.Inside(float(c.width), band.top, band.bottom)) << "banner at " << banner.Text();
+      for (const Box& other : band.banners)
+        if (&other != &banner) {
+          EXPECT_FALSE(banner.Overlaps(other)) << "banners at " << banner.Text();
+        }
+    }
     const float w = float(c.width);
     platform::Camera* cam = engine.MainCamera();
     ASSERT_NE(cam, nullptr);
@@ -161,6 +175,12 @@ TEST_P(CameraRows, EveryRowFillsTheScreenAndKeepsItsLabelsApart) {
         if (k > i) {
           EXPECT_FALSE(labels[size_t(i)].Overlaps(labels[size_t(k)])) << "labels " << i << " and " << k;
         }
+      }
+    // The milestone banners show over no jumper and no level number.
+    for (const Box& banner : band.banners)
+      for (int i = 0; i < n; ++i) {
+        EXPECT_FALSE(banner.Overlaps(bodies[size_t(i)])) << "banner " << banner.Text() << " on jumper " << i;
+        EXPECT_FALSE(banner.Overlaps(labels[size_t(i)])) << "banner " << banner.Text() << " on label " << i;
       }
     // The holder nearest the camera stands whole in the band too, clear of
     // the merge button.
