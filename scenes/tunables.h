@@ -43,7 +43,7 @@ struct CamPlacement {
 inline constexpr float kCamAspectStandard = 9.0f / 16.0f;
 inline constexpr float kCamAspectNarrow = 390.0f / 844.0f;
 inline constexpr std::array<CamPlacement, 8> kCamPosStandard{{
-    {{16.7f, 17.0f, -46.4f}, 25.4f, -37.0f},
+    {{16.6f, 11.6f, -47.6f}, 17.0f, -35.5f},
     {{13.6f, 28.5f, -48.3f}, 47.4f, -35.4f},
     {{13.4f, 29.6f, -56.5f}, 47.9f, -33.8f},
     {{11.7f, 27.3f, -62.8f}, 49.2f, -33.4f},
@@ -53,7 +53,7 @@ inline constexpr std::array<CamPlacement, 8> kCamPosStandard{{
     {{25.1f, 45.4f, -102.6f}, 47.7f, -39.4f},
 }};
 inline constexpr std::array<CamPlacement, 8> kCamPosNarrow{{
-    {{10.1f, 17.4f, -48.1f}, 28.2f, -21.7f},
+    {{10.9f, 11.9f, -49.8f}, 17.1f, -22.3f},
     {{10.3f, 28.9f, -50.2f}, 48.0f, -25.8f},
     {{10.4f, 30.0f, -57.9f}, 49.1f, -25.8f},
     {{11.1f, 29.5f, -65.0f}, 49.6f, -28.5f},

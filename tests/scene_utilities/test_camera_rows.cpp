@@ -144,11 +144,11 @@ TEST_P(CameraRows, EveryRowFillsTheScreenAndKeepsItsLabelsApart) {
     const platform::SceneObject& place = *lm().camPosList[size_t(n - 1)];
     EXPECT_LT(Length(cam->object().Position() - place.Position()), 1e-3f);
     // From one row size to the next the camera mostly steps back: it turns
-    // little (the first step, from a lone jumper, a little more).
+    // little (the first step, from a lone jumper under a strip of sky, more).
     const Vec3 look = cam->object().Rotation() * Vec3{0, 0, 1};
     if (n > 1) {
       const float turn = std::acos(std::clamp(Dot(look, lastLook), -1.0f, 1.0f)) * platform::kRadToDeg;
-      EXPECT_LT(turn, n == 2 ? 30.0f : 8.0f) << "degrees from the placement of " << n - 1;
+      EXPECT_LT(turn, n == 2 ? 35.0f : 8.0f) << "degrees from the placement of " << n - 1;
     }
     lastLook = look;
 
