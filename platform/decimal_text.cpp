@@ -200,7 +200,8 @@ int SignificantDigits(uint64_t mantissa, int exponent2, int count, char* out) {
 
 bool SplitDouble(double value, uint64_t& mantissa, int& exponent2) {
   if (!std::isfinite(value) || value == 0.0) return false;
-  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   mantissa = bits & ((uint64_t{1} << 52) - 1);
   if (biased != 0) mantissa |= uint64_t{1} << 52;
