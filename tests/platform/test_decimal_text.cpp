@@ -37,8 +37,10 @@ std::vector<double> Values() {
     const double d = std::bit_cast<double>(random());
     if (std::isfinite(d)) v.push_back(d);
   }
-  for (double w : {0.0, -0.0, 1.0, 5e2, 1e9, 123456789.0, 9.5, 0.5, 1.5, 2.5, 1e-5, 1e-4, 9.9999e-5, 99999.95, 1e16,
-                   1e17, 1e22, 1e23, 4294967296.0, 9007199254740993.0, 1.7976931348623157e308, 4.9e-324})
+  for (double w : {0.0,     -0.0, 1.0,  5e2,  1e9,          123456789.0,        9.5,
+                   0.5,     1.5,  2.5,  1e-5, 1e-4,         9.9999e-5,          99999.95,
+                   1e16,    1e17, 1e22, 1e23, 4294967296.0, 9007199254740993.0, 1.7976931348623157e308,
+                   4.9e-324})
     v.push_back(w);
   return v;
 }
@@ -97,7 +99,7 @@ TEST(DecimalText, SignificantDigitsCarryIntoTheNextPowerOfTen) {
     const char* digits;
     int exponent;
   };
-  const Case cases[] = {{9.96, 2, "10", 1}, {9.94, 2, "99", 0}, {0.000999999, 3, "100", -3}, {1.0, 1, "1", 0},
+  const Case cases[] = {{9.96, 2, "10", 1}, {9.94, 2, "99", 0}, {0.000999999, 3, "100", -3},        {1.0, 1, "1", 0},
                         {2.5, 1, "2", 0},   {3.5, 1, "4", 0},   {1e23, 17, "99999999999999992", 22}};
   for (const Case& c : cases) {
     uint64_t mantissa = 0;
