@@ -278,6 +278,10 @@ float NearestFloat(const std::string& text) {
   std::size_t i = 0;
   const bool negative = i < text.size() && text[i] == '-';
   if (negative) ++i;
+  if (i < text.size() && (text[i] == 'i' || text[i] == 'n')) {
+    const float special = text[i] == 'i' ? INFINITY : NAN;
+    return negative ? -special : special;
+  }
   uint64_t digits = 0;
   int scale = 0, kept = 0;
   bool point = false;

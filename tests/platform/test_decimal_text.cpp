@@ -69,10 +69,15 @@ TEST(DecimalText, FixedTextWritesWhatPrintfWritesTiesIncluded) {
   }
 }
 
-TEST(DecimalText, NotANumberAndInfinitiesAreWrittenAsPrintfWritesThem) {
+TEST(DecimalText, NotANumberAndInfinitiesAreWrittenAsPrintfWritesThemAndReadBack) {
   for (double value : {double(NAN), double(INFINITY), -double(INFINITY)}) {
     EXPECT_EQ(GeneralText(value, 6), Printf("%.*g", 6, value));
     EXPECT_EQ(FixedText(value, 1), Printf("%.*f", 1, value));
+    const float back = NearestFloat(GeneralText(value, 6));
+    EXPECT_EQ(std::isnan(back), std::isnan(value));
+    if (!std::isnan(value)) {
+      EXPECT_EQ(back, float(value));
+    }
   }
 }
 
