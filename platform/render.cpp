@@ -38,11 +38,17 @@ Ray Camera::ScreenPointToRay(Vec2 p, const Screen& screen) const {
   return {object().Position(), Normalized(r * local)};
 }
 
-Vec2 Camera::WorldToScreen(Vec3 world, const Screen& screen) const {
-  Vec3 local = Conjugate(object().Rotation()) * (world - object().Position());
+Vec2 Camera::WorldToScreen(Vec3 world, const Screen& screen) const { return ProjectorFor(screen)(world); }
+
+Camera::Projector Camera::ProjectorFor(const Screen& screen) const {
+  return {Conjugate(object().Rotation()), object().Position(), Tan(fieldOfView * 0.5f * kDegToRad), float(screen.width),
+          float(screen.height)};
+}
+
+Vec2 Camera::Projector::operator()(Vec3 world) const {
+  Vec3 local = inverse * (world - position);
   if (local.z <= 1e-6f) return {-1, -1};
-  float w = float(screen.width), h = float(screen.height);
-  float t = Tan(fieldOfView * 0.5f * kDegToRad);
+  const float w = width, h = height, t = tanHalf;
   float nx = local.x / (local.z * t * (w / h));
   float ny = local.y / (local.z * t);
   return {(nx + 1.0f) * 0.5f * w, (1.0f - ny) * 0.5f * h};

@@ -36,6 +36,16 @@ class Camera : public ComponentOf<Camera> {
   Ray ScreenPointToRay(Vec2 screenPoint, const Screen& screen) const;
   // The screen point of a world position; {-1, -1} behind the camera.
   Vec2 WorldToScreen(Vec3 world, const Screen& screen) const;
+
+  // WorldToScreen with the camera's place and turn read once, for many points
+  // of one frame (the same numbers, bit for bit).
+  struct Projector {
+    Quat inverse;
+    Vec3 position;
+    float tanHalf = 1.0f, width = 1.0f, height = 1.0f;
+    Vec2 operator()(Vec3 world) const;
+  };
+  Projector ProjectorFor(const Screen& screen) const;
 };
 
 enum class MeshShape : uint8_t { Box, Sphere, Cylinder, Capsule, Cone, Plane, Quad };

@@ -28,12 +28,6 @@ float Shared(const platform::Rect& a, const platform::Rect& b) {
   return w > 0.0f && h > 0.0f ? w * h : 0.0f;
 }
 
-// A text's size in pixels of its canvas: its glyphs' width and height.
-platform::Vec2 CanvasSize(const MoneyText& t) {
-  const auto* text = t.object().GetComponent<platform::Text>();
-  return text ? platform::Vec2{TextFit::EmWidth(text->text) * text->fontSize, 1.2f * text->fontSize} : platform::Vec2{};
-}
-
 }  // namespace
 
 const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
@@ -50,17 +44,17 @@ const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
   return steps;
 }
 
-bool MoneyBoard::Boxes(const MoneyText& t, platform::Vec2 place, float reach, platform::Rect& now,
-                       platform::Rect& way) const {
+bool MoneyBoard::Boxes(const MoneyText& t, const MoneyText::Sight& sight, platform::Vec2 place, float reach,
+                       platform::Rect& now, platform::Rect& way) const {
   const platform::Vec2 from{t.start.x + place.x + MoneyText::kDrift.x * reach * t.progress,
                             t.start.y + place.y + MoneyText::kDrift.y * reach * t.progress};
   const platform::Vec2 to{t.start.x + place.x + MoneyText::kDrift.x * reach,
                           t.start.y + place.y + MoneyText::kDrift.y * reach};
   platform::Rect end;
-  if (!t.ScreenBoxAt(from, now) || !t.ScreenBoxAt(to, end)) return false;
+  if (!MoneyText::BoxAt(sight, from, now) || !MoneyText::BoxAt(sight, to, end)) return false;
   way = Union(now, end);
   // The gap in screen pixels at the text's depth.
-  const platform::Vec2 size = CanvasSize(t);
+  const platform::Vec2 size = sight.canvasSize;
   const float g = size.y > 0.0f ? gap * now.height / size.y : 0.0f;
   for (platform::Rect* r : {&now, &way}) *r = {r->x - g, r->y - g, r->width + 2.0f * g, r->height + 2.0f * g};
   return true;
@@ -104,15 +98,22 @@ void MoneyBoard::Layout() {
     }
     platform::SceneObject* anchor = j->MoneyAnchor();
     if (!anchor || !anchor->ActiveInHierarchy()) continue;
+    MoneyText::AnchorSight at;
+    if (!MoneyText::AnchorSightOf(*anchor, at)) continue;  // no world canvas: none of its texts shows
     for (platform::SceneObject* c : anchor->children())
       if (c->ActiveSelf())
-        if (MoneyText* t = c->GetComponent<MoneyText>()) texts_.push_back(t);
+        if (MoneyText* t = c->GetComponent<MoneyText>()) texts_.push_back({t, at});
   }
   const size_t fixed = takenWay_.size();  // the counter's band and the level numbers' jumps
   // Payment numbers differ, so a plain sort (which needs no buffer) keeps the order fixed.
   std::sort(texts_.begin(), texts_.end(),
-            [](const MoneyText* a, const MoneyText* b) { return a->payment < b->payment; });
-  for (MoneyText* t : texts_) {
+            [](const Placing& a, const Placing& b) { return a.text->payment < b.text->payment; });
+  MoneyText::Viewer viewer;
+  if (!MoneyText::ViewerNow(engine(), viewer)) return;
+  for (const Placing& placing : texts_) {
+    MoneyText* t = placing.text;
+    MoneyText::Sight sight;
+    if (!t->SightNow(viewer, placing.at, sight)) continue;  // not in view
     platform::Rect now, way;
     bool found = false;
     platform::Vec2 chosen;
@@ -124,22 +125,22 @@ void MoneyBoard::Layout() {
     if (t->placed) {
       // Where it stands: kept, drifting less if that clears the rest of its way.
       for (float reach : kReaches)
-        if (!found && reach <= t->reach && Boxes(*t, t->PlaceFor(reach), reach, now, way) &&
+        if (!found && reach <= t->reach && Boxes(*t, sight, t->PlaceFor(reach), reach, now, way) &&
             Overlap(now, takenNow_) == 0.0f && Overlap(way, takenWay_) == 0.0f)
           take(t->PlaceFor(reach), reach);
       // Else drifting less if that keeps it off the counter and the numbers' jumps.
       for (float reach : kReaches)
-        if (!found && reach <= t->reach && Boxes(*t, t->PlaceFor(reach), reach, now, way) &&
+        if (!found && reach <= t->reach && Boxes(*t, sight, t->PlaceFor(reach), reach, now, way) &&
             Overlap(now, takenNow_) == 0.0f && Overlap(way, takenWay_, fixed) == 0.0f)
           take(t->PlaceFor(reach), reach);
       // Clear now but not all the way: kept until it is not.
-      if (!found && Boxes(*t, t->place, t->reach, now, way) && Overlap(now, takenNow_) == 0.0f)
+      if (!found && Boxes(*t, sight, t->place, t->reach, now, way) && Overlap(now, takenNow_) == 0.0f)
         take(t->place, t->reach);
     }
     if (!found) {
       // The nearest place that is clear now and, with the longest drift that
       // can be, all the way.
-      const platform::Vec2 size = CanvasSize(*t);
+      const platform::Vec2 size = sight.canvasSize;
       const platform::Vec2 cell{size.x + std::fabs(MoneyText::kDrift.x) + gap, size.y + gap};
       float bestCost = -1.0f;
       for (float reach : kReaches) {
@@ -147,7 +148,7 @@ void MoneyBoard::Layout() {
         const platform::Vec2 base = t->placed ? t->PlaceFor(reach) : platform::Vec2{};
         for (const Step& s : Steps()) {
           const platform::Vec2 p{base.x + cell.x * float(s.x), base.y + cell.y * float(s.y)};
-          if (!Boxes(*t, p, reach, now, way)) continue;
+          if (!Boxes(*t, sight, p, reach, now, way)) continue;
           const float cost =
               1000.0f * Overlap(now, takenNow_) + 10.0f * Overlap(way, takenWay_, fixed) + Overlap(way, takenWay_);
           if (bestCost < 0.0f || cost < bestCost) bestCost = cost, take(p, reach);

@@ -18,10 +18,9 @@
 
 #include "platform/component.h"
 #include "platform/ui.h"
+#include "rope/money_text.h"
 
 namespace skipline {
-
-class MoneyText;
 
 class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
  public:
@@ -43,7 +42,8 @@ class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
   static const std::vector<Step>& Steps();
   // The screen boxes of `t` at `place`: where it stands now and its way from
   // there to the end of its drift, each with `gap` around it.
-  bool Boxes(const MoneyText& t, platform::Vec2 place, float reach, platform::Rect& now, platform::Rect& way) const;
+  bool Boxes(const MoneyText& t, const MoneyText::Sight& sight, platform::Vec2 place, float reach, platform::Rect& now,
+             platform::Rect& way) const;
   // How much of `box` is covered by the first `count` of `taken` or lies off the screen.
   float Overlap(const platform::Rect& box, const std::vector<platform::Rect>& taken,
                 size_t count = static_cast<size_t>(-1)) const;
@@ -51,7 +51,11 @@ class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
   // Kept between frames: no allocation in play. What the texts seen to so far
   // (and the level numbers and the counter) cover now, and on their way.
   std::vector<platform::Rect> takenNow_, takenWay_;
-  std::vector<MoneyText*> texts_;
+  struct Placing {
+    MoneyText* text;
+    MoneyText::AnchorSight at;  // its anchor's, read once for all its texts
+  };
+  std::vector<Placing> texts_;
 };
 
 }  // namespace skipline

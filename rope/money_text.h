@@ -6,6 +6,7 @@
 // moment, which the drift is measured from.
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 
 namespace skipline {
@@ -35,9 +36,38 @@ class MoneyText : public platform::ComponentOf<MoneyText> {
   // destroyed when the drift ends (at once when all tweens stop).
   void Drift();
 
+  // What a box on the screen needs of the frame (the camera, the anchor's
+  // place and scale, the text's size), read once for the many places the
+  // board tries for a text in one frame.
+  struct Sight {
+    platform::Camera::Projector project;
+    platform::Vec3 centre, right, up;           // the anchor; the canvas's axes, facing the camera
+    float k = 0.0f;                             // world units a canvas pixel
+    float halfWidth = 0.0f, halfHeight = 0.0f;  // of the glyphs' box, world units
+    platform::Vec2 canvasSize;                  // the glyphs' box, canvas pixels
+  };
+  // The camera's part of a sight, the same for every text of a frame.
+  struct Viewer {
+    platform::Camera::Projector project;
+    platform::Vec3 right, up;  // the camera's axes, which the canvases face
+  };
+  // False when no camera looks.
+  static bool ViewerNow(platform::Engine& e, Viewer& viewer);
+  // The anchor's part, the same for every text on one anchor: its place and
+  // the world units of a canvas pixel there. False when it has no world canvas.
+  struct AnchorSight {
+    platform::Vec3 centre;
+    float k = 0.0f;
+  };
+  static bool AnchorSightOf(const platform::SceneObject& anchor, AnchorSight& at);
+  // False when the text is not on a world canvas.
+  bool SightNow(const Viewer& viewer, Sight& sight) const;
+  // The same with its anchor's part already read.
+  bool SightNow(const Viewer& viewer, const AnchorSight& at, Sight& sight) const;
   // The on-screen box of the text's glyphs if it stood at `anchored` (its
-  // anchored position), through the main camera, screen pixels from the
-  // upper left. False when the text is not on a world canvas in view.
+  // anchored position), screen pixels from the upper left. False when it
+  // would not be in view.
+  static bool BoxAt(const Sight& sight, platform::Vec2 anchored, platform::Rect& box);
   bool ScreenBoxAt(platform::Vec2 anchored, platform::Rect& box) const;
   // The same where it stands now.
   bool ScreenBox(platform::Rect& box) const;

@@ -59,10 +59,13 @@ void Confetti::Burst() {
     if (auto* rt = o->GetComponent<platform::RectTransform>()) rt->anchoredPosition = {};
     o->localRotation = platform::Quat::Euler({0, p.turn, 0});
     o->SetActive(true);
+    inAir_ = true;
   }
 }
 
 void Confetti::OnFrame() {
+  if (!inAir_) return;
+  inAir_ = false;
   const float dt = engine().time().deltaTime;
   for (Piece& p : pieces_) {
     platform::SceneObject* o = p.object.Get();
@@ -72,6 +75,7 @@ void Confetti::OnFrame() {
       o->SetActive(false);
       continue;
     }
+    inAir_ = true;
     // Paper: gravity, and air that keeps it from falling fast.
     p.velocity.y -= kGravity * dt;
     const float drag = std::max(0.0f, 1.0f - 1.6f * dt);

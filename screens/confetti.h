@@ -39,6 +39,7 @@ class Confetti : public platform::ComponentOf<Confetti> {
   float Draw();  // 0 … 1 from the burst's own sequence: the game's random numbers stay untouched
 
   std::vector<Piece> pieces_;
+  bool inAir_ = false;  // some piece may still fly: the frame step has work
   uint32_t seed_ = 0x9e3779b9u;
 };
 
