@@ -3,10 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
+#include "platform/decimal_text.h"
 #include "platform/printable_text.h"
 
 namespace skipline {
@@ -39,14 +37,14 @@ std::string ShortestFloat(double value) {
   const float f = static_cast<float>(value);
   if (std::isnan(f)) return "nan";
   if (std::isinf(f)) return f < 0 ? "-inf" : "inf";
-  char text[32];
+  std::string text;
   for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    if (std::strtof(text, nullptr) == f) break;
+    text = platform::GeneralText(value, digits);
+    if (platform::NearestFloat(text) == f) break;
   }
   // Whole numbers below a billion read better written out than as "5e+02".
-  if (std::strchr(text, 'e') && std::fabs(value) < 1e9 && value == std::trunc(value))
-    std::snprintf(text, sizeof text, "%.0f", value);
+  if (text.find('e') != std::string::npos && std::fabs(value) < 1e9 && value == std::trunc(value))
+    text = platform::FixedText(value, 0);
   return text;
 }
 
@@ -70,11 +68,7 @@ std::string StoreKeys::Name(const StoreKey& row, int slot) {
 }
 
 std::string StoreKeys::NumberText(const StoreKey& row, double value) {
-  if (row.IsInt() && std::isfinite(value) && value == std::trunc(value)) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f", value);
-    return text;
-  }
+  if (row.IsInt() && std::isfinite(value) && value == std::trunc(value)) return platform::FixedText(value, 0);
   return ShortestFloat(value);
 }
 

@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/decimal_text.h"
+
 namespace skipline {
 
 namespace {
 
-// A float's value fits in 128 bits whole (the largest is below 2^128), and a
-// money amount that shows a digit after the point is at least 0.01, whose
-// binary fraction has at most 30 places: both sides of every division below
-// are exact integers.
 __extension__ typedef unsigned __int128 Wide;
 
 constexpr Wide Pow10(int n) {
@@ -41,30 +39,11 @@ void SevenDigits(float magnitude, int64_t& digits, int& exponent) {
   uint32_t bits = 0;
   std::memcpy(&bits, &magnitude, sizeof bits);
   const int biased = static_cast<int>((bits >> 23) & 0xFF);
-  const Wide mantissa = (bits & 0x7FFFFF) | 0x800000;
-  const int shift = biased - 127 - 23;  // value = mantissa × 2^shift
-  Wide num = shift >= 0 ? mantissa << shift : mantissa;
-  Wide den = shift >= 0 ? Wide{1} : Wide{1} << -shift;
-
-  // The exponent of the first significant digit.
-  int k = 0;
-  if (const Wide whole = num / den; whole != 0) {
-    for (Wide w = whole; w >= 10; w /= 10) ++k;
-  } else {
-    k = -1;
-    while (num * Pow10(-k) < den) --k;
-  }
-  if (k <= 6) num *= Pow10(6 - k);
-  else den *= Pow10(k - 6);
-  Wide q = num / den;
-  const Wide twice = (num % den) * 2;
-  if (twice > den || (twice == den && (q & 1) != 0)) ++q;
-  if (q == Pow10(7)) {
-    q = Pow10(6);
-    ++k;
-  }
-  digits = static_cast<int64_t>(q);
-  exponent = k;
+  const uint64_t mantissa = (bits & 0x7FFFFF) | 0x800000;
+  char text[7];
+  exponent = platform::SignificantDigits(mantissa, biased - 127 - 23, 7, text);
+  digits = 0;
+  for (const char c : text) digits = digits * 10 + (c - '0');
 }
 
 }  // namespace

@@ -59,10 +59,13 @@ void Engine::Warn(std::string message) {
   if (warned_.contains(message)) return;
   if (warnings_.size() >= kKeptWarnings) {
     if (warningsNotKept_++ == 0 && echoWarnings)
-      std::fprintf(stderr, "skipline: more than %zu different warnings; the rest are not shown\n", kKeptWarnings);
+      std::fputs(
+          ("skipline: more than " + std::to_string(kKeptWarnings) + " different warnings; the rest are not shown\n")
+              .c_str(),
+          stderr);
     return;
   }
-  if (echoWarnings) std::fprintf(stderr, "skipline: %s\n", PrintableText(message).c_str());
+  if (echoWarnings) std::fputs(("skipline: " + PrintableText(message) + "\n").c_str(), stderr);
   warned_.insert(message);
   warnings_.push_back(std::move(message));
 }

@@ -11,7 +11,7 @@
 namespace platform {
 
 void DevLog::Write(std::string line) {
-  if (echo) std::fprintf(stderr, "[log] %s\n", PrintableText(line).c_str());
+  if (echo) std::fputs(("[log] " + PrintableText(line) + "\n").c_str(), stderr);
   if (lines_.size() >= kKeptLines) lines_.pop_front();
   lines_.push_back(std::move(line));
   ++written_;

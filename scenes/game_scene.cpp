@@ -39,6 +39,7 @@
 #include "rope/rope_holder_hayalet.h"
 #include "rope/rope_holder_player.h"
 #include "rope/rope_holder_player_ters.h"
+#include "scene_utilities/cam_pos_fit.h"
 #include "scene_utilities/make_material_to_instance.h"
 #include "scenes/character_parts.h"
 #include "scenes/hint_scene.h"
@@ -67,14 +68,6 @@ using ui_parts::Label;
 using ui_parts::Rect;
 
 namespace {
-
-// Euler angles (degrees) that look from `from` towards `to`.
-Vec3 LookAngles(Vec3 from, Vec3 to) {
-  Vec3 d = to - from;
-  float yaw = platform::Atan2(d.x, d.z) * platform::kRadToDeg;
-  float pitch = -platform::Atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * platform::kRadToDeg;
-  return {pitch, yaw, 0.0f};
-}
 
 // Kinds are told apart by shirt colour, hair colour and a hat or not.
 struct Look {
@@ -196,7 +189,7 @@ SceneObject& JumperTemplate(Engine& e, JumperType type, const std::shared_ptr<pl
   SceneObject& levelText = e.CreateObject("Level Text", &root);
   levelText.localPosition = {0.0f, tun::kJumperHeight + 1.6f, 0.0f};
   auto& t = levelText.AddComponent<platform::Text>();
-  t.fontSize = 1.2f;  // world units
+  t.fontSize = 1.6f;  // world units: about 10 px high over a full row at 540 x 960
   t.color = {1, 1, 1, 1};
   t.bold = true;
   j.levelTextObj = &levelText;
@@ -507,17 +500,17 @@ void BuildGameScene(Engine& e) {
                                {0.15f, 0.15f, 0.15f, 1}};
   for (int k = 0; k < 7; ++k) lm.mainRopeMaterialList.push_back({"Rope Speed " + std::to_string(k), ropeColors[k], {}});
 
-  // Camera placements: from beyond the far holder, a little above and to the
-  // side, looking down the row so that every jumper's face shows. The holder
-  // nearest the camera stands whole in the left half of the play field,
-  // between the coin counter and the shop, for every row size.
+  // Camera placements, one for each row size, fitted to the screen's shape.
   for (int n = 1; n <= LevelManager::kMaxRoster; ++n) {
     SceneObject& place = e.CreateObject("CamPos_" + std::to_string(n - 1));
-    float farZ = lm.HolderPosition(n).z;
-    Vec3 pos{12.0f + 0.5f * float(n), 14.0f + 2.5f * float(n), farZ - 18.0f - float(n)};
-    Vec3 target{-3.0f, 2.0f, farZ + (T.z - farZ) * 0.4f};
-    place.localPosition = pos;
-    place.SetLocalEulerAngles(LookAngles(pos, target));
+    auto& fit = place.AddComponent<CamPosFit>();
+    const tun::CamPlacement& a = tun::kCamPosStandard[size_t(n - 1)];
+    const tun::CamPlacement& b = tun::kCamPosNarrow[size_t(n - 1)];
+    fit.standard = {T + a.position, {a.pitch, a.yaw, 0.0f}};
+    fit.standardAspect = tun::kCamAspectStandard;
+    fit.narrow = {T + b.position, {b.pitch, b.yaw, 0.0f}};
+    fit.narrowAspect = tun::kCamAspectNarrow;
+    fit.Fit();
   }
   for (SceneObject* r : e.Roots())
     if (r->name().rfind("CamPos_", 0) == 0) lm.camPosList.emplace_back(r);

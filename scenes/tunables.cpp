@@ -2,8 +2,9 @@
 #include "scenes/tunables.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "platform/decimal_text.h"
 
 namespace skipline {
 
@@ -27,12 +28,7 @@ std::array<double, Tunables::kCount> Defaults() {
 
 std::array<double, Tunables::kCount> g_values = Defaults();
 
-std::string Number(double v, bool whole) {
-  char buf[32];
-  if (whole) std::snprintf(buf, sizeof buf, "%.0f", v);
-  else std::snprintf(buf, sizeof buf, "%.9g", v);
-  return buf;
-}
+std::string Number(double v, bool whole) { return whole ? platform::FixedText(v, 0) : platform::GeneralText(v, 9); }
 
 }  // namespace
 

@@ -25,6 +25,43 @@ inline constexpr float kRopeHandHeight = 3.4f;  // height of the holders' hands
 inline constexpr float kRopeInset = 0.26f;      // pivot inside the near holder
 
 inline constexpr float kJumperHeight = 5.0f;
+
+// Where the camera stands for a row of n jumpers (entry n - 1), relative to
+// T: above and to the +x side of the near holder, looking down along the row
+// so that the jumpers turn their faces to it. The row's picture (jumpers,
+// level numbers, money texts and the near holder) runs as a diagonal from
+// the lower left to the upper right of the free band between the coin
+// counter and the raised shop cards, clear of the merge button. Made for two
+// screen shapes: a 9:16 phone and a narrower one of 390 × 844; a screen in
+// between takes a blend of the two (scene_utilities/cam_pos_fit.h), a wider
+// one the first. Neighbouring rows look from nearly the same angles, so the
+// camera's move between row sizes is mostly a step back or forward.
+struct CamPlacement {
+  platform::Vec3 position;
+  float pitch, yaw;  // degrees; pitch down, yaw from +z towards +x
+};
+inline constexpr float kCamAspectStandard = 9.0f / 16.0f;
+inline constexpr float kCamAspectNarrow = 390.0f / 844.0f;
+inline constexpr std::array<CamPlacement, 8> kCamPosStandard{{
+    {{16.6f, 11.6f, -47.6f}, 17.0f, -35.5f},
+    {{13.6f, 28.5f, -48.3f}, 47.4f, -35.4f},
+    {{13.4f, 29.6f, -56.5f}, 47.9f, -33.8f},
+    {{11.7f, 27.3f, -62.8f}, 49.2f, -33.4f},
+    {{14.6f, 31.3f, -72.7f}, 48.6f, -35.6f},
+    {{19.5f, 36.8f, -82.8f}, 47.7f, -38.9f},
+    {{21.7f, 40.6f, -92.7f}, 47.7f, -38.9f},
+    {{25.1f, 45.4f, -102.6f}, 47.7f, -39.4f},
+}};
+inline constexpr std::array<CamPlacement, 8> kCamPosNarrow{{
+    {{10.9f, 11.9f, -49.8f}, 17.1f, -22.3f},
+    {{10.3f, 28.9f, -50.2f}, 48.0f, -25.8f},
+    {{10.4f, 30.0f, -57.9f}, 49.1f, -25.8f},
+    {{11.1f, 29.5f, -65.0f}, 49.6f, -28.5f},
+    {{14.7f, 34.6f, -75.7f}, 48.6f, -31.5f},
+    {{18.9f, 40.3f, -86.5f}, 48.0f, -33.8f},
+    {{22.2f, 45.3f, -97.1f}, 47.7f, -34.7f},
+    {{25.1f, 50.2f, -107.6f}, 47.7f, -34.8f},
+}};
 inline constexpr int kCrownCount = 10;
 inline constexpr int kLevelTemplateCount = 5;
 

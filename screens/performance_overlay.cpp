@@ -2,8 +2,8 @@
 #include "screens/performance_overlay.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "platform/decimal_text.h"
 #include "platform/engine.h"
 
 namespace skipline {
@@ -19,10 +19,8 @@ std::string PerformansIncele::Line(float dt, double realtime) {
   const float ms = dt * 1000.0f;
   // The rate is truncated in single precision: one sixtieth of a second shows 59.
   const float rate = dt > 0.0f ? 1.0f / dt : 0.0f;
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%.1f ms - %d fps PlayTime: %lld", static_cast<double>(ms), static_cast<int>(rate),
-                static_cast<long long>(realtime));
-  return buf;
+  return platform::FixedText(static_cast<double>(ms), 1) + " ms - " + std::to_string(static_cast<int>(rate)) +
+         " fps PlayTime: " + std::to_string(static_cast<long long>(realtime));
 }
 
 void PerformansIncele::OnGui(platform::Gui& gui) {

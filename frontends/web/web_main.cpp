@@ -10,6 +10,7 @@
 // pixels follow its size on screen times the device's pixel ratio, and the
 // game's screen is those pixels.
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -115,6 +116,7 @@ struct Page {
   double lastFrame = 0;  // ms
   int step = 0;          // game frames a second when fixed (?step=); 0: the clock's time
   bool hidden = false;
+  bool stopped = false;  // the page cannot draw: no more frames
   bool audioUnlocked = false;
   bool firstFrameShown = false;
   long finger = -1;                // the touch that is the pointer; -1: none
@@ -156,7 +158,7 @@ bool RendererReady(Page& p) {
     case skipline::gfx::Renderer::InitState::Building: return false;
     case skipline::gfx::Renderer::InitState::Failed: break;
   }
-  emscripten_cancel_main_loop();
+  p.stopped = true;
   page_fail(("The game cannot draw in this browser: " + error).c_str());
   return false;
 }
@@ -204,7 +206,7 @@ void Frame(void* data) {
     p.firstFrameShown = true;
     page_first_frame();
     // The effects the start did not need are made once the page shows.
-    emscripten_async_call([](void*) { skipline::AudioManager::LoadAll(); }, nullptr, 0);
+    emscripten_set_timeout([](void*) { skipline::AudioManager::LoadAll(); }, 0, nullptr);
   }
 }
 
@@ -344,13 +346,15 @@ const char* OnBeforeUnload(int, const void*, void* data) {
   return nullptr;  // no question to the player
 }
 
+// "20261225-062655", the local time written by hand: the C library's strftime
+// is some 6 KB of script in the page.
 std::string LocalStamp() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
+  const auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+  return std::to_string(local.tm_year + 1900) + two(local.tm_mon + 1) + two(local.tm_mday) + "-" + two(local.tm_hour) +
+         two(local.tm_min) + two(local.tm_sec);
 }
 
 bool Start(Page& p) {
@@ -484,8 +488,16 @@ EMSCRIPTEN_KEEPALIVE void skipline_commit() {
 
 }  // extern "C"
 
+// One frame at each of the browser's animation frames, until the page cannot
+// draw. (The browser's own animation frame loop, not emscripten's main loop,
+// which brings some 8 KB of script for fullscreen, pointer lock and the like.)
+EM_BOOL OnAnimationFrame(double, void* data) {
+  Frame(data);
+  return static_cast<Page*>(data)->stopped ? EM_FALSE : EM_TRUE;
+}
+
 int main() {
   if (!Start(g_page)) return 0;
-  emscripten_set_main_loop_arg(Frame, &g_page, 0, EM_FALSE);
+  emscripten_request_animation_frame_loop(OnAnimationFrame, &g_page);
   return 0;
 }

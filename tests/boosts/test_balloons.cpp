@@ -224,7 +224,7 @@ TEST_F(Balloons, AReloadStartsWithNoBoostAndTheBalloonTimerAtZero) {
 }
 
 // Where the flight is on screen, for every row length: inside the screen,
-// below the coin counter, above the row, and big enough for a fingertip.
+// clear of the coin counter, above the row, and big enough for a fingertip.
 class FlightPlace : public BoostTest, public ::testing::WithParamInterface<int> {
  protected:
   FlightPlace() { engine.screen() = {540, 960}; }
@@ -240,10 +240,17 @@ TEST_P(FlightPlace, TheWholeFlightCrossesTheSkyAboveTheRowWithinReach) {
   store().SetInt(kJumperListCountKey.name, n);
   BootGame();
   ASSERT_TRUE(WaitForFlight());
-  // The highest point of the row on screen: the top of a jumper's head.
-  float rowTop = 1e9f;
+  // The top of each jumper's head on screen: the flight keeps above every
+  // head it passes over (within a fingertip's reach to either side).
+  std::vector<Vec2> heads;
   for (const auto& j : lm().jumperControlList)
-    rowTop = std::min(rowTop, engine.WorldToScreen(j->object().Position() + platform::Vec3{0, 5.0f, 0}).y);
+    heads.push_back(engine.WorldToScreen(j->object().Position() + platform::Vec3{0, 5.0f, 0}));
+  auto rowTopAt = [&](float x) {
+    float top = 1e9f;
+    for (Vec2 h : heads)
+      if (std::abs(h.x - x) < 40.0f) top = std::min(top, h.y);
+    return top;
+  };
   const platform::Rect counter = engine.FindObject("CashPanel")->GetComponent<platform::RectTransform>()->ScreenRect();
   float minX = 1e9f, maxX = -1e9f;
   int frame = 0;
@@ -255,8 +262,11 @@ TEST_P(FlightPlace, TheWholeFlightCrossesTheSkyAboveTheRowWithinReach) {
       ASSERT_TRUE(p) << "on screen at " << holder().flight.timeElapse;
       minX = std::min(minX, p->x);
       maxX = std::max(maxX, p->x);
-      EXPECT_GT(p->y, counter.y + counter.height + 20.0f) << "below the coin counter";
-      EXPECT_LT(p->y, rowTop) << "above the row";
+      const bool besideCounter = p->x < counter.x - 20.0f || p->x > counter.x + counter.width + 20.0f;
+      EXPECT_TRUE(besideCounter || p->y > counter.y + counter.height + 20.0f)
+          << "clear of the coin counter at " << p->x << "," << p->y;
+      EXPECT_GT(p->y, 80.0f) << "below the top bar";
+      EXPECT_LT(p->y, rowTopAt(p->x)) << "above the row at " << p->x;
       // A fingertip (48 px across) anywhere on it meets it: the tap's ray
       // 24 px from its centre each way still hits the balloon's sphere.
       for (Vec2 d : reach)
@@ -292,7 +302,9 @@ TEST_F(Balloons, InALandscapeWindowTheFlightKeepsItsSizeAndCrossesTheMiddle) {
     while (r < 540 && platform::Intersect(engine.ScreenPointToRay(*p - Vec2{0, r}), *tapSphere)) r += 1;
     ASSERT_GT(r, 24.0f) << "a fingertip's reach";
     ASSERT_LT(r, 540 * 0.12f) << "not a giant";
-    ASSERT_GT(p->y - r, counter.y + counter.height - 10.0f) << "under the coin counter";
+    const bool besideCounter = p->x - r > counter.x + counter.width || p->x + r < counter.x;
+    ASSERT_TRUE(besideCounter || p->y - r > counter.y + counter.height - 10.0f)
+        << "clear of the coin counter at " << p->x << "," << p->y;
     for (int i = 0; i < 60 && Flying(); ++i) engine.Frame(kDt);
   }
 }

@@ -181,7 +181,8 @@ TEST_P(GameRender, CrownsAndLevelNumbersRideWithTheirJumpersThroughEveryJump) {
       // Looked for where they are big enough to show their colours clearly (the nearer jumpers).
       const platform::Vec3 at = j.levelTextObj->Position();
       const platform::Vec2 p = engine->WorldToScreen(at);
-      if (p.y - engine->WorldToScreen(at + platform::Vec3{0, 1.2f, 0}).y < kLegible * scale) continue;
+      const float em = j.levelTextObj->GetComponent<platform::Text>()->fontSize;
+      if (p.y - engine->WorldToScreen(at + platform::Vec3{0, em, 0}).y < kLegible * scale) continue;
       ++lookedAt;
       airborne[i] += armsUp;
       const platform::SceneObject* crown = j.crownList[size_t(std::min(j.level, 10) - 1)].Get();

@@ -900,6 +900,29 @@ TEST(RendererIcons, TheIconsTheBuildPaintedAreTheOnesThePainterPaints) {
   EXPECT_TRUE(baked.pixels == painted.pixels) << "the build's icons are stale or damaged";
 }
 
+TEST(RendererIcons, EdgesKeepSixteenStepsOfCoverage) {
+  // Few enough steps to pack small, an edge of several steps still: every icon
+  // has texels between empty and full, and each texel is one of the sixteen.
+  const skipline::gfx::IconAtlas atlas = skipline::gfx::PaintIcons();
+  for (int k = 1; k < int(skipline::gfx::Icon::Count); ++k) {
+    float u0, v0, u1, v1;
+    skipline::gfx::IconCell(atlas, skipline::gfx::Icon(k), u0, v0, u1, v1);
+    const int x0 = int(u0 * float(atlas.width) + 0.5f), y0 = int(v0 * float(atlas.height) + 0.5f);
+    int offStep = 0;
+    bool levels[16] = {};
+    for (int y = 0; y < atlas.cell; ++y)
+      for (int x = 0; x < atlas.cell; ++x) {
+        const int v = atlas.pixels[size_t(y0 + y) * size_t(atlas.width) + size_t(x0 + x)];
+        offStep += v % 17 != 0;
+        levels[v / 17] = true;
+      }
+    EXPECT_EQ(offStep, 0) << "icon " << k;
+    int between = 0;
+    for (int l = 1; l < 15; ++l) between += levels[l];
+    EXPECT_GE(between, 3) << "icon " << k << ": its edge has lost its soft steps";
+  }
+}
+
 TEST(RendererParticles, EachPlayBurstsOnceSpreadsFadesAndIsTheSameEveryRun) {
   Engine engine;
   SceneObject& o = engine.CreateObject("fx");
