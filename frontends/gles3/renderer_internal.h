@@ -162,7 +162,7 @@ struct Renderer::Impl {
     GLint lightViewProj;
   } shadowU{};
   struct {
-    GLint right, up, forward, zenith, horizon;
+    GLint right, up, forward, zenith, horizon, cells;
   } skyU{};
   struct {
     GLint viewProj, camRight, camUp;
@@ -429,8 +429,8 @@ struct Renderer::Impl {
     ++stats.glDraws;
     stats.triangles += indices / 3 * copies;
   }
-  void DrawTriangles(GLsizei vertices) {
-    glDrawArrays(GL_TRIANGLES, 0, vertices);
+  void DrawTriangles(GLsizei vertices, GLint first = 0) {
+    glDrawArrays(GL_TRIANGLES, first, vertices);
     ++stats.glDraws;
     stats.triangles += vertices / 3;
   }

@@ -225,7 +225,8 @@ bool Renderer::Impl::FinishInit(std::string& error, int shadowMapSize, GLint bou
   shadowU = {loc(shadow, "uLightViewProj")};
   glGenBuffers(1, &litInstanceVbo);
   glGenBuffers(1, &shadowInstanceVbo);
-  skyU = {loc(sky, "uRight"), loc(sky, "uUp"), loc(sky, "uForward"), loc(sky, "uZenith"), loc(sky, "uHorizon")};
+  skyU = {loc(sky, "uRight"),  loc(sky, "uUp"),      loc(sky, "uForward"),
+          loc(sky, "uZenith"), loc(sky, "uHorizon"), loc(sky, "uCells")};
   puffU = {loc(puff, "uViewProj"), loc(puff, "uCamRight"), loc(puff, "uCamUp")};
   for (int k = 0; k < kUiKinds; ++k) {
     const GLuint h = uiHandles[k];

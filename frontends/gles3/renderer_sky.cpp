@@ -10,6 +10,12 @@ namespace skipline::gfx {
 
 namespace {
 
+// The sky's grid over the screen: its colour is worked out at the cells'
+// corners, a pixel's taken in between (within a tenth of a level of 255 at
+// the phone sizes).
+constexpr int kSkyColumns = 4;
+constexpr int kSkyCells = 64;  // rows
+
 struct ClipPoint {
   float x, y, z, w;
 };
@@ -118,8 +124,11 @@ void Renderer::Impl::DrawSky(float tanX, float tanY) {
   const Color h = Horizon();
   glUniform3f(skyU.zenith, background.r, background.g, background.b);
   glUniform3f(skyU.horizon, h.r, h.g, h.b);
+  glUniform2i(skyU.cells, kSkyColumns, kSkyCells);
+  // The grid's rows the sky's rows lie in.
+  const int first = bottom * kSkyCells / height, last = (top * kSkyCells + height - 1) / height;
   glBindVertexArray(emptyVao);
-  DrawTriangles(3);
+  DrawTriangles((last - first) * kSkyColumns * 6, first * kSkyColumns * 6);
   if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 

@@ -215,28 +215,33 @@ void main() {
 const ShaderSource kSkyShader = {"sky",
                                  R"(#version 300 es
 precision highp float;
-out vec2 vNdc;
-void main() {
-  // One triangle over the whole screen, from the vertex number alone.
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything
-}
-)",
-                                 R"(#version 300 es
-precision highp float;
-in vec2 vNdc;
 uniform vec3 uRight;    // camera right × tan(half horizontal view)
 uniform vec3 uUp;       // camera up × tan(half vertical view)
 uniform vec3 uForward;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
-out vec4 fragColor;
+uniform ivec2 uCells;   // columns and rows of the grid over the screen
+out vec3 vColor;
 void main() {
-  vec3 d = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
+  // Two triangles a cell of a grid over the screen, from the vertex number
+  // alone. The colour changes so slowly across a cell that it is worked out
+  // at the corners: a pixel only takes it in between.
+  int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
+  int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  int row = cell / uCells.x;
+  vec2 p = vec2(float(cell - row * uCells.x + cx) / float(uCells.x), float(row + cy) / float(uCells.y)) * 2.0 - 1.0;
+  vec3 d = normalize(uForward + p.x * uRight + p.y * uUp);
   float t = smoothstep(-0.05, 0.6, d.y);
-  fragColor = vec4(mix(uHorizon, uZenith, t), 1.0);
+  vColor = mix(uHorizon, uZenith, t);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything
 }
+)",
+                                 R"(#version 300 es
+precision highp float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )"};
 
 const ShaderSource kParticleShader = {"particle",
