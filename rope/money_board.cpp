@@ -35,7 +35,7 @@ const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
   // wide as it is high); a step down, which nears the jumper's head, four.
   static const std::vector<Step> steps = [] {
     std::vector<Step> s;
-    for (int y = -4; y <= 8; ++y)
+    for (int y = -10; y <= 8; ++y)
       for (int x = -4; x <= 4; ++x) s.push_back({x, y});
     auto cost = [](const Step& a) { return 3 * std::abs(a.x) + (a.y >= 0 ? a.y : -4 * a.y); };
     std::stable_sort(s.begin(), s.end(), [&](const Step& a, const Step& b) { return cost(a) < cost(b); });
@@ -84,6 +84,7 @@ void MoneyBoard::Layout() {
       takenNow_.push_back({0.0f, 0.0f, float(engine().screen().width), pill.y + pill.height});
       takenWay_.push_back(takenNow_.back());
     }
+  const size_t barred = takenNow_.size();  // the counter's band: never under a text
   for (const auto& ref : lm->jumperControlList) {
     Jumper* j = ref.Get();
     if (!j) continue;
@@ -148,7 +149,7 @@ void MoneyBoard::Layout() {
         const platform::Vec2 base = t->placed ? t->PlaceFor(reach) : platform::Vec2{};
         for (const Step& s : Steps()) {
           const platform::Vec2 p{base.x + cell.x * float(s.x), base.y + cell.y * float(s.y)};
-          if (!Boxes(*t, sight, p, reach, now, way)) continue;
+          if (!Boxes(*t, sight, p, reach, now, way) || Overlap(now, takenNow_, barred) > 0.0f) continue;
           const float cost =
               1000.0f * Overlap(now, takenNow_) + 10.0f * Overlap(way, takenWay_, fixed) + Overlap(way, takenWay_);
           if (bestCost < 0.0f || cost < bestCost) bestCost = cost, take(p, reach);
@@ -157,7 +158,12 @@ void MoneyBoard::Layout() {
         if (bestCost == 0.0f) break;
       }
     }
-    if (!found) continue;  // not in view
+    if (!found) {
+      // Not in view, or no room on the screen below the counter: not shown
+      // (its drift still ends it).
+      t->object().SetActive(false);
+      continue;
+    }
     t->place = chosen;
     t->reach = chosenReach;
     t->placed = true;

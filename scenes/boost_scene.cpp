@@ -139,7 +139,7 @@ void BuildBoostScene(Engine& e) {
   SceneObject& holderObj = e.CreateObject("AwardHolder", camera);
   holderObj.localScale = {kHolderScale, kHolderScale, kHolderScale};
   auto& frame = holderObj.AddComponent<FlightFrame>();
-  frame.screenPoint = {0.5f, 0.27f};
+  frame.screenPoint = {0.5f, 0.05f};
   frame.halfCourse = AwardHolder::kCourseX;
   frame.widthFraction = 0.76f;
   auto& holder = holderObj.AddComponent<AwardHolder>();
@@ -147,15 +147,15 @@ void BuildBoostScene(Engine& e) {
   holder.maxSpeedTimer = holder.maxGhostTimer = holder.maxIncomeTimer = holder.generalBoostDuration;
   holder.startingDuration = Tunables::Float(Tunables::BalloonPause);
   holder.pauseAfterBoost = Tunables::Float(Tunables::BalloonPauseAfterBoost);
-  // In from the left edge, quickly at first (the flight eases out), to the right side,
-  // climbing with a gentle bob as it goes: the row runs from the lower left to the upper
-  // right, so the flight keeps above it, and it ends right of the coin counter.
+  // In from the left edge, quickly at first (the flight eases out), to the right side:
+  // level just under the coin counter while it passes below it, then climbing steeply
+  // beside it. The row runs from the lower left up to the counter's right, so the flight
+  // keeps above every head it passes, and it ends right of the counter under the top bar.
   holder.curve = platform::KeyedCurve::Linear({{0.0f, -1.25f}, {1.0f, 1.0f}});
-  holder.curve1 = platform::KeyedCurve{{0.0f, -1.5f, 0.0f, 0.0f},
-                                       {0.3f, -0.1f, 0.0f, 0.0f},
-                                       {0.6f, -0.25f, 0.0f, 0.0f},
-                                       {0.85f, 0.3f, 0.0f, 0.0f},
-                                       {1.0f, 1.2f, 0.0f, 0.0f}};
+  holder.curve1 =
+      platform::KeyedCurve{{0.0f, -3.94f, 0.0f, 0.0f},   {0.3f, -3.06f, 0.0f, 0.0f},  {0.6f, -3.20f, 0.0f, 0.0f},
+                           {0.78f, -2.85f, 0.0f, 0.0f},  {0.82f, -2.69f, 0.0f, 0.0f}, {0.88f, -2.68f, 0.0f, 0.0f},
+                           {0.935f, -1.80f, 0.0f, 0.0f}, {1.0f, -1.21f, 0.0f, 0.0f}};
   for (const BoostLook& look : kBoostLooks) {
     holder.boostBaloonList.emplace_back(&Balloon(e, holderObj, look));
     holder.colourBaloonList.push_back(look.colour);

@@ -29,9 +29,12 @@ inline constexpr float kJumperHeight = 5.0f;
 // Where the camera stands for a row of n jumpers (entry n - 1), relative to
 // T: above and to the +x side of the near holder, looking down along the row
 // so that the jumpers turn their faces to it. The row's picture (jumpers,
-// level numbers, money texts and the near holder) runs as a diagonal from
-// the lower left to the upper right of the free band between the coin
-// counter and the raised shop cards, clear of the merge button. Made for two
+// level numbers and the near holder) runs as a diagonal from the lower left
+// to the upper right of the free band between the coin counter and the
+// raised shop cards, clear of the merge button; the far end may rise beside
+// the counter on its right. A level number may cover the legs of the jumper
+// behind, never its head or number. The money texts find their own free
+// places (rope/money_board.h). Made for two
 // screen shapes: a 9:16 phone and a narrower one of 390 × 844; a screen in
 // between takes a blend of the two (scene_utilities/cam_pos_fit.h), a wider
 // one the first. Neighbouring rows look from nearly the same angles, so the
@@ -44,23 +47,23 @@ inline constexpr float kCamAspectStandard = 9.0f / 16.0f;
 inline constexpr float kCamAspectNarrow = 390.0f / 844.0f;
 inline constexpr std::array<CamPlacement, 8> kCamPosStandard{{
     {{16.6f, 11.6f, -47.6f}, 17.0f, -35.5f},
-    {{13.6f, 28.5f, -48.3f}, 47.4f, -35.4f},
-    {{13.4f, 29.6f, -56.5f}, 47.9f, -33.8f},
-    {{11.7f, 27.3f, -62.8f}, 49.2f, -33.4f},
-    {{14.6f, 31.3f, -72.7f}, 48.6f, -35.6f},
-    {{19.5f, 36.8f, -82.8f}, 47.7f, -38.9f},
-    {{21.7f, 40.6f, -92.7f}, 47.7f, -38.9f},
-    {{25.1f, 45.4f, -102.6f}, 47.7f, -39.4f},
+    {{8.4f, 10.7f, -51.7f}, 31.7f, -28.8f},
+    {{8.9f, 13.8f, -59.5f}, 37.3f, -29.5f},
+    {{13.1f, 13.5f, -69.6f}, 41.2f, -35.2f},
+    {{11.6f, 23.5f, -74.5f}, 48.8f, -34.1f},
+    {{13.5f, 28.1f, -83.5f}, 53.7f, -33.6f},
+    {{17.1f, 30.4f, -95.5f}, 51.8f, -34.4f},
+    {{18.7f, 35.3f, -103.8f}, 52.8f, -34.9f},
 }};
 inline constexpr std::array<CamPlacement, 8> kCamPosNarrow{{
     {{10.9f, 11.9f, -49.8f}, 17.1f, -22.3f},
-    {{10.3f, 28.9f, -50.2f}, 48.0f, -25.8f},
-    {{10.4f, 30.0f, -57.9f}, 49.1f, -25.8f},
-    {{11.1f, 29.5f, -65.0f}, 49.6f, -28.5f},
-    {{14.7f, 34.6f, -75.7f}, 48.6f, -31.5f},
-    {{18.9f, 40.3f, -86.5f}, 48.0f, -33.8f},
-    {{22.2f, 45.3f, -97.1f}, 47.7f, -34.7f},
-    {{25.1f, 50.2f, -107.6f}, 47.7f, -34.8f},
+    {{6.4f, 7.7f, -52.2f}, 23.2f, -23.1f},
+    {{9.2f, 8.2f, -63.4f}, 23.9f, -26.3f},
+    {{12.0f, 8.7f, -72.8f}, 28.9f, -30.8f},
+    {{15.8f, 18.0f, -82.7f}, 35.1f, -32.8f},
+    {{18.7f, 23.1f, -93.6f}, 41.0f, -32.7f},
+    {{19.7f, 31.7f, -101.3f}, 47.5f, -32.2f},
+    {{21.5f, 40.3f, -112.5f}, 54.0f, -31.6f},
 }};
 inline constexpr int kCrownCount = 10;
 inline constexpr int kLevelTemplateCount = 5;

@@ -1,10 +1,11 @@
 // The row on the screen: through the game's own camera (its placement, field
 // of view and the screen's aspect), every jumper of every row size stands
-// tall enough, with its level number over its own head and clear of its
-// neighbours; the jumpers, their numbers and the near holder stay inside the
-// free band between the coin counter and the raised shop cards, no body
-// stands behind the merge button, and the milestone banners cover none of
-// them.
+// tall enough, with its level number over its own head, nearer it than any
+// other head and clear of its neighbours' heads and numbers; the jumpers,
+// their numbers and the near holder stay inside the free band between the
+// coin counter and the raised shop cards (or, at the far end, beside the
+// counter on its right, under the top bar), no body stands behind the merge
+// button, and the milestone banners cover none of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,11 +38,15 @@ struct Box {
   }
   bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
   bool Inside(float w, float top, float bottom) const { return x0 >= 0 && y0 >= top && x1 <= w && y1 <= bottom; }
+  Vec2 Center() const { return {0.5f * (x0 + x1), 0.5f * (y0 + y1)}; }
   std::string Text() const {
     return "(" + std::to_string(int(x0)) + "," + std::to_string(int(y0)) + ")-(" + std::to_string(int(x1)) + "," +
            std::to_string(int(y1)) + ")";
   }
 };
+
+// The head: the top of a body, from the shoulders up.
+constexpr float kHeadFrom = 3.5f;
 
 struct ScreenCase {
   int width, height;
@@ -49,9 +54,11 @@ struct ScreenCase {
 };
 
 // The free band of the screen: below the coin counter, above the top of the
-// shop's raised cards (their price buttons), and the merge button's box.
+// shop's raised cards (their price buttons), and the merge button's box. Right
+// of the counter (past a small gap) the band reaches up to the top bar.
 struct Band {
   float top = 0, bottom = 0;
+  float besideCounterX = 0, barBottom = 0;
   Box merge;
   std::vector<Box> banners;  // the milestone banners, each in its place
 };
@@ -79,6 +86,9 @@ class CameraRows : public GameTest, public ::testing::WithParamInterface<ScreenC
     const platform::Rect counter =
         engine.FindObject("CashPanel")->GetComponent<platform::RectTransform>()->ScreenRect();
     band.top = counter.y + counter.height;
+    band.besideCounterX = counter.x + counter.width + 0.01f * float(engine.screen().width);
+    const platform::Rect bar = engine.FindObject("TopBar")->GetComponent<platform::RectTransform>()->ScreenRect();
+    band.barBottom = bar.y + bar.height;
     band.bottom = float(engine.screen().height);
     for (platform::SceneObject* entry : engine.FindObject("UpgradePanel")->children()) {
       platform::SceneObject* card = entry->Child(0);
@@ -97,13 +107,19 @@ class CameraRows : public GameTest, public ::testing::WithParamInterface<ScreenC
     }
     return band;
   }
-  // A standing body of `height` units, `halfWidth` to each side and in depth.
-  Box Body(Vec3 feet, float height, float halfWidth) {
+  // A standing body from `from` to `height` units up, `halfWidth` to each
+  // side and in depth.
+  Box Body(Vec3 feet, float height, float halfWidth, float from = 0.0f) {
     Box b;
     for (float dx : {-halfWidth, halfWidth})
       for (float dz : {-halfWidth, halfWidth})
-        for (float y : {0.0f, height}) b.Add(Screen(feet + Vec3{dx, y, dz}));
+        for (float y : {from, height}) b.Add(Screen(feet + Vec3{dx, y, dz}));
     return b;
+  }
+  // Inside the band, or above it beside the counter and under the top bar.
+  static bool InBand(const Box& b, const Band& band, float w) {
+    if (b.Inside(w, band.top, band.bottom)) return true;
+    return b.x0 >= band.besideCounterX && b.Inside(w, band.barBottom, band.bottom);
   }
   // The level text: a line of two digits, each about 0.6 of the font size
   // wide, stood up facing the camera as the renderer draws it.
@@ -152,7 +168,8 @@ TEST_P(CameraRows, EveryRowFillsTheScreenAndKeepsItsLabelsApart) {
     }
     lastLook = look;
 
-    std::vector<Box> bodies, labels;
+    std::vector<Box> bodies, heads, labels;
+    std::vector<Vec2> headTops;
     for (int i = 0; i < n; ++i) {
       const Jumper& j = *lm().jumperControlList[size_t(i)];
       const Vec3 feet = j.object().Position();
@@ -160,18 +177,26 @@ TEST_P(CameraRows, EveryRowFillsTheScreenAndKeepsItsLabelsApart) {
       const float px = Length(Vec3{a.x - b.x, a.y - b.y, 0});
       EXPECT_GE(px, c.minJumperPx) << "jumper " << i;
       bodies.push_back(Body(feet, tunables::kJumperHeight, 0.75f));
+      heads.push_back(Body(feet, tunables::kJumperHeight, 0.75f, kHeadFrom));
+      headTops.push_back(b);
       labels.push_back(Label(j));
-      EXPECT_TRUE(bodies.back().Inside(w, band.top, band.bottom)) << "jumper " << i << " at " << bodies.back().Text();
-      EXPECT_TRUE(labels.back().Inside(w, band.top, band.bottom)) << "label " << i << " at " << labels.back().Text();
+      EXPECT_TRUE(InBand(bodies.back(), band, w)) << "jumper " << i << " at " << bodies.back().Text();
+      EXPECT_TRUE(InBand(labels.back(), band, w)) << "label " << i << " at " << labels.back().Text();
       EXPECT_FALSE(bodies.back().Overlaps(band.merge)) << "jumper " << i << " behind the merge button";
       EXPECT_LT(labels.back().y1, b.y) << "label " << i << " stands over its own head";
     }
+    // A number may cover a neighbour's legs, never its head or its number,
+    // and it is nearer its own head than any other.
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < n; ++k) {
         if (k == i) continue;
-        EXPECT_FALSE(labels[size_t(i)].Overlaps(bodies[size_t(k)]))
-            << "label " << i << " " << labels[size_t(i)].Text() << " on jumper " << k << " "
-            << bodies[size_t(k)].Text();
+        EXPECT_FALSE(labels[size_t(i)].Overlaps(heads[size_t(k)]))
+            << "label " << i << " " << labels[size_t(i)].Text() << " on the head of jumper " << k << " "
+            << heads[size_t(k)].Text();
+        const Vec2 at = labels[size_t(i)].Center();
+        EXPECT_LT(Length(Vec3{at.x - headTops[size_t(i)].x, at.y - headTops[size_t(i)].y, 0}),
+                  Length(Vec3{at.x - headTops[size_t(k)].x, at.y - headTops[size_t(k)].y, 0}))
+            << "label " << i << " nearer the head of jumper " << k;
         if (k > i) {
           EXPECT_FALSE(labels[size_t(i)].Overlaps(labels[size_t(k)])) << "labels " << i << " and " << k;
         }
@@ -185,15 +210,15 @@ TEST_P(CameraRows, EveryRowFillsTheScreenAndKeepsItsLabelsApart) {
     // The holder nearest the camera stands whole in the band too, clear of
     // the merge button.
     const Box nearHolder = Body(lm().tutucuList[0]->Child(0)->Position(), tunables::kJumperHeight, 1.0f);
-    EXPECT_TRUE(nearHolder.Inside(w, band.top, band.bottom)) << "near holder at " << nearHolder.Text();
+    EXPECT_TRUE(InBand(nearHolder, band, w)) << "near holder at " << nearHolder.Text();
     EXPECT_FALSE(nearHolder.Overlaps(band.merge)) << "near holder behind the merge button";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, CameraRows,
-                         ::testing::Values(ScreenCase{540, 960, 30.0f}, ScreenCase{1080, 1920, 60.0f},
-                                           ScreenCase{390, 844, 23.0f}, ScreenCase{360, 740, 21.0f},
-                                           ScreenCase{320, 568, 17.5f}),
+                         ::testing::Values(ScreenCase{540, 960, 39.5f}, ScreenCase{1080, 1920, 79.0f},
+                                           ScreenCase{390, 844, 30.5f}, ScreenCase{360, 740, 28.0f},
+                                           ScreenCase{320, 568, 23.5f}),
                          [](const ::testing::TestParamInfo<ScreenCase>& p) {
                            return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
                          });
