@@ -17,9 +17,9 @@ struct ProgramResult {
   std::string output;  // stdout and stderr together
 };
 
-// `wrapper` goes before the program (a virtual display, a time limit).
-inline ProgramResult RunProgram(const std::string& args, const std::string& wrapper = "") {
-  const std::string cmd = wrapper + std::string(SKIPLINE_BINARY) + " " + args + " 2>&1";
+// A shell command line, its stdout and stderr together.
+inline ProgramResult RunCommand(const std::string& command) {
+  const std::string cmd = command + " 2>&1";
   ProgramResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -29,6 +29,11 @@ inline ProgramResult RunProgram(const std::string& args, const std::string& wrap
   const int status = pclose(p);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// `wrapper` goes before the program (a virtual display, a time limit).
+inline ProgramResult RunProgram(const std::string& args, const std::string& wrapper = "") {
+  return RunCommand(wrapper + std::string(SKIPLINE_BINARY) + " " + args);
 }
 
 inline nlohmann::json ReadJsonFile(const std::filesystem::path& p) {

@@ -25,16 +25,7 @@ class FeelShots : public ::testing::Test {
   void TearDown() override { fs::remove_all(out); }
   // The script's run, its output and exit code.
   static skipline::testing::ProgramResult Run(const std::string& args) {
-    const std::string cmd = "sh " + std::string(SKIPLINE_SOURCE_DIR) + "/tools/feel_shots.sh " + args + " 2>&1";
-    skipline::testing::ProgramResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return skipline::testing::RunCommand("sh " + std::string(SKIPLINE_SOURCE_DIR) + "/tools/feel_shots.sh " + args);
   }
   static std::string Bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
