@@ -11,24 +11,12 @@ namespace skipline {
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
-constexpr Wide Pow10(int n) {
-  Wide p = 1;
+// 10^n, exactly (n up to 22 in a double, up to 18 in an int64_t).
+template <class T>
+constexpr T Pow10(int n) {
+  T p = 1;
   for (int i = 0; i < n; ++i) p *= 10;
   return p;
-}
-
-// Writes `v` in decimal at `out` and returns the number of digits.
-std::size_t WriteDigits(Wide v, char* out) {
-  char rev[40];
-  std::size_t n = 0;
-  do {
-    rev[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
-    v /= 10;
-  } while (v != 0);
-  for (std::size_t i = 0; i < n; ++i) out[i] = rev[n - 1 - i];
-  return n;
 }
 
 // The amount's seven most significant digits (1000000 … 9999999, the nearest
@@ -62,21 +50,21 @@ std::size_t FormatMoneyInto(float amount, char* out) {
   std::size_t n = 0;
   if (amount < 0.0f) out[n++] = '-';
   if (exponent >= 0) {
-    n += WriteDigits(static_cast<Wide>(digits), out + n);
+    n += platform::WholeText(static_cast<uint64_t>(digits), out + n);
     for (int i = 0; i < exponent; ++i) out[n++] = '0';
     return n;
   }
   // Keep tenths, rounding what lies below them half away from zero.
   int64_t tenths = digits;
   if (exponent < -1) {
-    const int64_t div = static_cast<int64_t>(Pow10(-1 - exponent));
+    const int64_t div = Pow10<int64_t>(-1 - exponent);
     tenths = digits / div + ((digits % div) * 2 >= div ? 1 : 0);
   }
   if (tenths == 0) {
     out[0] = '0';
     return 1;
   }
-  n += WriteDigits(static_cast<Wide>(tenths / 10), out + n);
+  n += platform::WholeText(static_cast<uint64_t>(tenths / 10), out + n);
   if (tenths % 10 != 0) {
     out[n++] = '.';
     out[n++] = static_cast<char>('0' + tenths % 10);
@@ -118,7 +106,7 @@ bool ParseMoney(const std::string& text, float& amount) {
   double v = static_cast<double>(digits);
   for (; scale > 0; --scale) v *= 10.0;
   for (; scale < -22; scale += 22) v /= 1e22;
-  if (scale < 0) v /= static_cast<double>(Pow10(-scale));
+  if (scale < 0) v /= Pow10<double>(-scale);
   if (!(v <= 3.4028234663852886e38)) return false;
   amount = static_cast<float>(negative ? -v : v);
   return true;

@@ -153,6 +153,8 @@ bool TwiceScaled(Big& v, int exponent2, int scale) {
 
 }  // namespace
 
+std::size_t WholeText(uint64_t value, char* out) { return WriteWide(value, out); }
+
 std::size_t ScaledDecimal(uint64_t mantissa, int exponent2, int scale, char* out) {
   const int up = std::bit_width(mantissa) + (exponent2 > 0 ? exponent2 : 0) + (scale > 0 ? Pow10Bits(scale) : 0) + 1;
   if (up <= 128 && scale >= -38 && exponent2 >= -127) {

@@ -20,6 +20,10 @@ inline constexpr std::size_t kDecimalDigitsMax = 700;
 // with scale from −350 to 350.
 std::size_t ScaledDecimal(uint64_t mantissa, int exponent2, int scale, char* out);
 
+// A whole number in decimal at `out` (20 bytes at least, not terminated);
+// returns the number of digits.
+std::size_t WholeText(uint64_t value, char* out);
+
 // The leading `count` (1 … 17) significant digits of the positive value
 // mantissa × 2^exponent2, rounded, at `out` (`count` bytes), and the decimal
 // exponent of the first: value ≈ 0.d…d × 10^(exponent + 1).
