@@ -124,16 +124,27 @@ void MoneyBoard::Layout() {
       found = true, chosen = p, chosenReach = reach, chosenNow = now, chosenWay = way;
     };
     if (t->placed) {
-      // Where it stands: kept, drifting less if that clears the rest of its way.
-      for (float reach : kReaches)
-        if (!found && reach <= t->reach && Boxes(*t, sight, t->PlaceFor(reach), reach, now, way) &&
-            Overlap(now, takenNow_) == 0.0f && Overlap(way, takenWay_) == 0.0f)
+      // Where it stands: kept, drifting less if that clears the rest of its
+      // way; else drifting less if that keeps it off the counter and the
+      // numbers' jumps. Each drift's boxes are worked out once for both.
+      bool keeps = false;
+      float keepReach = 0.0f;
+      platform::Rect keepNow{}, keepWay{};
+      for (float reach : kReaches) {
+        if (reach > t->reach || !Boxes(*t, sight, t->PlaceFor(reach), reach, now, way) ||
+            Overlap(now, takenNow_) != 0.0f)
+          continue;
+        if (Overlap(way, takenWay_) == 0.0f) {
           take(t->PlaceFor(reach), reach);
-      // Else drifting less if that keeps it off the counter and the numbers' jumps.
-      for (float reach : kReaches)
-        if (!found && reach <= t->reach && Boxes(*t, sight, t->PlaceFor(reach), reach, now, way) &&
-            Overlap(now, takenNow_) == 0.0f && Overlap(way, takenWay_, fixed) == 0.0f)
-          take(t->PlaceFor(reach), reach);
+          break;
+        }
+        if (!keeps && Overlap(way, takenWay_, fixed) == 0.0f)
+          keeps = true, keepReach = reach, keepNow = now, keepWay = way;
+      }
+      if (!found && keeps) {
+        now = keepNow, way = keepWay;
+        take(t->PlaceFor(keepReach), keepReach);
+      }
       // Clear now but not all the way: kept until it is not.
       if (!found && Boxes(*t, sight, t->place, t->reach, now, way) && Overlap(now, takenNow_) == 0.0f)
         take(t->place, t->reach);
