@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/level_manager.h"
 #include "economy/cash_panel.h"
@@ -35,8 +36,8 @@ const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
   // wide as it is high); a step down, which nears the jumper's head, four.
   static const std::vector<Step> steps = [] {
     std::vector<Step> s;
-    for (int y = -10; y <= 8; ++y)
-      for (int x = -4; x <= 4; ++x) s.push_back({x, y});
+    for (int y = kMinY; y <= kMaxY; ++y)
+      for (int x = kMinX; x <= kMaxX; ++x) s.push_back({x, y});
     auto cost = [](const Step& a) { return 3 * std::abs(a.x) + (a.y >= 0 ? a.y : -4 * a.y); };
     std::stable_sort(s.begin(), s.end(), [&](const Step& a, const Step& b) { return cost(a) < cost(b); });
     return s;
@@ -60,19 +61,77 @@ bool MoneyBoard::Boxes(const MoneyText& t, const MoneyText::Sight& sight, platfo
   return true;
 }
 
+bool MoneyBoard::OnScreen(const platform::Rect& box) const {
+  return box.x >= 0.0f && box.y >= 0.0f && box.x + box.width <= screen_.x && box.y + box.height <= screen_.y;
+}
+
 float MoneyBoard::Overlap(const platform::Rect& box, const std::vector<platform::Rect>& taken, size_t count) const {
   // What lies off the screen counts as covered too.
-  const platform::Screen& s = engine().screen();
-  const float w = float(s.width), h = float(s.height);
-  const bool inside = box.x >= 0.0f && box.y >= 0.0f && box.x + box.width <= w && box.y + box.height <= h;
-  float shared = inside ? 0.0f : box.width * box.height - Shared(box, {0.0f, 0.0f, w, h}) + 1.0f;
+  float shared = OnScreen(box) ? 0.0f : box.width * box.height - Shared(box, {0.0f, 0.0f, screen_.x, screen_.y}) + 1.0f;
   for (size_t i = 0; i < taken.size() && i < count; ++i) shared += Shared(box, taken[i]);
   return shared;
+}
+
+bool MoneyBoard::Clear(const platform::Rect& box, const std::vector<platform::Rect>& taken, size_t count) const {
+  if (!OnScreen(box)) return false;
+  for (size_t i = 0; i < taken.size() && i < count; ++i)
+    if (Shared(box, taken[i]) > 0.0f) return false;
+  return true;
+}
+
+bool MoneyBoard::FirstClear(const MoneyText& t, const MoneyText::Sight& sight, float reach, platform::Vec2 base,
+                            platform::Vec2 cell, platform::Vec2& place, platform::Rect& now,
+                            platform::Rect& way) const {
+  auto at = [&](const Step& s) { return platform::Vec2{base.x + cell.x * float(s.x), base.y + cell.y * float(s.y)}; };
+  platform::Rect now0, way0;
+  if (!Boxes(t, sight, base, reach, now0, way0)) return false;  // out of view wherever it stands
+  // A step across moves the boxes dx pixels right; a step up, dy pixels up.
+  const float dx = cell.x * sight.k * sight.scale.x, dy = cell.y * sight.k * sight.scale.y;
+  constexpr int kColumns = kMaxX - kMinX + 1, kRows = kMaxY - kMinY + 1;
+  static_assert(kColumns <= 16, "a row of the grid is a 16-bit mask");
+  uint16_t struck[kRows] = {};
+  int minX = kMinX, maxX = kMaxX, minY = kMinY, maxY = kMaxY;
+  if (strikeOff && std::isfinite(dx) && std::isfinite(dy) && dx > 0.0f && dy > 0.0f) {
+    // Struck off only where a box overlaps by more than kSure pixels: far more
+    // than a box's rounding, so every step struck off would fail its check.
+    constexpr float kSure = 0.05f;
+    auto whole = [](float v, int lo, int hi) {  // clamped first: no overflow, NaN to the far end
+      return !(v >= float(lo)) ? lo : !(v <= float(hi)) ? hi : int(v);
+    };
+    auto strike = [&](const platform::Rect& b, const std::vector<platform::Rect>& taken) {
+      for (const platform::Rect& r : taken) {
+        const int x0 = whole(std::ceil((r.x - b.x - b.width + kSure) / dx), kMinX, kMaxX + 1);
+        const int x1 = whole(std::floor((r.x + r.width - b.x - kSure) / dx), kMinX - 1, kMaxX);
+        const int y0 = whole(std::ceil((b.y - r.y - r.height + kSure) / dy), kMinY, kMaxY + 1);
+        const int y1 = whole(std::floor((b.y + b.height - r.y - kSure) / dy), kMinY - 1, kMaxY);
+        if (x0 > x1 || y0 > y1) continue;
+        const auto bits = uint16_t(((1u << (x1 - x0 + 1)) - 1u) << (x0 - kMinX));
+        for (int y = y0; y <= y1; ++y) struck[y - kMinY] |= bits;
+      }
+    };
+    strike(now0, takenNow_);
+    strike(way0, takenWay_);
+    // And the steps whose way surely leaves the screen.
+    minX = std::max(minX, whole(std::ceil((-kSure - way0.x) / dx), kMinX, kMaxX + 1));
+    maxX = std::min(maxX, whole(std::floor((screen_.x + kSure - way0.x - way0.width) / dx), kMinX - 1, kMaxX));
+    minY = std::max(minY, whole(std::ceil((way0.y + way0.height - screen_.y - kSure) / dy), kMinY, kMaxY + 1));
+    maxY = std::min(maxY, whole(std::floor((way0.y + kSure) / dy), kMinY - 1, kMaxY));
+  }
+  for (const Step& s : Steps()) {
+    if (s.x < minX || s.x > maxX || s.y < minY || s.y > maxY || (struck[s.y - kMinY] >> (s.x - kMinX)) & 1u) continue;
+    const platform::Vec2 p = at(s);
+    if (Boxes(t, sight, p, reach, now, way) && Clear(now, takenNow_) && Clear(way, takenWay_)) {
+      place = p;
+      return true;
+    }
+  }
+  return false;
 }
 
 void MoneyBoard::Layout() {
   LevelManager* lm = LevelManager::instance;
   if (!lm) return;
+  screen_ = {float(engine().screen().width), float(engine().screen().height)};
   takenNow_.clear();
   takenWay_.clear();
   texts_.clear();
@@ -81,7 +140,7 @@ void MoneyBoard::Layout() {
     if (const auto* rt = cash->object().GetComponent<platform::RectTransform>();
         rt && cash->object().ActiveInHierarchy()) {
       const platform::Rect pill = rt->ScreenRect();
-      takenNow_.push_back({0.0f, 0.0f, float(engine().screen().width), pill.y + pill.height});
+      takenNow_.push_back({0.0f, 0.0f, screen_.x, pill.y + pill.height});
       takenWay_.push_back(takenNow_.back());
     }
   const size_t barred = takenNow_.size();  // the counter's band: never under a text
@@ -131,43 +190,56 @@ void MoneyBoard::Layout() {
       float keepReach = 0.0f;
       platform::Rect keepNow{}, keepWay{};
       for (float reach : kReaches) {
-        if (reach > t->reach || !Boxes(*t, sight, t->PlaceFor(reach), reach, now, way) ||
-            Overlap(now, takenNow_) != 0.0f)
+        if (reach > t->reach || !Boxes(*t, sight, t->PlaceFor(reach), reach, now, way) || !Clear(now, takenNow_))
           continue;
-        if (Overlap(way, takenWay_) == 0.0f) {
+        if (Clear(way, takenWay_)) {
           take(t->PlaceFor(reach), reach);
           break;
         }
-        if (!keeps && Overlap(way, takenWay_, fixed) == 0.0f)
-          keeps = true, keepReach = reach, keepNow = now, keepWay = way;
+        if (!keeps && Clear(way, takenWay_, fixed)) keeps = true, keepReach = reach, keepNow = now, keepWay = way;
       }
       if (!found && keeps) {
         now = keepNow, way = keepWay;
         take(t->PlaceFor(keepReach), keepReach);
       }
       // Clear now but not all the way: kept until it is not.
-      if (!found && Boxes(*t, sight, t->place, t->reach, now, way) && Overlap(now, takenNow_) == 0.0f)
-        take(t->place, t->reach);
+      if (!found && Boxes(*t, sight, t->place, t->reach, now, way) && Clear(now, takenNow_)) take(t->place, t->reach);
     }
     if (!found) {
       // The nearest place that is clear now and, with the longest drift that
-      // can be, all the way.
+      // can be, all the way; where none is, the one least covered (texts and
+      // numbers now far above the rest, then the counter and the numbers'
+      // jumps, then the other texts' ways).
       const platform::Vec2 size = sight.canvasSize;
       const platform::Vec2 cell{size.x + std::fabs(MoneyText::kDrift.x) + gap, size.y + gap};
-      float bestCost = -1.0f;
+      auto placeAt = [&](float reach, const Step& s) {
+        const platform::Vec2 base = t->placed ? t->PlaceFor(reach) : platform::Vec2{};
+        return platform::Vec2{base.x + cell.x * float(s.x), base.y + cell.y * float(s.y)};
+      };
       for (float reach : kReaches) {
         if (reach > t->reach && t->placed) continue;
-        const platform::Vec2 base = t->placed ? t->PlaceFor(reach) : platform::Vec2{};
-        for (const Step& s : Steps()) {
-          const platform::Vec2 p{base.x + cell.x * float(s.x), base.y + cell.y * float(s.y)};
-          if (!Boxes(*t, sight, p, reach, now, way) || Overlap(now, takenNow_, barred) > 0.0f) continue;
-          const float cost =
-              1000.0f * Overlap(now, takenNow_) + 10.0f * Overlap(way, takenWay_, fixed) + Overlap(way, takenWay_);
-          if (bestCost < 0.0f || cost < bestCost) bestCost = cost, take(p, reach);
-          if (cost == 0.0f) break;
+        platform::Vec2 p;
+        if (FirstClear(*t, sight, reach, placeAt(reach, {0, 0}), cell, p, now, way)) {
+          take(p, reach);
+          break;
         }
-        if (bestCost == 0.0f) break;
       }
+      float bestCost = -1.0f;
+      for (float reach : kReaches) {
+        if (found) break;
+        if (reach > t->reach && t->placed) continue;
+        for (const Step& s : Steps()) {
+          const platform::Vec2 p = placeAt(reach, s);
+          if (!Boxes(*t, sight, p, reach, now, way) || Overlap(now, takenNow_, barred) > 0.0f) continue;
+          // The rest of the cost only adds: a step already no better is passed over.
+          const float coverNow = 1000.0f * Overlap(now, takenNow_);
+          if (bestCost >= 0.0f && coverNow >= bestCost) continue;
+          const float cost = coverNow + 10.0f * Overlap(way, takenWay_, fixed) + Overlap(way, takenWay_);
+          if (bestCost < 0.0f || cost < bestCost)
+            bestCost = cost, chosen = p, chosenReach = reach, chosenNow = now, chosenWay = way;
+        }
+      }
+      if (bestCost >= 0.0f) found = true;
     }
     if (!found) {
       // Not in view, or no room on the screen below the counter: not shown

@@ -25,6 +25,9 @@ namespace skipline {
 class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
  public:
   float gap = 2.0f;  // canvas pixels kept free between two texts
+  // Whether a new text's search strikes off the grid's taken steps before it
+  // tries the rest; off, it tries every step in turn (the same places, slower).
+  bool strikeOff = true;
 
   void OnLateFrame() override { Layout(); }
   // Places the texts shown now; also called by a test after moving things.
@@ -38,8 +41,16 @@ class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
   struct Step {
     int x, y;  // in cells: a text's width (with its drift) across, its height up
   };
-  // The grid's steps about a text's own place, nearest first, above before below.
+  // The grid about a text's own place: cells across and up (down when negative).
+  static constexpr int kMinX = -4, kMaxX = 4, kMinY = -10, kMaxY = 8;
+  // The grid's steps, nearest first, above before below.
   static const std::vector<Step>& Steps();
+  // The first step of the grid at `base` (in Steps' order) where the text with
+  // drift `reach` is clear now and all its way: its place and boxes. The grid's
+  // boxes are one box moved by whole cells on the screen, so the steps a taken
+  // box surely covers are struck off first, and only the rest are tried.
+  bool FirstClear(const MoneyText& t, const MoneyText::Sight& sight, float reach, platform::Vec2 base,
+                  platform::Vec2 cell, platform::Vec2& place, platform::Rect& now, platform::Rect& way) const;
   // The screen boxes of `t` at `place`: where it stands now and its way from
   // there to the end of its drift, each with `gap` around it.
   bool Boxes(const MoneyText& t, const MoneyText::Sight& sight, platform::Vec2 place, float reach, platform::Rect& now,
@@ -47,10 +58,15 @@ class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
   // How much of `box` is covered by the first `count` of `taken` or lies off the screen.
   float Overlap(const platform::Rect& box, const std::vector<platform::Rect>& taken,
                 size_t count = static_cast<size_t>(-1)) const;
+  // Whether `box` is on the screen and meets none of the first `count` of `taken`.
+  bool Clear(const platform::Rect& box, const std::vector<platform::Rect>& taken,
+             size_t count = static_cast<size_t>(-1)) const;
+  bool OnScreen(const platform::Rect& box) const;
 
   // Kept between frames: no allocation in play. What the texts seen to so far
   // (and the level numbers and the counter) cover now, and on their way.
   std::vector<platform::Rect> takenNow_, takenWay_;
+  platform::Vec2 screen_;  // its size, pixels
   struct Placing {
     MoneyText* text;
     MoneyText::AnchorSight at;  // its anchor's, read once for all its texts

@@ -39,9 +39,7 @@ void MoneyText::Drift() {
 bool MoneyText::ViewerNow(platform::Engine& e, Viewer& viewer) {
   const platform::Camera* cam = e.MainCamera();
   if (!cam) return false;
-  const platform::Quat q = cam->object().Rotation();
   viewer.project = cam->ProjectorFor(e.screen());
-  viewer.right = q * platform::Vec3{1, 0, 0}, viewer.up = q * platform::Vec3{0, 1, 0};
   return true;
 }
 
@@ -50,7 +48,7 @@ bool MoneyText::AnchorSightOf(const platform::SceneObject& anchor, AnchorSight& 
   if (!canvas || !canvas->worldSpace) return false;
   const platform::Mat4 m = anchor.LocalToWorld();
   at.k = canvas->worldUnitsPerPixel * std::sqrt(m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6]);
-  at.centre = anchor.Position();
+  at.centre = {m.m[12], m.m[13], m.m[14]};  // its place: the matrix's translation
   return true;
 }
 
@@ -63,27 +61,27 @@ bool MoneyText::SightNow(const Viewer& viewer, Sight& sight) const {
 bool MoneyText::SightNow(const Viewer& viewer, const AnchorSight& at, Sight& sight) const {
   const auto* text = object().GetComponent<platform::Text>();
   if (!text) return false;
-  // Laid out on the anchor's canvas, which faces the camera, then projected.
-  sight.project = viewer.project;
-  sight.right = viewer.right, sight.up = viewer.up;
-  const float k = at.k;
-  sight.k = k;
-  sight.centre = at.centre;
+  const platform::Camera::Projector& p = viewer.project;
+  sight.local = p.inverse * (at.centre - p.position);
+  sight.k = at.k;
   const float em = TextFit::EmWidth(text->text);
-  sight.halfWidth = 0.5f * em * text->fontSize * k, sight.halfHeight = 0.6f * text->fontSize * k;
+  sight.halfWidth = 0.5f * em * text->fontSize * at.k, sight.halfHeight = 0.6f * text->fontSize * at.k;
   sight.canvasSize = {em * text->fontSize, 1.2f * text->fontSize};
+  // As the camera projects a point at that depth: x / (z tan(fov/2) aspect)
+  // across the screen's half width, y / (z tan(fov/2)) up its half height.
+  const float z = sight.local.z;
+  sight.middle = {0.5f * p.width, 0.5f * p.height};
+  sight.scale = {0.5f * p.width / (z * p.tanHalf * (p.width / p.height)), 0.5f * p.height / (z * p.tanHalf)};
   return true;
 }
 
 bool MoneyText::BoxAt(const Sight& sight, platform::Vec2 anchored, platform::Rect& box) {
-  const platform::Vec3 centre = sight.centre + sight.right * (anchored.x * sight.k) + sight.up * (anchored.y * sight.k);
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-  for (float sx : {-1.0f, 1.0f})
-    for (float sy : {-1.0f, 1.0f}) {
-      const platform::Vec2 p =
-          sight.project(centre + sight.right * (sx * sight.halfWidth) + sight.up * (sy * sight.halfHeight));
-      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
+  if (!(sight.local.z > 1e-6f)) return false;  // behind the camera
+  const float x = sight.local.x + anchored.x * sight.k, y = sight.local.y + anchored.y * sight.k;
+  const float x0 = sight.middle.x + (x - sight.halfWidth) * sight.scale.x;
+  const float x1 = sight.middle.x + (x + sight.halfWidth) * sight.scale.x;
+  const float y0 = sight.middle.y - (y + sight.halfHeight) * sight.scale.y;
+  const float y1 = sight.middle.y - (y - sight.halfHeight) * sight.scale.y;
   box = {x0, y0, x1 - x0, y1 - y0};
   return std::isfinite(x0) && std::isfinite(y1) && box.width > 0.0f && box.height > 0.0f;
 }

@@ -38,18 +38,19 @@ class MoneyText : public platform::ComponentOf<MoneyText> {
 
   // What a box on the screen needs of the frame (the camera, the anchor's
   // place and scale, the text's size), read once for the many places the
-  // board tries for a text in one frame.
+  // board tries for a text in one frame. The anchor's canvas faces the
+  // camera, so every place on it is at the anchor's depth in the camera's
+  // space and a box there is the glyphs' box scaled by that depth alone.
   struct Sight {
-    platform::Camera::Projector project;
-    platform::Vec3 centre, right, up;           // the anchor; the canvas's axes, facing the camera
+    platform::Vec3 local;                       // the anchor in the camera's space (z: depth)
     float k = 0.0f;                             // world units a canvas pixel
     float halfWidth = 0.0f, halfHeight = 0.0f;  // of the glyphs' box, world units
     platform::Vec2 canvasSize;                  // the glyphs' box, canvas pixels
+    platform::Vec2 middle, scale;               // the screen's middle; pixels a world unit at the depth
   };
   // The camera's part of a sight, the same for every text of a frame.
   struct Viewer {
     platform::Camera::Projector project;
-    platform::Vec3 right, up;  // the camera's axes, which the canvases face
   };
   // False when no camera looks.
   static bool ViewerNow(platform::Engine& e, Viewer& viewer);

@@ -58,13 +58,16 @@ std::optional<Rect> BalloonRect(platform::Engine& e) {
   AwardHolder* h = AwardHolder::instance;
   SceneObject* b = h ? h->awardObject.Get() : nullptr;
   if (!b || !b->ActiveInHierarchy() || !h->flightTween.IsActive()) return std::nullopt;
+  const platform::Camera* cam = e.MainCamera();
+  if (!cam) return std::nullopt;
+  const platform::Camera::Projector project = cam->ProjectorFor(e.screen());
   std::optional<Rect> box;
   for (SceneObject* part : b->children()) {
     if (!part->ActiveSelf() || !part->GetComponent<platform::MeshRenderer>()) continue;
     const platform::Mat4 m = part->LocalToWorld();
     for (int c = 0; c < 8; ++c) {
       const platform::Vec3 corner{c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f};
-      const Vec2 p = e.WorldToScreen(m.TransformPoint(corner));
+      const Vec2 p = project(m.TransformPoint(corner));
       const Rect dot{p.x, p.y, 0, 0};
       box = box ? Union(*box, dot) : dot;
     }

@@ -15,6 +15,8 @@
 #include "frontends/desktop/services_desktop.h"
 #include "platform/engine.h"
 #include "rope/jumper.h"
+#include "rope/money_board.h"
+#include "rope/money_text.h"
 #include "scenes/looks_dump.h"
 #include "scenes/scenes.h"
 
@@ -121,6 +123,50 @@ TEST(MoneyBoard, TextsOfAPassWithBothBoostsCoverNeitherEachOtherNorTheLevelNumbe
     if (c.jumpers > 1) {
       EXPECT_TRUE(levelsSeen) << "level numbers from 2 on";
     }
+  }
+}
+
+// The board strikes off the grid's steps another box surely covers before it
+// tries the rest for a new text: it must find the very places the plain
+// search finds, frame for frame, in crowded rows and a roomy one.
+TEST(MoneyBoard, StrikingOffTakenStepsFindsThePlacesTryingEveryStepFinds) {
+  using Places = std::vector<std::tuple<int, float, float, float, bool>>;  // payment, place, reach, shown
+  auto run = [](const Case& c, bool strikeOff) {
+    MoneyBoardRun r(c);
+    platform::Engine& e = r.engine;
+    e.FindObject("Money Board")->GetComponent<MoneyBoard>()->strikeOff = strikeOff;
+    std::vector<Places> frames;
+    const int paidBefore = Jumper::paymentsMade;  // payments are numbered across runs
+    bool boosted = false;
+    while (e.time().time < 4.5) {
+      if (!boosted && e.time().time >= 1.0) {
+        AwardHolder::instance->ArrangeBonusDuration(BoostType::GhostBoost);
+        AwardHolder::instance->ArrangeBonusDuration(BoostType::IncomeBoost);
+        boosted = true;
+      }
+      e.Frame(1.0f / 60.0f);
+      Places now;
+      for (const auto& ref : LevelManager::instance->jumperControlList)
+        if (const Jumper* j = ref.Get(); j && j->MoneyAnchor())
+          for (const platform::SceneObject* o : j->MoneyAnchor()->children())
+            if (const MoneyText* t = o->GetComponent<MoneyText>(); t && t->placed)
+              now.emplace_back(t->payment - paidBefore, t->place.x, t->place.y, t->reach, o->ActiveSelf());
+      std::sort(now.begin(), now.end());
+      frames.push_back(std::move(now));
+    }
+    return frames;
+  };
+  for (const Case& c : {Case{8, {390, 844}}, Case{8, {540, 960}}, Case{4, {540, 960}}}) {
+    SCOPED_TRACE(std::to_string(c.jumpers) + " jumpers at " + std::to_string(c.screen.width) + "x" +
+                 std::to_string(c.screen.height));
+    const std::vector<Places> struck = run(c, true), plain = run(c, false);
+    ASSERT_EQ(struck.size(), plain.size());
+    size_t placed = 0;
+    for (size_t f = 0; f < struck.size(); ++f) {
+      ASSERT_EQ(struck[f], plain[f]) << "frame " << f;
+      placed += struck[f].size();
+    }
+    EXPECT_GT(placed, 300u) << "texts were placed";
   }
 }
 
