@@ -99,9 +99,15 @@ float AngleBetween(Quat a, Quat b) {
 }
 
 Mat4 Mat4::Trs(Vec3 t, Quat r, Vec3 s) {
-  Vec3 ax = r * Vec3{1, 0, 0} * s.x;
-  Vec3 ay = r * Vec3{0, 1, 0} * s.y;
-  Vec3 az = r * Vec3{0, 0, 1} * s.z;
+  // The three axes turned as `r * axis` turns them (v + 2w(u x v) + u x 2(u x v)),
+  // with the products of the axes' zeros left out.
+  const float x = r.x, y = r.y, z = r.z, w = r.w;
+  const float ty = z * 2.0f, tz = -y * 2.0f;  // 2(u x ex): (0, 2z, -2y)
+  const Vec3 ax = Vec3{1.0f + (y * tz - z * ty), ty * w - x * tz, tz * w + x * ty} * s.x;
+  const float ux = -z * 2.0f, uz = x * 2.0f;  // 2(u x ey): (-2z, 0, 2x)
+  const Vec3 ay = Vec3{ux * w + y * uz, 1.0f + (z * ux - x * uz), uz * w - y * ux} * s.y;
+  const float vx = y * 2.0f, vy = -x * 2.0f;  // 2(u x ez): (2y, -2x, 0)
+  const Vec3 az = Vec3{vx * w - z * vy, vy * w + z * vx, 1.0f + (x * vy - y * vx)} * s.z;
   Mat4 o;
   o.m[0] = ax.x, o.m[1] = ax.y, o.m[2] = ax.z, o.m[3] = 0;
   o.m[4] = ay.x, o.m[5] = ay.y, o.m[6] = ay.z, o.m[7] = 0;
