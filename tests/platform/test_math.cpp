@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -45,6 +46,29 @@ TEST(Matrix, InverseUndoesATransform) {
   Mat4 m = Mat4::Trs({3, -2, 7}, Quat::Euler({10, 70, -20}), {2, 0.5f, 3});
   Vec3 p{1.5f, -4, 2};
   ExpectVec(m.InverseAffine().TransformPoint(m.TransformPoint(p)), p, 1e-3f);
+}
+
+// Trs builds its axes without the products of the axes' zeros; every scene
+// object's world matrix comes from it, so it must give what turning and
+// scaling each axis gives, to the bit (a zero's sign aside).
+TEST(Matrix, TrsIsTheTurnedAndScaledAxesToTheLastBit) {
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24) * 2.0f - 1.0f;
+  };
+  std::vector<Quat> turns = {{0, 0, 0, 1}, Quat::Euler({0, 90, 0}), Quat::Euler({-30, 0, 0}), {0, 0, 1, 0}};
+  for (int i = 0; i < 2000; ++i) turns.push_back(Normalized(Quat{next(), next(), next(), next()}));
+  const Vec3 s{1.5f, -0.25f, 3.0f};
+  for (const Quat& q : turns) {
+    const Mat4 m = Mat4::Trs({1, 2, 3}, q, s);
+    const Vec3 axes[3] = {q * Vec3{1, 0, 0} * s.x, q * Vec3{0, 1, 0} * s.y, q * Vec3{0, 0, 1} * s.z};
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(m.m[c * 4 + 0], axes[c].x) << q.x << " " << q.y << " " << q.z << " " << q.w;
+      EXPECT_EQ(m.m[c * 4 + 1], axes[c].y);
+      EXPECT_EQ(m.m[c * 4 + 2], axes[c].z);
+    }
+  }
 }
 
 // The rope turns its points with Roll(); a replay must come out the same as
