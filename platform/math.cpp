@@ -126,6 +126,20 @@ Vec3 Mat4::TransformVector(Vec3 v) const {
           m[2] * v.x + m[6] * v.y + m[10] * v.z};
 }
 
+Mat4 Mat4::TrsTimes(Vec3 t, Quat r, Vec3 s, const Mat4& below) {
+  if (!(r == Quat{})) return Trs(t, r, s) * below;
+  // The product's sums start from +0 and every other term is a zero of the
+  // scale's rows, so each is +0 plus the scaled entry (plus the place in the
+  // last column); `below` keeps its last row (0, 0, 0, 1).
+  Mat4 o = below;
+  const float scale[3] = {s.x, s.y, s.z}, place[3] = {t.x, t.y, t.z};
+  for (int r3 = 0; r3 < 3; ++r3) {
+    for (int c = 0; c < 3; ++c) o.m[c * 4 + r3] = 0.0f + scale[r3] * below.m[c * 4 + r3];
+    o.m[12 + r3] = (0.0f + scale[r3] * below.m[12 + r3]) + place[r3];
+  }
+  return o;
+}
+
 Mat4 operator*(const Mat4& a, const Mat4& b) {
   Mat4 o;
   for (int c = 0; c < 4; ++c)

@@ -113,6 +113,9 @@ struct Mat4 {
   // Inverse of an affine matrix (rotation, translation, non-zero scale).
   Mat4 InverseAffine() const;
   Vec3 Translation() const { return {m[12], m[13], m[14]}; }
+  // Trs(t, r, s) * below, bit for bit; without a turn (the usual parent in a
+  // scene), only the scaled rows and the moved place are worked out.
+  static Mat4 TrsTimes(Vec3 t, Quat r, Vec3 s, const Mat4& below);
   friend Mat4 operator*(const Mat4& a, const Mat4& b);
 };
 

@@ -75,7 +75,7 @@ void SceneObject::RemoveChild(SceneObject* child) {
 Mat4 SceneObject::LocalToWorld() const {
   Mat4 m = Mat4::Trs(localPosition, localRotation, localScale);
   for (const SceneObject* p = parent_; p; p = p->parent_)
-    m = Mat4::Trs(p->localPosition, p->localRotation, p->localScale) * m;
+    m = Mat4::TrsTimes(p->localPosition, p->localRotation, p->localScale, m);
   return m;
 }
 

@@ -158,11 +158,17 @@ void MoneyBoard::Layout() {
     }
     platform::SceneObject* anchor = j->MoneyAnchor();
     if (!anchor || !anchor->ActiveInHierarchy()) continue;
-    MoneyText::AnchorSight at;
-    if (!MoneyText::AnchorSightOf(*anchor, at)) continue;  // no world canvas: none of its texts shows
+    const size_t first = texts_.size();
     for (platform::SceneObject* c : anchor->children())
       if (c->ActiveSelf())
-        if (MoneyText* t = c->GetComponent<MoneyText>()) texts_.push_back({t, at});
+        if (MoneyText* t = c->GetComponent<MoneyText>()) texts_.push_back({t, {}});
+    if (texts_.size() == first) continue;
+    MoneyText::AnchorSight at;
+    if (!MoneyText::AnchorSightOf(*anchor, at)) {  // no world canvas: none of its texts shows
+      texts_.resize(first);
+      continue;
+    }
+    for (size_t i = first; i < texts_.size(); ++i) texts_[i].at = at;
   }
   const size_t fixed = takenWay_.size();  // the counter's band and the level numbers' jumps
   // Payment numbers differ, so a plain sort (which needs no buffer) keeps the order fixed.

@@ -17,6 +17,7 @@ void MoneyText::Apply() {
 
 void MoneyText::Drift() {
   if (const auto* rt = object().GetComponent<platform::RectTransform>()) start = rt->anchoredPosition;
+  if (const auto* text = object().GetComponent<platform::Text>()) emWidth = TextFit::EmWidth(text->text);
   platform::Ref<MoneyText> self(this);
   object()
       .engine()
@@ -64,7 +65,7 @@ bool MoneyText::SightNow(const Viewer& viewer, const AnchorSight& at, Sight& sig
   const platform::Camera::Projector& p = viewer.project;
   sight.local = p.inverse * (at.centre - p.position);
   sight.k = at.k;
-  const float em = TextFit::EmWidth(text->text);
+  const float em = emWidth >= 0.0f ? emWidth : TextFit::EmWidth(text->text);
   sight.halfWidth = 0.5f * em * text->fontSize * at.k, sight.halfHeight = 0.6f * text->fontSize * at.k;
   sight.canvasSize = {em * text->fontSize, 1.2f * text->fontSize};
   // As the camera projects a point at that depth: x / (z tan(fov/2) aspect)

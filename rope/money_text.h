@@ -24,6 +24,7 @@ class MoneyText : public platform::ComponentOf<MoneyText> {
   float progress = 0.0f;  // of the drift, 0 … 1 (eased)
   bool placed = false;    // the board has given it a place
   int payment = 0;        // the number of its payment: older texts keep their places first
+  float emWidth = -1.0f;  // its glyphs' width in ems, measured when it starts drifting (-1: not yet)
 
   // Shows the text at its place plus its drift (its anchored position).
   void Apply();

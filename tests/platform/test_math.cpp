@@ -71,6 +71,33 @@ TEST(Matrix, TrsIsTheTurnedAndScaledAxesToTheLastBit) {
   }
 }
 
+// Every world matrix is built parent by parent with TrsTimes, which takes a
+// short way for a parent without a turn: the same bits as the full product,
+// zeros' signs included.
+TEST(Matrix, TrsTimesIsTheFullProductToTheBit) {
+  uint32_t seed = 777;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24) * 8.0f - 4.0f;
+  };
+  auto bitsOf = [](const Mat4& m) {
+    std::vector<uint32_t> out(16);
+    std::memcpy(out.data(), m.m, sizeof m.m);
+    return out;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const Mat4 below =
+        Mat4::Trs({next(), next(), next()}, Normalized(Quat{next(), next(), next(), next()}), {next(), next(), next()});
+    const Quat turns[] = {Quat{}, Quat{-0.0f, 0.0f, -0.0f, 1.0f}, Normalized(Quat{next(), next(), next(), next()})};
+    const Vec3 scales[] = {{1, 1, 1}, {next(), next(), next()}, {0.0f, -0.0f, 2.0f}};
+    for (const Quat& q : turns)
+      for (const Vec3& s : scales) {
+        const Vec3 t{next(), i % 3 ? next() : 0.0f, -0.0f};
+        EXPECT_EQ(bitsOf(Mat4::TrsTimes(t, q, s, below)), bitsOf(Mat4::Trs(t, q, s) * below)) << i;
+      }
+  }
+}
+
 // The rope turns its points with Roll(); a replay must come out the same as
 // with Euler(), so the two agree to the bit, signed zeros included.
 TEST(Rotation, RollIsEulerAboutZToTheLastBit) {
