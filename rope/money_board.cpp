@@ -74,8 +74,16 @@ float MoneyBoard::Overlap(const platform::Rect& box, const std::vector<platform:
 
 bool MoneyBoard::Clear(const platform::Rect& box, const std::vector<platform::Rect>& taken, size_t count) const {
   if (!OnScreen(box)) return false;
-  for (size_t i = 0; i < taken.size() && i < count; ++i)
-    if (Shared(box, taken[i]) > 0.0f) return false;
+  // Shared(box, r) > 0, the sides first: most boxes are apart across.
+  const float x1 = box.x + box.width, y1 = box.y + box.height;
+  const size_t n = std::min(count, taken.size());
+  for (size_t i = 0; i < n; ++i) {
+    const platform::Rect& r = taken[i];
+    const float w = std::min(x1, r.x + r.width) - std::max(box.x, r.x);
+    if (!(w > 0.0f)) continue;
+    const float h = std::min(y1, r.y + r.height) - std::max(box.y, r.y);
+    if (h > 0.0f && w * h > 0.0f) return false;
+  }
   return true;
 }
 
