@@ -2,13 +2,12 @@
 #include "platform/object.h"
 
 namespace platform {
+
+detail::ObjectSlots detail::objectSlots;
+
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-  uint32_t nextFree = 0;
-};
+using Slot = detail::ObjectSlot;
 
 struct Table {
   std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 stays empty: the null id
@@ -30,6 +29,7 @@ ObjectId Register(Object* o) {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back({});
+    detail::objectSlots = {t.slots.data(), t.slots.size()};
   }
   t.slots[index].object = o;
   ++t.live;
@@ -51,13 +51,6 @@ void Unregister(ObjectId id) {
 Object::Object() : id_(Register(this)) {}
 Object::Object(const Object&) : id_(Register(this)) {}
 Object::~Object() { Unregister(id_); }
-
-Object* Object::Find(ObjectId id) {
-  const Table& t = table();
-  if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[id.index];
-  return s.generation == id.generation ? s.object : nullptr;
-}
 
 size_t Object::LiveCount() { return table().live; }
 

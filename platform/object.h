@@ -18,6 +18,24 @@ struct ObjectId {
   friend constexpr bool operator==(ObjectId a, ObjectId b) = default;
 };
 
+class Object;
+namespace detail {
+// One slot of the table: the object living in it and the generation its ids carry.
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+  uint32_t nextFree = 0;
+};
+// Where the table's slots are now, kept by object.cpp whenever they move, so
+// that a look-up (every Ref's Get) is a few instructions where it is made.
+// Plain pointers and a count: set before any object is made.
+struct ObjectSlots {
+  const ObjectSlot* data = nullptr;
+  size_t size = 0;
+};
+extern ObjectSlots objectSlots;
+}  // namespace detail
+
 class Object {
  public:
   Object();
@@ -29,7 +47,12 @@ class Object {
   ObjectId id() const { return id_; }
 
   // The live object with this id, or nullptr once it is gone.
-  static Object* Find(ObjectId id);
+  static Object* Find(ObjectId id) {
+    const detail::ObjectSlots& t = detail::objectSlots;
+    if (id.index == 0 || id.index >= t.size) return nullptr;
+    const detail::ObjectSlot& s = t.data[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+  }
   // Objects alive right now (leak checks in tests).
   static size_t LiveCount();
 
