@@ -26,6 +26,7 @@ struct CurveKey {
   float value = 0.0f;
   float inTangent = 0.0f;   // slope arriving at this key (value per second)
   float outTangent = 0.0f;  // slope leaving this key
+  friend constexpr bool operator==(const CurveKey&, const CurveKey&) = default;
 };
 
 class KeyedCurve {

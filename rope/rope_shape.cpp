@@ -13,11 +13,12 @@ void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
   // The rope's own transform does not change inside the loop: the points
   // that hang straight from it share its matrix.
   const platform::Mat4 ropeToWorld = rope.LocalToWorld();
+  const std::vector<float>& bow = BowFor(rope.ChildCount());
   // N is read again for every point, as the loop's bound.
   for (int k = 0; k < rope.ChildCount(); ++k) {
     const int n = rope.ChildCount();
     const float t = static_cast<float>(k) / static_cast<float>(n);
-    const float a = curve1.Evaluate(t);
+    const float a = static_cast<size_t>(n) == bow.size() ? bow[static_cast<size_t>(k)] : curve1.Evaluate(t);
     const float phase = platform::FractionOf(t + timeControl);
     const float w = curve2.Evaluate(phase);  // used twice below, evaluated once
     const size_t i = static_cast<size_t>(k);
@@ -29,6 +30,16 @@ void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
       }
     rope.Child(k)->localRotation = platform::Quat::Roll(w * 45.0f);
   }
+}
+
+const std::vector<float>& RopeShape::BowFor(int n) {
+  if (bow_.size() != static_cast<size_t>(n) || bowKeys_ != curve1.keys) {
+    bow_.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      bow_[static_cast<size_t>(i)] = curve1.Evaluate(static_cast<float>(i) / static_cast<float>(n));
+    bowKeys_ = curve1.keys;
+  }
+  return bow_;
 }
 
 void RopeShape::Step(SceneObject& rope, platform::LineRenderer* line, float dt, float turnSign) {

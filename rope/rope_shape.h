@@ -40,7 +40,14 @@ class RopeShape {
   }
 
  private:
+  // The bow at each of n points' places along the rope, curve1 at k / n:
+  // worked out again only when n or curve1's keys are not those it was
+  // worked out for.
+  const std::vector<float>& BowFor(int n);
+
   platform::Ref<platform::LineRenderer> myLine_;
+  std::vector<float> bow_;
+  std::vector<platform::CurveKey> bowKeys_;
 };
 
 }  // namespace skipline
