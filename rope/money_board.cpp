@@ -103,9 +103,9 @@ bool MoneyBoard::FirstClear(const MoneyText& t, const MoneyText::Sight& sight, f
     // Struck off only where a box overlaps by more than kSure pixels: far more
     // than a box's rounding, so every step struck off would fail its check.
     constexpr float kSure = 0.05f;
-    auto whole = [](float v, int lo, int hi) {  // clamped first: no overflow, NaN to the far end
-      return !(v >= float(lo)) ? lo : !(v <= float(hi)) ? hi : int(v);
-    };
+    // Clamped before the conversion: no overflow; NaN goes to `lo`, which strikes
+    // nothing off (or leaves no step, and the full search below decides).
+    auto whole = [](float v, int lo, int hi) { return !(v >= float(lo)) ? lo : !(v <= float(hi)) ? hi : int(v); };
     auto strike = [&](const platform::Rect& b, const std::vector<platform::Rect>& taken) {
       for (const platform::Rect& r : taken) {
         const int x0 = whole(std::ceil((r.x - b.x - b.width + kSure) / dx), kMinX, kMaxX + 1);
