@@ -2,6 +2,9 @@
 #include "rope/rope_shape.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 #include "core/level_manager.h"
 
@@ -28,8 +31,27 @@ void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
         if (line && i < line->points.size())
           line->points[i] = p->parent() == &rope ? ropeToWorld.TransformPoint(p->localPosition) : p->Position();
       }
-    rope.Child(k)->localRotation = platform::Quat::Roll(w * 45.0f);
+    rope.Child(k)->localRotation = TurnOfPoint(i, w * 45.0f);
   }
+}
+
+platform::Quat RopeShape::TurnOfPoint(size_t k, float degrees) {
+  // Both ropes ride the same wave from the same clock, so in each frame the
+  // ghost rope turns its points by the very angles the main rope just did:
+  // the last turn of each point is kept, by the angle's bits (Roll is a pure
+  // function of them), and its sine and cosine are not taken again.
+  struct Kept {
+    uint32_t bits = 0;
+    bool set = false;
+    platform::Quat turn;
+  };
+  static Kept kept[64];
+  uint32_t bits;
+  std::memcpy(&bits, &degrees, sizeof bits);
+  if (k >= std::size(kept)) return platform::Quat::Roll(degrees);
+  Kept& e = kept[k];
+  if (!e.set || e.bits != bits) e = {bits, true, platform::Quat::Roll(degrees)};
+  return e.turn;
 }
 
 const std::vector<float>& RopeShape::BowFor(int n) {

@@ -44,6 +44,8 @@ class RopeShape {
   // worked out again only when n or curve1's keys are not those it was
   // worked out for.
   const std::vector<float>& BowFor(int n);
+  // Quat::Roll(degrees) for rope point k.
+  static platform::Quat TurnOfPoint(size_t k, float degrees);
 
   platform::Ref<platform::LineRenderer> myLine_;
   std::vector<float> bow_;
