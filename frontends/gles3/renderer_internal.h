@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "frontends/gles3/font.h"
@@ -219,7 +219,7 @@ struct Renderer::Impl {
   RenderStats stats;
   std::vector<std::string> messages;
   std::set<std::string> told;
-  std::unordered_map<std::string, Icon> iconBySprite;  // looked up once per sprite name
+  std::map<std::string, Icon, std::less<>> iconBySprite;  // looked up once per sprite name
   platform::Resources* resources = nullptr;            // this frame's engine's: the pictures' paints
 
   // This frame's lists.
