@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
-#include <map>
 #include <vector>
 
 #include "frontends/gles3/font.h"
@@ -220,7 +220,7 @@ struct Renderer::Impl {
   std::vector<std::string> messages;
   std::set<std::string> told;
   std::map<std::string, Icon, std::less<>> iconBySprite;  // looked up once per sprite name
-  platform::Resources* resources = nullptr;            // this frame's engine's: the pictures' paints
+  platform::Resources* resources = nullptr;               // this frame's engine's: the pictures' paints
 
   // This frame's lists.
   std::vector<Solid> solids;
