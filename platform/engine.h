@@ -22,8 +22,8 @@
 // There are no threads: everything runs inside Frame().
 #include <functional>
 #include <memory>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/analytics.h"
