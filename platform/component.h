@@ -19,6 +19,7 @@
 
 #include "platform/block_pool.h"
 #include "platform/object.h"
+#include "platform/type_key.h"
 
 namespace platform {
 
@@ -80,6 +81,10 @@ class Component : public Object {
 
   virtual std::unique_ptr<Component> CloneComponent() const = 0;
   virtual void VisitRefs(RefVisitor& /*visit*/) {}
+  // This component as the class TypeKey<T>() names, or nullptr when it is
+  // none (As<T>, platform/component_cast.h). ComponentOf answers for its
+  // classes; a class between two of them answers through the one below it.
+  virtual void* CastTo(const void* key) { return key == TypeKey<Component>() ? this : nullptr; }
 
   bool enabled = true;
 
@@ -95,12 +100,18 @@ class Component : public Object {
   bool dropped_ = false;  // its destroy hook ran; the engine's lists let go of it at the pass' end
 };
 
-// Gives a component class its clone operation through its copy constructor.
+// Gives a component class its clone operation through its copy constructor,
+// and its answer to the component casts: Derived, Base, or what Base answers.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
  public:
   std::unique_ptr<Component> CloneComponent() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  void* CastTo(const void* key) override {
+    if (key == TypeKey<Derived>()) return static_cast<Derived*>(this);
+    if (key == TypeKey<Base>()) return static_cast<Base*>(this);
+    return Base::CastTo(key);
   }
 };
 

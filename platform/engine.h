@@ -22,8 +22,8 @@
 // There are no threads: everything runs inside Frame().
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/analytics.h"
@@ -201,7 +201,7 @@ class Engine {
   std::unique_ptr<HapticsOutput> haptics_;
   RecordingHaptics hapticsRecord_;
   std::vector<std::string> warnings_;
-  std::unordered_set<std::string> warned_;  // the same as warnings_, to find one at once
+  std::set<std::string, std::less<>> warned_;  // the same as warnings_, to find one at once
   uint64_t warningsNotKept_ = 0;
 
   std::vector<SceneEntry> scenes_;

@@ -7,7 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
+
+#include "platform/type_key.h"
 
 namespace platform {
 
@@ -15,18 +16,17 @@ class Resources {
  public:
   template <class T>
   void Register(const std::string& path, std::shared_ptr<T> value) {
-    entries_.insert_or_assign(path, Entry{std::type_index(typeid(T)), std::move(value), {}});
+    entries_.insert_or_assign(path, Entry{TypeKey<T>(), std::move(value), {}});
   }
   template <class T>
   void RegisterLoader(const std::string& path, std::function<std::shared_ptr<T>()> loader) {
-    entries_.insert_or_assign(
-        path, Entry{std::type_index(typeid(T)), nullptr, [loader] { return std::shared_ptr<void>(loader()); }});
+    entries_.insert_or_assign(path, Entry{TypeKey<T>(), nullptr, [loader] { return std::shared_ptr<void>(loader()); }});
   }
   // nullptr when nothing of that type lies at the path.
   template <class T>
   std::shared_ptr<T> Load(const std::string& path) {
     auto it = entries_.find(path);
-    if (it == entries_.end() || it->second.type != std::type_index(typeid(T))) return nullptr;
+    if (it == entries_.end() || it->second.type != TypeKey<T>()) return nullptr;
     if (!it->second.value && it->second.loader) it->second.value = it->second.loader();
     return std::static_pointer_cast<T>(it->second.value);
   }
@@ -34,7 +34,7 @@ class Resources {
 
  private:
   struct Entry {
-    std::type_index type;
+    const void* type;
     std::shared_ptr<void> value;
     std::function<std::shared_ptr<void>()> loader;
   };

@@ -16,6 +16,7 @@
 #include "audio/audio_manager.h"
 #include "platform/animation.h"
 #include "platform/render.h"
+#include "platform/sort.h"
 #include "platform/ui.h"
 #include "scenes/tunables.h"
 #include "scenes/ui_parts.h"
@@ -168,8 +169,8 @@ std::shared_ptr<platform::AnimatorController> NeedleController() {
     clip->events.push_back({Crossing(x, 0.0f, half, border), "IndexUp"});
     clip->events.push_back({Crossing(x, half, swing, border), "IndexDown"});
   }
-  std::sort(clip->events.begin(), clip->events.end(),
-            [](const platform::AnimationEvent& a, const platform::AnimationEvent& b) { return a.time < b.time; });
+  platform::Sort(clip->events.begin(), clip->events.end(),
+                 [](const platform::AnimationEvent& a, const platform::AnimationEvent& b) { return a.time < b.time; });
   clip->tracks = {{"", platform::AnimationTrack::Property::AnchoredPositionX, x}};
   auto c = std::make_shared<platform::AnimatorController>();
   c->states = {{"Swing", clip, ""}};

@@ -2,8 +2,10 @@
 #include "frontends/gles3/icons.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace skipline::gfx {
@@ -31,11 +33,11 @@ float Segment(P p, P a, P b, float r) {
   float h = std::clamp(Dot(pa, ba) / Dot(ba, ba), 0.0f, 1.0f);
   return Len({pa.x - ba.x * h, pa.y - ba.y * h}) - r;
 }
-// A closed polygon (any winding, simple).
-float Polygon(P p, const std::vector<P>& v) {
+// A closed polygon (any winding, simple) of n corners.
+float Polygon(P p, const P* v, size_t n) {
   float d = Dot(p - v[0], p - v[0]);
   float s = 1.0f;
-  for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+  for (size_t i = 0, j = n - 1; i < n; j = i, ++i) {
     P e = v[j] - v[i], w = p - v[i];
     float h = std::clamp(Dot(w, e) / Dot(e, e), 0.0f, 1.0f);
     P b{w.x - e.x * h, w.y - e.y * h};
@@ -45,17 +47,24 @@ float Polygon(P p, const std::vector<P>& v) {
   }
   return s * std::sqrt(d);
 }
+float Polygon(P p, std::initializer_list<P> v) { return Polygon(p, v.begin(), v.size()); }
 float Union(float a, float b) { return std::min(a, b); }
 float Cut(float a, float b) { return std::max(a, -b); }
 
-float Star(P p, float r, float inner) {
-  std::vector<P> v;
-  for (int k = 0; k < 10; ++k) {
-    float a = kPi * 0.5f + float(k) * kPi / 5.0f;
-    float rr = (k % 2 == 0) ? r : r * inner;
-    v.push_back({rr * std::cos(a), rr * std::sin(a)});
-  }
-  return Polygon(p, v);
+// The star's corners are worked out once, not at every pixel (the page paints
+// the icons as it starts).
+float Star(P p) {
+  static const std::array<P, 10> corners = [] {
+    const float r = 0.92f, inner = 0.45f;
+    std::array<P, 10> v{};
+    for (int k = 0; k < 10; ++k) {
+      float a = kPi * 0.5f + float(k) * kPi / 5.0f;
+      float rr = (k % 2 == 0) ? r : r * inner;
+      v[size_t(k)] = {rr * std::cos(a), rr * std::sin(a)};
+    }
+    return v;
+  }();
+  return Polygon(p, corners.data(), corners.size());
 }
 
 // A hand pointing up: the index finger out of a fist, the thumb along it, a cuff.
@@ -94,7 +103,7 @@ float Distance(Icon icon, P p) {
       float mark = Box(p, 0.1f, 0.34f, 0.08f);
       return Cut(Cut(disc, groove), mark);
     }
-    case Icon::Star: return Star({p.x, p.y + 0.06f}, 0.92f, 0.45f) - 0.03f;
+    case Icon::Star: return Star({p.x, p.y + 0.06f}) - 0.03f;
     case Icon::Lock: {
       float body = Box({p.x, p.y + 0.28f}, 0.62f, 0.45f, 0.12f);
       float shackle = std::fabs(Len({p.x, std::max(p.y - 0.2f, 0.0f)}) - 0.36f) - 0.11f;

@@ -46,10 +46,13 @@ struct IconAtlas {
   std::vector<uint8_t> pixels;  // coverage, rows top down
 };
 
-// Paints every icon into one mask (the build does it: see BakedIcons).
+// Paints every icon into one mask (the desktop's build does it, the page as it
+// starts: see BakedIcons).
 IconAtlas PaintIcons(int cell = 128);
-// The icons as the build painted them (PaintIcons() at its default cell,
-// frontends/headless/tools/icon_bake.cpp), unpacked the first time they are asked for.
+// The icons PaintIcons() paints at its default cell: on the desktop as its
+// build painted them (frontends/headless/tools/icon_bake.cpp), unpacked the
+// first time they are asked for; in the page painted then
+// (frontends/web/painted_icons.cpp).
 const IconAtlas& BakedIcons();
 
 // The icon's cell in atlas coordinates 0 … 1 (v down, as uploaded).

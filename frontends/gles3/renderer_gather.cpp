@@ -9,6 +9,7 @@
 
 #include "frontends/gles3/renderer_internal.h"
 #include "platform/animation.h"
+#include "platform/sort.h"
 
 namespace skipline::gfx {
 
@@ -262,7 +263,7 @@ void Renderer::Impl::ListShadowInstances() {
       order.push_back(&s);
     }
   // By shape and winding, then in the list's order (std::stable_sort would allocate).
-  std::sort(order.begin(), order.end(), [](const Solid* a, const Solid* b) {
+  platform::Sort(order.begin(), order.end(), [](const Solid* a, const Solid* b) {
     return a->shape != b->shape ? a->shape < b->shape : a->batch != b->batch ? a->batch < b->batch : a < b;
   });
   instances.clear();
@@ -289,7 +290,7 @@ void Renderer::Impl::ListSeeThrough() {
       solidRopes.push_back(&r);
     }
   }
-  std::sort(see.begin(), see.end(), [](const SeeThrough& a, const SeeThrough& b) { return a.depth > b.depth; });
+  platform::Sort(see.begin(), see.end(), [](const SeeThrough& a, const SeeThrough& b) { return a.depth > b.depth; });
 }
 
 void Renderer::Impl::ListLit() {
@@ -307,8 +308,8 @@ void Renderer::Impl::ListLit() {
     s.batch = int(s.shape) * kBatchesPerShape + DetailFor(pixels) * 2 + (Determinant3(s.world) < 0.0f ? 1 : 0);
     if (s.color.a >= 0.999f) order.push_back(&s);
   }
-  std::sort(order.begin(), order.end(),
-            [](const Solid* a, const Solid* b) { return a->batch != b->batch ? a->batch < b->batch : a < b; });
+  platform::Sort(order.begin(), order.end(),
+                 [](const Solid* a, const Solid* b) { return a->batch != b->batch ? a->batch < b->batch : a < b; });
   for (const SeeThrough& c : see)
     if (c.solid) order.push_back(c.solid);
   instances.clear();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "frontends/gles3/renderer_internal.h"
+#include "platform/sort.h"
 
 namespace skipline::gfx {
 
@@ -261,7 +262,8 @@ void Renderer::Impl::BatchUi() {
 
 void Renderer::Impl::ListLabels() {
   for (WorldLabel& l : labels) l.depth = Dot(l.anchor - camPos, camForward);
-  std::sort(labels.begin(), labels.end(), [](const WorldLabel& a, const WorldLabel& b) { return a.depth > b.depth; });
+  platform::Sort(labels.begin(), labels.end(),
+                 [](const WorldLabel& a, const WorldLabel& b) { return a.depth > b.depth; });
   const float perEm = font->bakeSize * font->pixelDistScale / 255.0f;
   for (const WorldLabel& l : labels) {
     if (l.depth <= 0.0f) continue;  // behind the camera

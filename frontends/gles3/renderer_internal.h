@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "frontends/gles3/font.h"
@@ -219,8 +219,8 @@ struct Renderer::Impl {
   RenderStats stats;
   std::vector<std::string> messages;
   std::set<std::string> told;
-  std::unordered_map<std::string, Icon> iconBySprite;  // looked up once per sprite name
-  platform::Resources* resources = nullptr;            // this frame's engine's: the pictures' paints
+  std::map<std::string, Icon, std::less<>> iconBySprite;  // looked up once per sprite name
+  platform::Resources* resources = nullptr;               // this frame's engine's: the pictures' paints
 
   // This frame's lists.
   std::vector<Solid> solids;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frontends/gles3/renderer_internal.h"
+#include "platform/sort.h"
 
 namespace skipline::gfx {
 
@@ -179,7 +180,7 @@ void Renderer::Impl::DrawGrounds() {
           const float c = from[k] + (to[k] - from[k]) * float(i) / kFootprintCells;
           if (c > -kHalf && c < kHalf) lines.push_back(c);
         }
-      std::sort(lines.begin(), lines.end());
+      platform::Sort(lines.begin(), lines.end());
       lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     }
     const std::vector<float>& xs = groundLines[0];
@@ -354,7 +355,7 @@ void Renderer::Impl::DrawPuffs() {
   if (puffs.empty()) return;
   if (puffs.size() > 16383) puffs.resize(16383);
   // Far to near, so nearer puffs blend over farther ones.
-  std::sort(puffs.begin(), puffs.end(), [&](const Puff& a, const Puff& b) {
+  platform::Sort(puffs.begin(), puffs.end(), [&](const Puff& a, const Puff& b) {
     return Dot(a.position - camPos, camForward) > Dot(b.position - camPos, camForward);
   });
   puffVerts.clear();

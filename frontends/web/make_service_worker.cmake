@@ -14,4 +14,12 @@ endforeach()
 string(SHA256 digest "${all}")
 string(SUBSTRING ${digest} 0 16 DIGEST)
 set(FILES ${list})
-configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
+# Written without its comment lines and indentation: the browser fetches it
+# with the page's first load.
+file(READ ${TEMPLATE} text)
+string(CONFIGURE "${text}" text @ONLY)
+string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "" text "${text}")
+string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
+string(REGEX REPLACE "^\n+" "" text "${text}")
+string(REGEX REPLACE "\n\n+" "\n" text "${text}")
+file(WRITE ${SITE}/sw.js "${text}")

@@ -4,15 +4,22 @@
 //
 //   node skipline_node.js [--seconds T] [--fps 60] [--seed S] [--script FILE]
 //                         [--dump FILE] [--size WxH] [--scene game|runner] [--autoplay] [--verbose]
+//   node skipline_node.js --icons FILE
+//
+// --icons writes the interface's icons as the page paints them at start-up
+// (width × height bytes, rows top down) and runs nothing: the tests hold
+// them against the desktop build's (skipline_icon_bake --mask).
 //
 // The progress store lives in memory (a fresh start, as a desktop run in an
 // empty --data-dir), the sounds are the ones the page makes at start-up.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "frontends/gles3/icons.h"
 #include "frontends/headless/headless.h"
 #include "frontends/web/web_services.h"
 #include "scenes/scenes.h"
@@ -43,9 +50,20 @@ bool ParseNumber(const char* text, double& out) {
   return end != text && *end == '\0';
 }
 
+// The page's icons into `path`; 0, or 1 with a message.
+int WriteIcons(const char* path) {
+  const skipline::gfx::IconAtlas icons = skipline::gfx::PaintIcons();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(icons.pixels.data()), std::streamsize(icons.pixels.size()));
+  if (out) return 0;
+  std::cerr << "skipline_node: cannot write " << path << "\n";
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) return WriteIcons(argv[2]);
   skipline::RunOptions o;
   o.headless = true;
   auto bad = [](const std::string& what) {

@@ -346,15 +346,23 @@ const char* OnBeforeUnload(int, const void*, void* data) {
   return nullptr;  // no question to the player
 }
 
-// "20261225-062655", the local time written by hand: the C library's strftime
-// is some 6 KB of script in the page.
+// The local time as the digits of "20261225-062655", from the browser's
+// clock: the C library's local time (its time zone code) and its strftime
+// are some 7 KB of script in the page.
+EM_JS(double, page_local_time, (), {
+  var d = new Date();
+  return ((((d.getFullYear() * 100 + d.getMonth() + 1) * 100 + d.getDate()) * 100 + d.getHours()) * 100 +
+          d.getMinutes()) *
+             100 +
+         d.getSeconds();
+});
+
 std::string LocalStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
-  return std::to_string(local.tm_year + 1900) + two(local.tm_mon + 1) + two(local.tm_mday) + "-" + two(local.tm_hour) +
-         two(local.tm_min) + two(local.tm_sec);
+  const double t = page_local_time();
+  if (!(t >= 0.0 && t < 1e14)) return "00000000-000000";
+  std::string digits = std::to_string(static_cast<unsigned long long>(t));
+  digits.insert(0, 14 - digits.size(), '0');
+  return digits.substr(0, 8) + "-" + digits.substr(8);
 }
 
 bool Start(Page& p) {

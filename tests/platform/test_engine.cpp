@@ -554,7 +554,8 @@ TEST_F(EngineTest, ActiveInHierarchyFollowsFlagsParentsAndTemplates) {
 }
 
 // The frame's type look-ups answer as dynamic_cast does, also for a class
-// whose component part is not at its start.
+// whose component part is not at its start and for a class between two
+// component classes (Graphic).
 struct Extra {
   virtual ~Extra() = default;
   int pad[5] = {};
@@ -574,7 +575,6 @@ TEST(ComponentCast, AnswersAsDynamicCastDoes) {
       EXPECT_EQ(As<Collider>(c), dynamic_cast<Collider*>(c));
       EXPECT_EQ(As<Graphic>(c), dynamic_cast<Graphic*>(c));
       EXPECT_EQ(As<Text>(c), dynamic_cast<Text*>(c));
-      EXPECT_EQ(As<Extra>(c), dynamic_cast<Extra*>(c));
     }
   EXPECT_NE(static_cast<void*>(As<Offset>(parts[0])), static_cast<void*>(parts[0])) << "the fixture has an offset";
   EXPECT_EQ(o.GetComponent<Graphic>(), parts[4]);

@@ -3,21 +3,35 @@
 // (frontends/gles3/atlas_codec.h), run by the build so that the game does not
 // paint them at every start.
 //
-//   skipline_icon_bake OUT.cpp
+//   skipline_icon_bake OUT.cpp [--mask MASK]
+//
+// --mask also writes the painted mask as it is (width × height bytes, rows
+// top down): the browser build paints its own as it starts, and its tests
+// hold that against this one.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "frontends/gles3/atlas_codec.h"
 #include "frontends/gles3/icons.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: skipline_icon_bake OUT.cpp\n");
+  const bool mask = argc == 4 && std::string_view(argv[2]) == "--mask";
+  if (argc != 2 && !mask) {
+    std::fprintf(stderr, "usage: skipline_icon_bake OUT.cpp [--mask MASK]\n");
     return 2;
   }
   const skipline::gfx::IconAtlas icons = skipline::gfx::PaintIcons();
+  if (mask) {
+    std::ofstream m(argv[3], std::ios::binary | std::ios::trunc);
+    m.write(reinterpret_cast<const char*>(icons.pixels.data()), std::streamsize(icons.pixels.size()));
+    if (!m) {
+      std::fprintf(stderr, "icon_bake: cannot write %s\n", argv[3]);
+      return 1;
+    }
+  }
   const skipline::gfx::PackedAtlas packed = skipline::gfx::PackAtlas(icons.pixels.data(), icons.width, icons.height);
   // The program's unpacking cannot fail on what the build made: checked here.
   std::vector<uint8_t> check;

@@ -1,9 +1,11 @@
 #!/usr/bin/env node
 // The same game in both builds: the desktop's headless run and the browser
 // build's runner under node play the same seed and script (and an autoplay
-// run), and every dump they write must be equal byte for byte.
+// run), and every dump they write must be equal byte for byte; and the icons
+// the page paints as it starts must be the desktop build's.
 //
 //   node cross_build_test.js --desktop build/skipline --node build-web/node/skipline_node.js --out DIR
+//                            [--icon-bake build/skipline_icon_bake]
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -14,6 +16,7 @@ for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^
 const desktop = path.resolve(args.desktop || 'build/skipline');
 const runner = path.resolve(args.node || 'build-web/node/skipline_node.js');
 const out = path.resolve(args.out || 'build-web/test-output/cross-build');
+const iconBake = path.resolve(args['icon-bake'] || path.join(path.dirname(desktop), 'skipline_icon_bake'));
 
 let failures = 0;
 function run(name, flags, scriptText) {
@@ -66,5 +69,23 @@ if (!(scripted.upgrades.every((u) => u.levelLabel !== 'LEVEL1') && scripted.rost
   ++failures;
 }
 run('autoplay', ['--seed', '11', '--seconds', '240', '--autoplay', '--size', '540x960']);
+
+// The icons: painted by the desktop's build tool and by the browser build's
+// code (the two C libraries' float functions could round a texel apart).
+{
+  const dir = path.join(out, 'icons');
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  execFileSync(iconBake, [path.join(dir, 'icon_atlas.cpp'), '--mask', path.join(dir, 'desktop.bin')], { stdio: 'pipe' });
+  execFileSync(process.execPath, [runner, '--icons', path.join(dir, 'node.bin')], { stdio: 'pipe' });
+  const d = fs.readFileSync(path.join(dir, 'desktop.bin')), n = fs.readFileSync(path.join(dir, 'node.bin'));
+  let differ = 0;
+  for (let i = 0; i < Math.min(d.length, n.length); ++i) if (d[i] !== n[i]) ++differ;
+  const painted = d.filter((v) => v > 0).length;
+  const ok = d.length > 0 && d.length === n.length && differ === 0 && painted > d.length / 20;
+  console.log(`${ok ? 'ok  ' : 'FAIL'}  icons: the page paints the desktop build's icons byte for byte  ` +
+    `(${d.length} and ${n.length} texels, ${differ} differ, ${painted} painted)`);
+  if (!ok) ++failures;
+}
 console.log(failures ? `cross-build tests: ${failures} failed` : 'cross-build tests: all passed');
 process.exit(failures ? 1 : 0);
