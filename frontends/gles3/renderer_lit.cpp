@@ -97,9 +97,13 @@ void Renderer::Impl::DrawOpaque() {
 bool Renderer::Impl::ShadowFootprint(const Solid& plane) {
   // In the plane's own units, where it is the square y = 0. A shadow falls
   // only on points of the plane that see a caster towards the sun: for each
-  // piece of a caster, the box round its points' feet on the plane and the
-  // points the sun takes them to (the feet also cover a piece that crosses
-  // the plane), widened by the margin.
+  // piece of a caster, the box round the points the sun takes its points to
+  // on the plane, widened by the margin. Taking a point along the sun's line
+  // onto the plane keeps straight lines straight, so the box holds the
+  // shadow of everything between the points, and where a piece crosses the
+  // plane, the crossing too (a point below the plane is taken back up the
+  // sun's line). A caster high above the plane shades only its shadow, not
+  // the ground between its foot and its shadow.
   const Mat4 toLocal = plane.world.InverseAffine();
   const Vec3 sun = toLocal.TransformVector(kSunDir);
   const float sx = Length(Column(plane.world, 0)), sz = Length(Column(plane.world, 2));
@@ -107,9 +111,8 @@ bool Renderer::Impl::ShadowFootprint(const Solid& plane) {
   const float mx = casterMargin / sx, mz = casterMargin / sz;
   const auto take = [&](FlatBox& b, Vec3 p) {
     const Vec3 q = toLocal.TransformPoint(p);
-    b.Take(q.x, q.z);
     const float t = -q.y / sun.y;
-    if (t > 0.0f) b.Take(q.x + sun.x * t, q.z + sun.z * t);
+    b.Take(q.x + sun.x * t, q.z + sun.z * t);
   };
   // Each piece's box, and the box round them all.
   pieceBoxes.clear();

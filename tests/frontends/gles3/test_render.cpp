@@ -563,6 +563,9 @@ TEST_P(RenderTest, AGroundTakesTheShadowMapOnlyWhereAShadowCanFallWithTheSamePic
       {"near the middle", {-2, 0.55f, 0}, {1, 1, 1}, {3, 3.05f, 4}, 2.0f},
       {"a shadow running off the ground's far edge", {6, 0.55f, 18}, {1, 1, 1}, {-5, 3.05f, 17}, 5.0f},
       {"a mirrored box, a rope high up", {0, 1.55f, 3}, {-2, 1, 1}, {4, 3.05f, 2}, 7.0f},
+      // Its shadow 3.3 and 6.6 on from its foot, the ground between them unshaded.
+      {"a box high above the ground", {-5, 8, -6}, {1, 1, 1}, {3, 3.05f, 4}, 2.0f},
+      {"a box sunk halfway into the ground", {-3, 0, -2}, {2, 2, 2}, {3, 3.05f, 4}, 2.0f},
   };
   for (const Placing& p : placings) {
     SCOPED_TRACE(p.what);
