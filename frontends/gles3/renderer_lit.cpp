@@ -109,14 +109,21 @@ bool Renderer::Impl::ShadowFootprint(const Solid& plane) {
   const float sx = Length(Column(plane.world, 0)), sz = Length(Column(plane.world, 2));
   if (!(std::fabs(sun.y) > 1e-4f) || !(sx > 1e-6f && sz > 1e-6f)) return false;
   const float mx = casterMargin / sx, mz = casterMargin / sz;
+  // The grid's box (all) is round the casters' feet on the plane and the
+  // points the sun takes them to, widened by the margin: the ground's light
+  // is taken at the grid's vertices, and the grid's lines over the row keep
+  // it as fine there as the picture has it.
+  FlatBox all;
   const auto take = [&](FlatBox& b, Vec3 p) {
     const Vec3 q = toLocal.TransformPoint(p);
     const float t = -q.y / sun.y;
     b.Take(q.x + sun.x * t, q.z + sun.z * t);
+    all.Take(q.x - mx, q.z - mz), all.Take(q.x + mx, q.z + mz);
+    if (t > 0.0f)
+      all.Take(q.x + sun.x * t - mx, q.z + sun.z * t - mz), all.Take(q.x + sun.x * t + mx, q.z + sun.z * t + mz);
   };
-  // Each piece's box, and the box round them all.
+  // Each piece's box.
   pieceBoxes.clear();
-  FlatBox all;
   for (const CasterSpan& span : casterSpans) {
     const uint32_t pieces = span.chain && span.count > 1 ? span.count - 1 : 1;
     for (uint32_t k = 0; k < pieces; ++k) {
@@ -129,7 +136,6 @@ bool Renderer::Impl::ShadowFootprint(const Solid& plane) {
       }
       if (!(b.x0 <= b.x1 && b.z0 <= b.z1)) return false;  // a point not finite
       b.x0 -= mx, b.x1 += mx, b.z0 -= mz, b.z1 += mz;
-      all.Take(b.x0, b.z0), all.Take(b.x1, b.z1);
     }
   }
   // Only the plane's square is drawn.
