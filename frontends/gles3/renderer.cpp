@@ -113,7 +113,11 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
   glDepthMask(GL_TRUE);
   const Color bg = cam ? d.background : Color{0.08f, 0.08f, 0.1f, 1};
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The stencil goes with the depth, though nothing reads it: where they
+  // share their words (24 bits of depth, 8 of stencil), clearing the depth
+  // alone makes a software rasteriser keep every pixel's stencil, a read and
+  // a masked write of each word, where clearing both is a plain fill.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
   if (cam) {
     d.DrawOccluders(ortho);

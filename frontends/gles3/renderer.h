@@ -35,6 +35,10 @@ struct RenderOptions {
   bool sunlitGround = true;
   // The world is not shaded where the screen's interface is opaque.
   bool occludeUnderInterface = true;
+  // The parts of the screen interface's quads that a later opaque rectangle
+  // covers (a card over its own shadow) are cut away, not drawn to be drawn
+  // over. The picture is the same but for rounding along the cuts.
+  bool trimUnderInterface = true;
   // The screen's interface drawn in batches of one kind (texts, plain
   // rectangles, the rest), each with a program for that kind, wherever the
   // order allows; false: every quad in order with the one program. The
@@ -60,6 +64,7 @@ struct RenderStats {
   int worldTexts = 0;
   int uiQuads = 0;    // rectangles, icons and glyphs of the UI
   int occluders = 0;  // opaque interface rectangles that hid the world behind them
+  int uiTrimmed = 0;  // interface quads cut, or left out, where a later opaque rectangle covers them
   int skyRows = 0;    // rows of the screen the sky was drawn over
   int glDraws = 0;    // every GL draw call: shadow map, sky, world, ropes, puffs, labels, UI
   int triangles = 0;  // the triangles those draws sent

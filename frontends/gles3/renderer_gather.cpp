@@ -68,6 +68,7 @@ void Renderer::Impl::GatherScene(platform::Engine& engine, const RenderOptions& 
   canvases.clear();
   uiVerts.clear();
   occluders.clear();
+  uiCovers.clear();
   resources = &engine.resources();
   for (SceneObject* root : engine.Roots()) Walk(*root, Mat4{});
   // The screen's interface first: its opaque parts spare the world.
@@ -75,6 +76,7 @@ void Renderer::Impl::GatherScene(platform::Engine& engine, const RenderOptions& 
   collectOccluders = options.occludeUnderInterface;
   BuildUi(engine, options.overlayText);
   collectOccluders = false;
+  if (options.trimUnderInterface) TrimUnderCovers();
   screenUi.swap(uiVerts);
   uiVerts.clear();
 }

@@ -83,8 +83,76 @@ void Renderer::Impl::AddOccluder(float x0, float y0, float x1, float y1, float r
   // rectangles.
   const float r = std::clamp(radius, 0.0f, std::min(x1 - x0, y1 - y0) * 0.5f) + 1.0f;
   const float boxes[2][4] = {{x0 + 1.0f, y0 + r, x1 - 1.0f, y1 - r}, {x0 + r, y0 + 1.0f, x1 - r, y1 - 1.0f}};
+  const auto quad = uint32_t(uiVerts.size() / 4 - 1);  // the rectangle's own, just laid out
   for (const auto& b : boxes)
-    if (b[2] - b[0] >= 1.0f && b[3] - b[1] >= 1.0f) PushDepthQuad(occluders, b[0], b[1], b[2], b[3]);
+    if (b[2] - b[0] >= 1.0f && b[3] - b[1] >= 1.0f) {
+      PushDepthQuad(occluders, b[0], b[1], b[2], b[3]);
+      uiCovers.push_back({quad, b[0], b[1], b[2], b[3]});
+    }
+}
+
+void Renderer::Impl::TrimUnderCovers() {
+  // Every pixel of a cover is drawn by its rectangle with coverage 1 and
+  // alpha 1, whatever lies under it: what earlier quads drew there never
+  // shows. A quad loses what a later cover takes of it, in up to four
+  // rectangles round the cover; its attributes are affine across it (pixel
+  // offsets, atlas coordinates), so each piece takes them at its corners.
+  // Small overlaps are left as they are: a piece's vertices cost more.
+  constexpr float kLeastCut = 256.0f;  // pixels
+  trimmed.clear();
+  const size_t quads = uiVerts.size() / 4;
+  for (size_t q = 0; q < quads; ++q) {
+    const UiVertex* v = &uiVerts[q * 4];
+    // Corners in the order the quads are laid out: (x0, y0), (x1, y0), (x1, y1), (x0, y1).
+    const float qx0 = v[0].pos[0], qx1 = v[1].pos[0], qy0 = v[0].pos[1], qy1 = v[3].pos[1];
+    const bool square =
+        v[1].pos[1] == qy0 && v[2].pos[1] == qy1 && v[3].pos[0] == qx0 && v[2].pos[0] == qx1 && qx0 < qx1 && qy0 < qy1;
+    pieces.clear();
+    pieces.push_back({qx0, qy0, qx1, qy1});
+    bool cut = false;
+    for (const UiCover& c : uiCovers) {
+      if (!square || c.quad <= q) continue;
+      for (size_t i = pieces.size(); i-- > 0;) {
+        const Piece p = pieces[i];
+        const float ix0 = std::max(p.x0, c.x0), ix1 = std::min(p.x1, c.x1);
+        const float iy0 = std::max(p.y0, c.y0), iy1 = std::min(p.y1, c.y1);
+        if (!(ix0 < ix1 && iy0 < iy1) || (ix1 - ix0) * (iy1 - iy0) < kLeastCut) continue;
+        cut = true;
+        pieces[i] = pieces.back();
+        pieces.pop_back();
+        if (p.y0 < iy0) pieces.push_back({p.x0, p.y0, p.x1, iy0});
+        if (iy1 < p.y1) pieces.push_back({p.x0, iy1, p.x1, p.y1});
+        if (p.x0 < ix0) pieces.push_back({p.x0, iy0, ix0, iy1});
+        if (ix1 < p.x1) pieces.push_back({ix1, iy0, p.x1, iy1});
+      }
+    }
+    if (!cut) {
+      trimmed.insert(trimmed.end(), v, v + 4);
+      continue;
+    }
+    ++stats.uiTrimmed;
+    // A corner of a piece: the quad's attributes there, its position exact.
+    constexpr size_t kFloats = sizeof(UiVertex) / sizeof(float);
+    const auto at = [&](float x, float y) {
+      const float s = (x - qx0) / (qx1 - qx0), t = (y - qy0) / (qy1 - qy0);
+      UiVertex out;
+      const auto* a = reinterpret_cast<const float*>(&v[0]);
+      const auto* b = reinterpret_cast<const float*>(&v[1]);
+      const auto* c = reinterpret_cast<const float*>(&v[2]);
+      const auto* d = reinterpret_cast<const float*>(&v[3]);
+      auto* o = reinterpret_cast<float*>(&out);
+      for (size_t k = 0; k < kFloats; ++k) {
+        const float top = a[k] + (b[k] - a[k]) * s, bottom = d[k] + (c[k] - d[k]) * s;
+        o[k] = top + (bottom - top) * t;
+      }
+      out.pos[0] = x;
+      out.pos[1] = y;
+      return out;
+    };
+    for (const Piece& p : pieces)
+      trimmed.insert(trimmed.end(), {at(p.x0, p.y0), at(p.x1, p.y0), at(p.x1, p.y1), at(p.x0, p.y1)});
+  }
+  uiVerts.swap(trimmed);
 }
 
 void Renderer::Impl::GlyphQuads(const TextLayout& l, float dx, float dy, Color color, float edge, float soft,

@@ -237,6 +237,18 @@ struct Renderer::Impl {
   // inner parts of its opaque rectangles (corners of quads, pixels).
   std::vector<UiVertex> screenUi, occluders;
   bool collectOccluders = false;
+  // The same inner parts, each with the quad whose they are: a quad drawn
+  // before it need not be drawn where it lies.
+  struct UiCover {
+    uint32_t quad;
+    float x0, y0, x1, y1;
+  };
+  std::vector<UiCover> uiCovers;
+  struct Piece {
+    float x0, y0, x1, y1;
+  };
+  std::vector<Piece> pieces;      // what is left of the quad being cut
+  std::vector<UiVertex> trimmed;  // the quads cut, in their order
   std::vector<LitVertex> ropeVerts;
   std::vector<uint32_t> ropeIdx;
   std::vector<PuffVertex> puffVerts;
@@ -356,6 +368,9 @@ struct Renderer::Impl {
                   Color outline);
   // Keeps the world from being shaded under the opaque interface.
   void AddOccluder(float x0, float y0, float x1, float y1, float radius);
+  // Cuts from every quad of uiVerts the rows or columns of it that a later
+  // quad's cover takes in whole, and leaves out the quads covered whole.
+  void TrimUnderCovers();
   // The texts and canvases floating in the world, far to near, as quads
   // facing the camera (uiVerts).
   void ListLabels();

@@ -98,23 +98,33 @@ void Renderer::Impl::DrawOpaque() {
 bool Renderer::Impl::ShadowFootprint(const Solid& plane) {
   // In the plane's own units, where it is the square y = 0. A shadow falls
   // only on points of the plane that see a caster towards the sun: for each
-  // piece of a caster, the box round its points' feet on the plane and the
-  // points the sun takes them to (the feet also cover a piece that crosses
-  // the plane), widened by the margin.
+  // piece of a caster, the box round the points the sun takes its points to
+  // on the plane, widened by the margin. Taking a point along the sun's line
+  // onto the plane keeps straight lines straight, so the box holds the
+  // shadow of everything between the points, and where a piece crosses the
+  // plane, the crossing too (a point below the plane is taken back up the
+  // sun's line). A caster high above the plane shades only its shadow, not
+  // the ground between its foot and its shadow.
   const Mat4 toLocal = plane.world.InverseAffine();
   const Vec3 sun = toLocal.TransformVector(kSunDir);
   const float sx = Length(Column(plane.world, 0)), sz = Length(Column(plane.world, 2));
   if (!(std::fabs(sun.y) > 1e-4f) || !(sx > 1e-6f && sz > 1e-6f)) return false;
   const float mx = casterMargin / sx, mz = casterMargin / sz;
+  // The grid's box (all) is round the casters' feet on the plane and the
+  // points the sun takes them to, widened by the margin: the ground's light
+  // is taken at the grid's vertices, and the grid's lines over the row keep
+  // it as fine there as the picture has it.
+  FlatBox all;
   const auto take = [&](FlatBox& b, Vec3 p) {
     const Vec3 q = toLocal.TransformPoint(p);
-    b.Take(q.x, q.z);
     const float t = -q.y / sun.y;
-    if (t > 0.0f) b.Take(q.x + sun.x * t, q.z + sun.z * t);
+    b.Take(q.x + sun.x * t, q.z + sun.z * t);
+    all.Take(q.x - mx, q.z - mz), all.Take(q.x + mx, q.z + mz);
+    if (t > 0.0f)
+      all.Take(q.x + sun.x * t - mx, q.z + sun.z * t - mz), all.Take(q.x + sun.x * t + mx, q.z + sun.z * t + mz);
   };
-  // Each piece's box, and the box round them all.
+  // Each piece's box.
   pieceBoxes.clear();
-  FlatBox all;
   for (const CasterSpan& span : casterSpans) {
     const uint32_t pieces = span.chain && span.count > 1 ? span.count - 1 : 1;
     for (uint32_t k = 0; k < pieces; ++k) {
@@ -127,7 +137,6 @@ bool Renderer::Impl::ShadowFootprint(const Solid& plane) {
       }
       if (!(b.x0 <= b.x1 && b.z0 <= b.z1)) return false;  // a point not finite
       b.x0 -= mx, b.x1 += mx, b.z0 -= mz, b.z1 += mz;
-      all.Take(b.x0, b.z0), all.Take(b.x1, b.z1);
     }
   }
   // Only the plane's square is drawn.

@@ -54,6 +54,7 @@ void Renderer::Impl::StartInit() {
   parts.reserve(64);
   uiVerts.reserve(65536);
   screenUi.reserve(65536);
+  trimmed.reserve(65536);
   uiSorted.reserve(65536);
   uiQuadBatch.reserve(16384);
   uiBatches.reserve(256);

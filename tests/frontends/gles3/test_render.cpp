@@ -563,6 +563,9 @@ TEST_P(RenderTest, AGroundTakesTheShadowMapOnlyWhereAShadowCanFallWithTheSamePic
       {"near the middle", {-2, 0.55f, 0}, {1, 1, 1}, {3, 3.05f, 4}, 2.0f},
       {"a shadow running off the ground's far edge", {6, 0.55f, 18}, {1, 1, 1}, {-5, 3.05f, 17}, 5.0f},
       {"a mirrored box, a rope high up", {0, 1.55f, 3}, {-2, 1, 1}, {4, 3.05f, 2}, 7.0f},
+      // Its shadow 3.3 and 6.6 on from its foot, the ground between them unshaded.
+      {"a box high above the ground", {-5, 8, -6}, {1, 1, 1}, {3, 3.05f, 4}, 2.0f},
+      {"a box sunk halfway into the ground", {-3, 0, -2}, {2, 2, 2}, {3, 3.05f, 4}, 2.0f},
   };
   for (const Placing& p : placings) {
     SCOPED_TRACE(p.what);
@@ -683,6 +686,53 @@ TEST_P(RenderTest, TheOpaqueInterfaceHidesTheWorldBehindItWithTheSamePicture) {
   // The half see-through panel shows the sphere through it.
   const Vec2 c = engine.WorldToScreen({0, 0, 0});
   EXPECT_GT(At(c.x, c.y - 300 * Scale()).r, 140);
+}
+
+// What a later opaque rectangle covers of the interface's earlier quads is
+// cut away or left out: the picture is the one of drawing them all whole.
+// Under the card lie its own shadow, a see-through strip reaching out at its
+// sides, a panel reaching out below, a round fill and an icon hidden whole;
+// over it a text and an icon that must stay, and a second card overlaps the
+// first's corner.
+TEST_P(RenderTest, InterfaceQuadsAreNotDrawnWhereALaterOpaqueRectangleCoversThem) {
+  AddCamera({0.2f, 0.3f, 0.5f, 1});
+  AddMesh(MeshShape::Sphere, {0, 0, 0}, {5, 5, 5}, {0.8f, 0.6f, 0.2f, 1});
+  SceneObject& canvas = AddCanvas();
+  const auto image = [&](SceneObject& parent, Vec2 pos, Vec2 size, Color c, float radius = 0.0f) -> Image& {
+    auto& i = AddElement(parent, pos, size).AddComponent<Image>();
+    i.color = c;
+    i.cornerRadius = radius;
+    return i;
+  };
+  image(canvas, {0, -320}, {700, 500}, {0.1f, 0.2f, 0.4f, 1}, 40);     // the card's shadow
+  image(canvas, {0, -250}, {900, 120}, {0.9f, 0.9f, 0.2f, 0.5f});      // a strip across it
+  image(canvas, {-100, -450}, {300, 400}, {0.9f, 0.3f, 0.3f, 1}, 20);  // a panel out below
+  auto& ring = image(canvas, {150, -200}, {120, 120}, {0.1f, 0.9f, 0.3f, 1});
+  ring.fillMethod = Image::Fill::Radial;
+  ring.fillAmount = 0.6f;
+  image(canvas, {-150, -200}, {100, 100}, {1, 1, 1, 1}).sprite = "coin";
+  SceneObject& card = image(canvas, {0, -300}, {700, 500}, {0.2f, 0.5f, 0.9f, 1}, 40).object();
+  auto& label = AddElement(card, {0, 100}, {600, 160}).AddComponent<Text>();
+  label.text = "SPEED";
+  label.fontSize = 110;
+  label.color = {1, 1, 1, 1};
+  image(card, {200, -100}, {120, 120}, {1, 1, 1, 1}).sprite = "coin";
+  image(canvas, {380, -80}, {300, 300}, {0.9f, 0.6f, 0.1f, 1}, 30);
+  auto whole = AnotherRenderer();
+  ASSERT_TRUE(whole);
+  whole->renderer().options.trimUnderInterface = false;
+  Draw();
+  EXPECT_GE(gfx_->renderer().stats().uiTrimmed, 4) << "the shadow, the strip, the panel and the hidden ones";
+  const std::vector<uint8_t> reference = PictureOf(*whole);
+  EXPECT_EQ(whole->renderer().stats().uiTrimmed, 0);
+  int worst = 0, differ = 0;
+  for (size_t i = 0; i < reference.size(); ++i) {
+    const int d = std::abs(int(reference[i]) - int(pixels_[i]));
+    worst = std::max(worst, d);
+    differ += d > 0 ? 1 : 0;
+  }
+  EXPECT_LE(worst, 1) << "rounding along the cuts at most";
+  EXPECT_LE(differ, GetParam().width) << "a few pixels at most";
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, RenderTest, ::testing::Values(Size{540, 960}, Size{1080, 1920}),
