@@ -227,7 +227,9 @@ void OffscreenRenderer::DrawFloor(int triangles) {
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
   glClearColor(0.55f, 0.8f, 1.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The target's depth and stencil share their words: cleared together, as
+  // the game's frame clears them, they are a plain fill.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
