@@ -9,6 +9,7 @@
 #include "economy/cash_panel.h"
 #include "platform/engine.h"
 #include "platform/scene_object.h"
+#include "platform/sort.h"
 #include "rope/jumper.h"
 #include "rope/money_text.h"
 #include "screens/text_fit.h"
@@ -39,7 +40,10 @@ const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
     for (int y = kMinY; y <= kMaxY; ++y)
       for (int x = kMinX; x <= kMaxX; ++x) s.push_back({x, y});
     auto cost = [](const Step& a) { return 3 * std::abs(a.x) + (a.y >= 0 ? a.y : -4 * a.y); };
-    std::stable_sort(s.begin(), s.end(), [&](const Step& a, const Step& b) { return cost(a) < cost(b); });
+    // Equal costs in the order made (row by row, left to right): no two steps tie.
+    platform::Sort(s.begin(), s.end(), [&](const Step& a, const Step& b) {
+      return cost(a) != cost(b) ? cost(a) < cost(b) : a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
     return s;
   }();
   return steps;
@@ -179,9 +183,9 @@ void MoneyBoard::Layout() {
     for (size_t i = first; i < texts_.size(); ++i) texts_[i].at = at;
   }
   const size_t fixed = takenWay_.size();  // the counter's band and the level numbers' jumps
-  // Payment numbers differ, so a plain sort (which needs no buffer) keeps the order fixed.
-  std::sort(texts_.begin(), texts_.end(),
-            [](const Placing& a, const Placing& b) { return a.text->payment < b.text->payment; });
+  // Payment numbers differ: any sort leaves the one order.
+  platform::Sort(texts_.begin(), texts_.end(),
+                 [](const Placing& a, const Placing& b) { return a.text->payment < b.text->payment; });
   MoneyText::Viewer viewer;
   if (!MoneyText::ViewerNow(engine(), viewer)) return;
   for (const Placing& placing : texts_) {
