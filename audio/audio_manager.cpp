@@ -9,6 +9,7 @@
 namespace skipline {
 
 platform::Ref<platform::AudioSource> AudioManager::audioSource;
+bool AudioManager::loadAtStart = true;
 
 std::map<AudioClipName, std::shared_ptr<const platform::AudioClip>>& AudioManager::audioClips() {
   static std::map<AudioClipName, std::shared_ptr<const platform::AudioClip>> clips;
@@ -18,14 +19,14 @@ std::map<AudioClipName, std::shared_ptr<const platform::AudioClip>>& AudioManage
 namespace {
 // The rope game's own effects, loaded when the audio source arrives; the
 // others are loaded at their first play or when the frontend asks (the
-// page does after its first frame, so its start waits for none of them).
+// page does after its first frame, and makes none at its start).
 constexpr AudioClipName kLoadedAtStart[] = {AudioClipName::Upgrade, AudioClipName::RopeSkip, AudioClipName::DustJump,
                                             AudioClipName::Pop};
 }  // namespace
 
 void AudioManager::Initialize(platform::AudioSource* source) {
   audioSource = source;
-  if (!source) return;
+  if (!source || !loadAtStart) return;
   for (AudioClipName name : kLoadedAtStart) Load(source->engine(), name);
 }
 

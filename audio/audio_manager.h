@@ -19,6 +19,10 @@ class AudioManager {
   // Loads every effect that is not loaded yet (the page, after its first frame).
   static void LoadAll();
   static platform::AudioSource* Source() { return audioSource.Get(); }
+  // Whether the rope game's own effects are made as the audio source arrives
+  // (the default), or wait for LoadAll: the page plays nothing before the
+  // player's first tap, so its start makes none of them.
+  static bool loadAtStart;
   static const platform::AudioClip* Clip(AudioClipName name);
 
  private:

@@ -30,6 +30,13 @@ inline platform::EngineServices SeededServices(unsigned seed) {
   return s;
 }
 
+// Whether this process has played in a real window (tests/window_game.cpp
+// spares such a process the sanitizer's leak check at its exit).
+inline bool& RealWindowPlayed() {
+  static bool played = false;
+  return played;
+}
+
 class WindowGame {
  public:
   // The scenes are registered with `playScene` as the one played after the loader.
@@ -51,6 +58,7 @@ class WindowGame {
     o.samples = 0;
     o.quality = 0;  // the full picture, whatever the rasteriser's pace
     o.title = title;
+    RealWindowPlayed() = true;
     return RunWindowed(engine, o);
   }
 

@@ -424,6 +424,8 @@ bool Start(Page& p) {
     std::free(scene);
   }
   skipline::RegisterGameScenes(*p.engine, playScene);
+  // No sound can play before the first tap: every effect is made after the first frame.
+  skipline::AudioManager::loadAtStart = false;
   p.engine->LoadScene(skipline::kLoaderScene);
 
   emscripten_set_touchstart_callback(kCanvas, &p, EM_TRUE, OnTouchStart);
