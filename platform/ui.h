@@ -6,6 +6,7 @@
 // UI coordinates are reference pixels with the origin at the canvas' lower
 // left corner and y up. Screen coordinates (taps) have the origin at the
 // upper left with y down; Canvas converts.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ struct Rect {
   bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
   Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };
+
+// The smallest rectangle that holds both.
+inline Rect Union(const Rect& a, const Rect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 // Scales the canvas from a reference resolution to the screen: the scale
 // blends matching the width and matching the height (0 width, 1 height) in

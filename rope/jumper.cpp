@@ -87,14 +87,16 @@ bool Jumper::LevelBox(platform::Rect& box) const {
   if (!t || t->text.empty() || !o->ActiveInHierarchy() || !cam) return false;
   // Drawn centred on its object, facing the camera, an em of fontSize times its height scale.
   const platform::Mat4 m = o->LocalToWorld();
+  const platform::Vec3 centre = m.Translation();
   const float em = t->fontSize * std::sqrt(m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6]);
   const platform::Quat q = cam->object().Rotation();
   const platform::Vec3 right = q * platform::Vec3{1, 0, 0}, up = q * platform::Vec3{0, 1, 0};
   const float hw = 0.5f * TextFit::EmWidth(t->text) * em, hh = 0.6f * em;
+  const platform::Camera::Projector project = cam->ProjectorFor(engine().screen());
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
   for (float sx : {-1.0f, 1.0f})
     for (float sy : {-1.0f, 1.0f}) {
-      const platform::Vec2 p = engine().WorldToScreen(o->Position() + right * (sx * hw) + up * (sy * hh));
+      const platform::Vec2 p = project(centre + right * (sx * hw) + up * (sy * hh));
       x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
   box = {x0, y0, x1 - x0, y1 - y0};

@@ -18,12 +18,6 @@ namespace skipline {
 
 namespace {
 
-platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
-  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 float Shared(const platform::Rect& a, const platform::Rect& b) {
   const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
   const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
@@ -51,13 +45,10 @@ const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
 
 bool MoneyBoard::Boxes(const MoneyText& t, const MoneyText::Sight& sight, platform::Vec2 place, float reach,
                        platform::Rect& now, platform::Rect& way) const {
-  const platform::Vec2 from{t.start.x + place.x + MoneyText::kDrift.x * reach * t.progress,
-                            t.start.y + place.y + MoneyText::kDrift.y * reach * t.progress};
-  const platform::Vec2 to{t.start.x + place.x + MoneyText::kDrift.x * reach,
-                          t.start.y + place.y + MoneyText::kDrift.y * reach};
+  const platform::Vec2 from = t.AnchoredAt(place, reach, t.progress), to = t.AnchoredAt(place, reach, 1.0f);
   platform::Rect end;
   if (!MoneyText::BoxAt(sight, from, now) || !MoneyText::BoxAt(sight, to, end)) return false;
-  way = Union(now, end);
+  way = platform::Union(now, end);
   // The gap in screen pixels at the text's depth.
   const platform::Vec2 size = sight.canvasSize;
   const float g = size.y > 0.0f ? gap * now.height / size.y : 0.0f;
@@ -268,7 +259,6 @@ void MoneyBoard::Layout() {
     t->place = chosen;
     t->reach = chosenReach;
     t->placed = true;
-    t->drift = {MoneyText::kDrift.x * t->reach * t->progress, MoneyText::kDrift.y * t->reach * t->progress};
     t->Apply();
     takenNow_.push_back(chosenNow);
     takenWay_.push_back(chosenWay);

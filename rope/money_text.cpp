@@ -12,7 +12,7 @@ namespace skipline {
 
 void MoneyText::Apply() {
   if (auto* rt = object().GetComponent<platform::RectTransform>())
-    rt->anchoredPosition = {start.x + place.x + drift.x, start.y + place.y + drift.y};
+    rt->anchoredPosition = AnchoredAt(place, reach, progress);
 }
 
 void MoneyText::Drift() {
@@ -26,7 +26,6 @@ void MoneyText::Drift() {
              [self](float f) {
                if (MoneyText* t = self.Get()) {
                  t->progress = f;
-                 t->drift = {kDrift.x * f * t->reach, kDrift.y * f * t->reach};
                  t->Apply();
                }
              })
@@ -49,7 +48,7 @@ bool MoneyText::AnchorSightOf(const platform::SceneObject& anchor, AnchorSight& 
   if (!canvas || !canvas->worldSpace) return false;
   const platform::Mat4 m = anchor.LocalToWorld();
   at.k = canvas->worldUnitsPerPixel * std::sqrt(m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6]);
-  at.centre = {m.m[12], m.m[13], m.m[14]};  // its place: the matrix's translation
+  at.centre = m.Translation();
   return true;
 }
 
@@ -87,15 +86,11 @@ bool MoneyText::BoxAt(const Sight& sight, platform::Vec2 anchored, platform::Rec
   return std::isfinite(x0) && std::isfinite(y1) && box.width > 0.0f && box.height > 0.0f;
 }
 
-bool MoneyText::ScreenBoxAt(platform::Vec2 anchored, platform::Rect& box) const {
-  Viewer viewer;
-  Sight sight;
-  return ViewerNow(engine(), viewer) && SightNow(viewer, sight) && BoxAt(sight, anchored, box);
-}
-
 bool MoneyText::ScreenBox(platform::Rect& box) const {
   const auto* rt = object().GetComponent<platform::RectTransform>();
-  return rt && ScreenBoxAt(rt->anchoredPosition, box);
+  Viewer viewer;
+  Sight sight;
+  return rt && ViewerNow(engine(), viewer) && SightNow(viewer, sight) && BoxAt(sight, rt->anchoredPosition, box);
 }
 
 }  // namespace skipline

@@ -19,15 +19,19 @@ class MoneyText : public platform::ComponentOf<MoneyText> {
 
   platform::Vec2 start;   // where the template puts it (anchored position)
   platform::Vec2 place;   // its own place, from `start`, set by the board
-  platform::Vec2 drift;   // how far it has drifted so far: kDrift x reach x progress
   float reach = 1.0f;     // the share of kDrift it drifts: less where the way is crowded
   float progress = 0.0f;  // of the drift, 0 … 1 (eased)
   bool placed = false;    // the board has given it a place
   int payment = 0;        // the number of its payment: older texts keep their places first
   float emWidth = -1.0f;  // its glyphs' width in ems, measured when it starts drifting (-1: not yet)
 
-  // Shows the text at its place plus its drift (its anchored position).
+  // Shows the text at its place plus its drift so far (its anchored position).
   void Apply();
+  // Its anchored position at `at` from `start`, having drifted `share` of
+  // kDrift by `done` of the way.
+  platform::Vec2 AnchoredAt(platform::Vec2 at, float share, float done) const {
+    return {start.x + at.x + kDrift.x * share * done, start.y + at.y + kDrift.y * share * done};
+  }
   // Drifts only `share` of kDrift from now on, where it stands: the place
   // that keeps it there.
   platform::Vec2 PlaceFor(float share) const {
@@ -70,7 +74,6 @@ class MoneyText : public platform::ComponentOf<MoneyText> {
   // anchored position), screen pixels from the upper left. False when it
   // would not be in view.
   static bool BoxAt(const Sight& sight, platform::Vec2 anchored, platform::Rect& box);
-  bool ScreenBoxAt(platform::Vec2 anchored, platform::Rect& box) const;
   // The same where it stands now.
   bool ScreenBox(platform::Rect& box) const;
 };

@@ -46,12 +46,6 @@ const HintRow* RowOf(HintStep step) {
   return nullptr;
 }
 
-Rect Union(const Rect& a, const Rect& b) {
-  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // Where a flying balloon is on the screen: the box round its parts (body,
 // knot, string) as the camera sees them; none when it is off the screen.
 std::optional<Rect> BalloonRect(platform::Engine& e) {
@@ -69,7 +63,7 @@ std::optional<Rect> BalloonRect(platform::Engine& e) {
       const platform::Vec3 corner{c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f};
       const Vec2 p = project(m.TransformPoint(corner));
       const Rect dot{p.x, p.y, 0, 0};
-      box = box ? Union(*box, dot) : dot;
+      box = box ? platform::Union(*box, dot) : dot;
     }
   }
   if (!box) return std::nullopt;
@@ -123,7 +117,7 @@ HintStep FirstTimeHint::Choose(std::optional<Rect>& target) {
             if (!cr || !card->ActiveInHierarchy()) continue;
             Rect box = cr->ScreenRect();
             if (auto* pr = price ? price->GetComponent<platform::RectTransform>() : nullptr)
-              box = Union(box, pr->ScreenRect());
+              box = platform::Union(box, pr->ScreenRect());
             target = box;
           }
         break;
