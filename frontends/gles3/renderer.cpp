@@ -53,6 +53,7 @@ Renderer::InitState Renderer::FinishInit(std::string& error, bool askWhileBuildi
   GLint bound = d.target;
   if (!d.targetKnown) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
   d.ready = d.FinishInit(error, options.shadows ? options.shadowMapSize : 0, bound);
+  if (!d.ready) d.Free();  // what the start made, before a program failed
   return d.ready ? InitState::Ready : InitState::Failed;
 }
 
@@ -101,9 +102,11 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
   if (cam) {
     d.SetupCamera(*cam);
     // The shadow map, made or remade at the asked size.
+    // A GL that cannot draw the first map (asked once) draws none, whatever
+    // the host asks from frame to frame.
     int want = std::clamp(options.shadowMapSize, 256, 4096);
-    if (options.shadows && d.shadowSize != want && !d.MakeShadowMap(want, target)) options.shadows = false;
-    if (options.shadows) d.ShadowPass(target);
+    if (options.shadows && d.shadowSize != want) d.MakeShadowMap(want, target);
+    if (options.shadows && d.shadowComplete) d.ShadowPass(target);
     else d.shadowsOn = false;
   } else {
     d.Tell("nocamera", "renderer: the scene has no camera; only the UI is drawn");

@@ -74,8 +74,9 @@ void Renderer::Impl::GatherScene(platform::Engine& engine, const RenderOptions& 
   // The screen's interface first: its opaque parts spare the world.
   textShadows = options.textShadows;
   collectOccluders = options.occludeUnderInterface;
+  collectCovers = options.trimUnderInterface;
   BuildUi(engine, options.overlayText);
-  collectOccluders = false;
+  collectOccluders = collectCovers = false;
   if (options.trimUnderInterface) TrimUnderCovers();
   screenUi.swap(uiVerts);
   uiVerts.clear();

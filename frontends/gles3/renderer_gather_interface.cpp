@@ -74,7 +74,8 @@ void Renderer::Impl::UiRect(float x0, float y0, float x1, float y1, Color color,
   }
   ++stats.uiQuads;
   // Opaque through and through inside (alpha 1 blends to exactly its colour).
-  if (collectOccluders && icon == Icon::None && method == 0 && color.a >= 1.0f) AddOccluder(x0, y0, x1, y1, radius);
+  if ((collectOccluders || collectCovers) && icon == Icon::None && method == 0 && color.a >= 1.0f)
+    AddOccluder(x0, y0, x1, y1, radius);
 }
 
 void Renderer::Impl::AddOccluder(float x0, float y0, float x1, float y1, float radius) {
@@ -86,8 +87,8 @@ void Renderer::Impl::AddOccluder(float x0, float y0, float x1, float y1, float r
   const auto quad = uint32_t(uiVerts.size() / 4 - 1);  // the rectangle's own, just laid out
   for (const auto& b : boxes)
     if (b[2] - b[0] >= 1.0f && b[3] - b[1] >= 1.0f) {
-      PushDepthQuad(occluders, b[0], b[1], b[2], b[3]);
-      uiCovers.push_back({quad, b[0], b[1], b[2], b[3]});
+      if (collectOccluders) PushDepthQuad(occluders, b[0], b[1], b[2], b[3]);
+      if (collectCovers) uiCovers.push_back({quad, b[0], b[1], b[2], b[3]});
     }
 }
 
@@ -99,19 +100,30 @@ void Renderer::Impl::TrimUnderCovers() {
   // offsets, atlas coordinates), so each piece takes them at its corners.
   // Small overlaps are left as they are: a piece's vertices cost more.
   constexpr float kLeastCut = 256.0f;  // pixels
+  if (uiCovers.empty()) return;
   trimmed.clear();
   const size_t quads = uiVerts.size() / 4;
+  size_t later = 0;  // the first cover laid out after quad q (covers come in the quads' order)
   for (size_t q = 0; q < quads; ++q) {
     const UiVertex* v = &uiVerts[q * 4];
+    while (later < uiCovers.size() && uiCovers[later].quad <= q) ++later;
+    if (later == uiCovers.size()) {  // no cover after this one: the rest stay whole
+      trimmed.insert(trimmed.end(), uiVerts.begin() + std::ptrdiff_t(q * 4), uiVerts.end());
+      break;
+    }
     // Corners in the order the quads are laid out: (x0, y0), (x1, y0), (x1, y1), (x0, y1).
     const float qx0 = v[0].pos[0], qx1 = v[1].pos[0], qy0 = v[0].pos[1], qy1 = v[3].pos[1];
     const bool square =
         v[1].pos[1] == qy0 && v[2].pos[1] == qy1 && v[3].pos[0] == qx0 && v[2].pos[0] == qx1 && qx0 < qx1 && qy0 < qy1;
+    if (!square) {
+      trimmed.insert(trimmed.end(), v, v + 4);
+      continue;
+    }
     pieces.clear();
     pieces.push_back({qx0, qy0, qx1, qy1});
     bool cut = false;
-    for (const UiCover& c : uiCovers) {
-      if (!square || c.quad <= q) continue;
+    for (size_t k = later; k < uiCovers.size(); ++k) {
+      const UiCover& c = uiCovers[k];
       for (size_t i = pieces.size(); i-- > 0;) {
         const Piece p = pieces[i];
         const float ix0 = std::max(p.x0, c.x0), ix1 = std::min(p.x1, c.x1);

@@ -236,7 +236,9 @@ struct Renderer::Impl {
   // The screen's interface, laid out before the world is drawn, and the
   // inner parts of its opaque rectangles (corners of quads, pixels).
   std::vector<UiVertex> screenUi, occluders;
-  bool collectOccluders = false;
+  // While the screen's interface is laid out: whether the inner parts of its
+  // opaque rectangles are kept (for occluders, for covers, or both).
+  bool collectOccluders = false, collectCovers = false;
   // The same inner parts, each with the quad whose they are: a quad drawn
   // before it need not be drawn where it lies.
   struct UiCover {
@@ -318,7 +320,6 @@ struct Renderer::Impl {
   // The programs between the two.
   std::vector<ProgramRequest> building;
   std::vector<StartedProgram> started;
-  GLuint uiHandles[kUiKinds] = {};
   void Free();
   // Points the per-copy attributes (2 to 9) at `buffer`'s instances from `first` on.
   void PointInstances(GLuint buffer, int first);

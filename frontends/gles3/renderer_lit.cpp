@@ -119,9 +119,8 @@ bool Renderer::Impl::ShadowFootprint(const Solid& plane) {
     const Vec3 q = toLocal.TransformPoint(p);
     const float t = -q.y / sun.y;
     b.Take(q.x + sun.x * t, q.z + sun.z * t);
-    all.Take(q.x - mx, q.z - mz), all.Take(q.x + mx, q.z + mz);
-    if (t > 0.0f)
-      all.Take(q.x + sun.x * t - mx, q.z + sun.z * t - mz), all.Take(q.x + sun.x * t + mx, q.z + sun.z * t + mz);
+    all.Take(q.x, q.z);
+    if (t > 0.0f) all.Take(q.x + sun.x * t, q.z + sun.z * t);
   };
   // Each piece's box.
   pieceBoxes.clear();
@@ -139,6 +138,8 @@ bool Renderer::Impl::ShadowFootprint(const Solid& plane) {
       b.x0 -= mx, b.x1 += mx, b.z0 -= mz, b.z1 += mz;
     }
   }
+  // Widened once (rounding keeps the order: the same box as widening each point).
+  all.x0 -= mx, all.x1 += mx, all.z0 -= mz, all.z1 += mz;
   // Only the plane's square is drawn.
   Footprint& f = footprint;
   f.x0 = std::max(all.x0, -5.0f), f.x1 = std::min(all.x1, 5.0f);

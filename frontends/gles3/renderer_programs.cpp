@@ -52,6 +52,8 @@ void Renderer::Impl::StartInit() {
   labels.reserve(512);
   canvases.reserve(32);
   parts.reserve(64);
+  uiCovers.reserve(256);
+  pieces.reserve(64);
   uiVerts.reserve(65536);
   screenUi.reserve(65536);
   trimmed.reserve(65536);
@@ -89,7 +91,7 @@ void Renderer::Impl::StartInit() {
               {&sunlit.handle, &kLitShader, "#define SUNLIT\n"},
               {&ground.handle, &kLitShader, "#define GROUND\n"},
               {&groundSunlit.handle, &kLitShader, "#define GROUND\n#define SUNLIT\n"}};
-  for (int k = 0; k < kUiKinds; ++k) building.push_back({&uiHandles[k], &kUiShader, uiDefines[k]});
+  for (int k = 0; k < kUiKinds; ++k) building.push_back({&uiPrograms[k].handle, &kUiShader, uiDefines[k]});
   started = StartPrograms(building);
 
   // The unit shapes at each detail, once.
@@ -230,7 +232,7 @@ bool Renderer::Impl::FinishInit(std::string& error, int shadowMapSize, GLint bou
           loc(sky, "uZenith"), loc(sky, "uHorizon"), loc(sky, "uCells")};
   puffU = {loc(puff, "uViewProj"), loc(puff, "uCamRight"), loc(puff, "uCamUp")};
   for (int k = 0; k < kUiKinds; ++k) {
-    const GLuint h = uiHandles[k];
+    const GLuint h = uiPrograms[k].handle;
     uiPrograms[k] = {h, loc(h, "uTransform"), loc(h, "uFont"), loc(h, "uIcons")};
   }
   occluderTransform = loc(occluder, "uTransform");
