@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/decimal_text.h"
 
@@ -24,12 +23,11 @@ constexpr T Pow10(int n) {
 // first: value ≈ digits × 10^(exponent − 6). `magnitude` is finite and at
 // least 2^-7.
 void SevenDigits(float magnitude, int64_t& digits, int& exponent) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &magnitude, sizeof bits);
-  const int biased = static_cast<int>((bits >> 23) & 0xFF);
-  const uint64_t mantissa = (bits & 0x7FFFFF) | 0x800000;
+  uint64_t mantissa = 0;
+  int exponent2 = 0;
+  platform::SplitDouble(double(magnitude), mantissa, exponent2);  // exact: a float widens without rounding
   char text[7];
-  exponent = platform::SignificantDigits(mantissa, biased - 127 - 23, 7, text);
+  exponent = platform::SignificantDigits(mantissa, exponent2, 7, text);
   digits = 0;
   for (const char c : text) digits = digits * 10 + (c - '0');
 }

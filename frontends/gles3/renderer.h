@@ -52,6 +52,12 @@ struct RenderOptions {
   bool trimSky = true;
   bool textShadows = true;  // soft drop shadow under UI texts
   std::string overlayText;  // developer text at the upper left (frame times); empty: none
+
+  // Shadows as a quality level has them: a map of `mapSize` texels a side, none for 0.
+  void ShadowsAt(int mapSize) {
+    shadows = mapSize > 0;
+    if (mapSize > 0) shadowMapSize = mapSize;
+  }
 };
 
 struct RenderStats {

@@ -47,7 +47,7 @@ void Renderer::Impl::UiRect(float x0, float y0, float x1, float y1, Color color,
   const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
   const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
   float iu0 = 0, iv0 = 0, iu1 = 0, iv1 = 0;
-  if (icon != Icon::None) IconCell(icons, icon, iu0, iv0, iu1, iv1);
+  if (icon != Icon::None) IconCell(*icons, icon, iu0, iv0, iu1, iv1);
   // One pixel of margin for the soft edge.
   const float m = uiMargin;
   const float ex0 = x0 - m, ey0 = y0 - m, ex1 = x1 + m, ey1 = y1 + m;

@@ -214,7 +214,7 @@ struct Renderer::Impl {
   bool shadowMapFresh = true;
 
   const BakedFont* font = nullptr;
-  IconAtlas icons;
+  const IconAtlas* icons = nullptr;  // the painted icons, kept for the whole run (BakedIcons)
   ParticleBursts bursts;
   RenderStats stats;
   std::vector<std::string> messages;

@@ -190,11 +190,11 @@ void Renderer::Impl::StartInit() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-  icons = BakedIcons();
+  icons = &BakedIcons();
   glGenTextures(1, &iconTex);
   glBindTexture(GL_TEXTURE_2D, iconTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, icons.width, icons.height, 0, GL_RED, GL_UNSIGNED_BYTE, icons.pixels.data());
-  UploadMipmaps(icons.width, icons.height, icons.pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, icons->width, icons->height, 0, GL_RED, GL_UNSIGNED_BYTE, icons->pixels.data());
+  UploadMipmaps(icons->width, icons->height, icons->pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -191,12 +191,14 @@ void Frame(void* data) {
                          float(inset[3] * toPixels)};
   e.Frame(dt);
   const skipline::gfx::QualityLevel& level = p.quality.settings();
-  p.renderer->options.shadows = level.shadowMapSize > 0;
-  if (level.shadowMapSize > 0) p.renderer->options.shadowMapSize = level.shadowMapSize;
+  p.renderer->options.ShadowsAt(level.shadowMapSize);
   const bool multisampled = level.multisampling && p.multisampled.Bind(4, p.width, p.height);
-  if (!multisampled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (multisampled) p.renderer->SetTarget(int(p.multisampled.framebuffer()), p.multisampled.samples());
-  else p.renderer->SetTarget(0, 0);
+  if (multisampled) {
+    p.renderer->SetTarget(int(p.multisampled.framebuffer()), p.multisampled.samples());
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    p.renderer->SetTarget(0, 0);
+  }
   p.renderer->Render(e, p.width, p.height);
   if (multisampled) p.multisampled.Show(p.width, p.height);
   for (const std::string& m : p.renderer->TakeMessages()) e.Warn(m);
@@ -391,8 +393,7 @@ bool Start(Page& p) {
   // The GL builds the programs while the game is made; nothing here waits for it.
   p.renderer = std::make_unique<skipline::gfx::Renderer>();
   const skipline::gfx::QualityLevel& level = p.quality.settings();
-  p.renderer->options.shadows = level.shadowMapSize > 0;
-  if (level.shadowMapSize > 0) p.renderer->options.shadowMapSize = level.shadowMapSize;
+  p.renderer->options.ShadowsAt(level.shadowMapSize);
   p.renderer->SetTarget(0, 0);
   p.renderer->StartInit();
 

@@ -189,7 +189,7 @@ WebStore::Text WebStore::BrowserJson() {
   t.write = [](int format, const std::vector<OutRow>& rows) {
     skipline_json_begin();
     for (const OutRow& r : rows)
-      skipline_json_put(r.key.c_str(), r.type == StoredType::Int ? 0 : 1, r.intValue, double(r.floatValue),
+      skipline_json_put(r.key->c_str(), r.type == StoredType::Int ? 0 : 1, r.intValue, double(r.floatValue),
                         r.unreadable ? r.unreadable->c_str() : nullptr);
     return TakeText(skipline_json_end(format));
   };
@@ -395,12 +395,12 @@ std::string WebStore::Serialise() const {
   auto u = unreadable_.begin();
   while (v != values_.end() || u != unreadable_.end()) {
     if (u == unreadable_.end() || (v != values_.end() && v->first < u->first)) {
-      OutRow r{v->first, nullptr, v->second.type, v->second.intValue, v->second.floatValue};
+      OutRow r{&v->first, nullptr, v->second.type, v->second.intValue, v->second.floatValue};
       if (r.type == StoredType::Float) r.intValue = FloatBits(r.floatValue);
       rows.push_back(std::move(r));
       ++v;
     } else {
-      if (v == values_.end() || u->first < v->first) rows.push_back({u->first, &u->second});
+      if (v == values_.end() || u->first < v->first) rows.push_back({&u->first, &u->second});
       ++u;
     }
   }

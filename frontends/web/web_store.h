@@ -72,7 +72,7 @@ class WebStore final : public SettingsStore {
   };
   // A value to write: a readable one, or an unreadable row's text as it was.
   struct OutRow {
-    std::string key;
+    const std::string* key = nullptr;  // the store's own, for as long as the write lasts
     const std::string* unreadable = nullptr;
     StoredType type = StoredType::Int;
     int32_t intValue = 0;

@@ -236,8 +236,7 @@ int RunWindowed(platform::Engine& engine, const WindowOptions& options) {
           if (shownLevel > 0 || options.quality >= 0)
             std::cerr << "skipline: quality " << shownLevel << (quality.pinned() ? " (pinned)" : "") << "\n";
         }
-        renderer.options.shadows = level.shadowMapSize > 0;
-        if (level.shadowMapSize > 0) renderer.options.shadowMapSize = level.shadowMapSize;
+        renderer.options.ShadowsAt(level.shadowMapSize);
         // Fewer pixels than the window's, but never fewer than one a screen unit.
         const float scale = std::max(level.pixelScale, 1.0f / contentScale);
         const int dw = scale < 1.0f ? std::max(16, int(std::lround(float(fw) * scale))) : fw;

@@ -4,24 +4,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-// The loopback device lives in OpenAL Soft's extension header; the
-// browser's OpenAL has neither the header nor the device.
-#if __has_include(<AL/alext.h>)
-#include <AL/alext.h>
-#define SKIPLINE_AL_LOOPBACK 1
-#else
-#define SKIPLINE_AL_LOOPBACK 0
-#endif
+#include <AL/alext.h>  // OpenAL Soft's loopback device
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-
-#if !defined(__EMSCRIPTEN__)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace platform {
 
@@ -39,9 +29,6 @@ constexpr float kMaxGain = 4.0f;
 // configuration errors before OpenAL gives up, and the player should see one
 // message from the game instead.
 ALCdevice* OpenDefaultDeviceQuietly() {
-#if defined(__EMSCRIPTEN__)
-  return alcOpenDevice(nullptr);
-#else
   std::fflush(stderr);
   int saved = dup(STDERR_FILENO);
   int null = open("/dev/null", O_WRONLY);
@@ -54,7 +41,6 @@ ALCdevice* OpenDefaultDeviceQuietly() {
   }
   if (null >= 0) close(null);
   return device;
-#endif
 }
 
 }  // namespace
@@ -63,9 +49,7 @@ struct OpenAlAudio::Impl {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   bool loopback = false;
-#if SKIPLINE_AL_LOOPBACK
   LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
-#endif
 
   struct Clip {
     const AudioClip* key;
@@ -196,11 +180,6 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenDevice(std::string& error) {
 }
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(int sampleRate, std::string& error) {
-#if !SKIPLINE_AL_LOOPBACK
-  (void)sampleRate;
-  error = "this OpenAL has no loopback device";
-  return nullptr;
-#else
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
     error = "this OpenAL has no loopback device";
     return nullptr;
@@ -239,7 +218,6 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(int sampleRate, std::stri
   a->impl_->Current();
   for (int i = 0; i < kInitialSources; ++i) a->impl_->AddSource();
   return a;
-#endif
 }
 
 void OpenAlAudio::PlayOneShot(const AudioClip& clip, float volume, double /*gameTime*/) {
@@ -266,7 +244,6 @@ void OpenAlAudio::SetPaused(bool paused) {
     d.pausedSources.clear();
     for (ALuint s : d.sources)
       if (Impl::State(s) == AL_PLAYING) d.pausedSources.push_back(s);
-    // One source at a time: the browser's OpenAL mishandles the array forms.
     for (ALuint s : d.pausedSources) alSourcePause(s);
   } else {
     for (ALuint s : d.pausedSources) alSourcePlay(s);
@@ -279,9 +256,7 @@ bool OpenAlAudio::RenderMix(std::vector<float>& out, int frames) {
   if (!d.loopback || frames < 0) return false;
   d.Current();
   out.assign(size_t(frames) * 2, 0.0f);
-#if SKIPLINE_AL_LOOPBACK
   if (frames > 0) d.renderSamples(d.device, out.data(), frames);
-#endif
   return true;
 }
 

@@ -46,12 +46,12 @@ platform::WebStore::Text JsonStoreText() {
   t.write = [](int format, const std::vector<platform::WebStore::OutRow>& rows) {
     Json kv = Json::object();
     for (const platform::WebStore::OutRow& r : rows) {
-      if (r.unreadable) kv[r.key] = Json::parse(*r.unreadable, nullptr, false);
-      else if (r.type == platform::StoredType::Int) kv[r.key] = {{"type", 0}, {"ival", r.intValue}};
+      if (r.unreadable) kv[*r.key] = Json::parse(*r.unreadable, nullptr, false);
+      else if (r.type == platform::StoredType::Int) kv[*r.key] = {{"type", 0}, {"ival", r.intValue}};
       else
-        kv[r.key] = {{"type", 1},
-                     {"ival", r.intValue},
-                     {"fval", std::isfinite(r.floatValue) ? Json(double(r.floatValue)) : Json()}};
+        kv[*r.key] = {{"type", 1},
+                      {"ival", r.intValue},
+                      {"fval", std::isfinite(r.floatValue) ? Json(double(r.floatValue)) : Json()}};
     }
     return Json{{"format", format}, {"kv", kv}}.dump();
   };
