@@ -99,7 +99,11 @@ void ClearDense(Dense& d) {
 
 Tweens::Tweens() {
   static_assert(sizeof(Hot) == 28, "keep the per-frame record packed");
-  Reserve(64);
+  // Room for the game's usual count without a chunk of cold records yet:
+  // the first tween makes one (64 KB that a run without tweens, such as a
+  // store command or a zero-second headless run, never touches).
+  ReserveDense(main_, 64);
+  slots_.reserve(64);
   ReserveDense(pending_, 16);
 }
 

@@ -243,8 +243,14 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
   }
 
   // 4. Durable but cheap: WAL with synchronous=NORMAL never tears a commit on
-  // a crash and costs no fsync per frame.
+  // a crash and costs no fsync per frame. The log and its index stay beside
+  // the store when the game closes it, emptied (a journal size limit of 0
+  // cuts the log to nothing after its last checkpoint), so the next start
+  // opens them again instead of making two files and removing them at every
+  // run; the store itself is whole after every close either way.
   if (writable) {
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     // Another program may be opening the same new file at this moment (a
     // second game, `skipline store`): wait for it rather than fail, and
     // create the table only if it did not.
@@ -259,7 +265,8 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
       }
       return result;
     };
-    if ((rc = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+    if ((rc = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=0")) != SQLITE_OK)
+      return fail(rc);
     if (!hasKv) {
       rc = exec(
           "BEGIN IMMEDIATE;"
@@ -280,7 +287,8 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
     Outcome outcome = LoadRows(reason);
     if (outcome != Outcome::Ok) return outcome;
   }
-  if (writable && !Prepare(reason)) return Outcome::Failed;
+  // The save's statements are prepared at the first save: a run that only
+  // reads (a store command, a zero-second headless run) never parses them.
   return Outcome::Ok;
 }
 
@@ -359,6 +367,7 @@ SqliteStore::Outcome SqliteStore::LoadRows(std::string& reason) {
 }
 
 bool SqliteStore::Prepare(std::string& reason) {
+  if (deleteAll_) return true;  // the last of them: all are ready
   struct Item {
     sqlite3_stmt** stmt;
     const char* sql;
@@ -373,6 +382,7 @@ bool SqliteStore::Prepare(std::string& reason) {
       {&deleteAll_, "DELETE FROM kv"},
   };
   for (const Item& item : items) {
+    if (*item.stmt) continue;  // ready from an attempt that failed further on
     const int rc = sqlite3_prepare_v3(db_, item.sql, -1, SQLITE_PREPARE_PERSISTENT, item.stmt, nullptr);
     if (rc != SQLITE_OK) {
       lastRc_ = rc;
@@ -474,6 +484,10 @@ bool SqliteStore::Commit() {
   if (!healthy_) return false;
   if (dirty_.empty() && !clearAll_) return true;
 
+  if (std::string reason; !Prepare(reason)) {
+    FailWrite(lastRc_, "the save could not be prepared");
+    return false;
+  }
   int rc = sqlite3_step(begin_);
   sqlite3_reset(begin_);
   if (rc != SQLITE_DONE) {

@@ -30,10 +30,20 @@ bool IsNotWritable(int rc) {
   return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
 }
 
+// The store is a few pages read once and written a row at a time: SQLite
+// needs no page cache laid out in advance (by default it lays out 20 pages,
+// about 90 KB, on every connection). Set before SQLite's first use; later
+// calls are refused by SQLite itself and change nothing.
+void ConfigureSqliteOnce() {
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+  (void)configured;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::vector<std::string>& messages,
                                                bool claim) {
+  ConfigureSqliteOnce();
   std::unique_ptr<SqliteStore> store(new SqliteStore(path));
   store->OpenFile(claim);
   messages.insert(messages.end(), store->messages_.begin(), store->messages_.end());

@@ -1,6 +1,7 @@
 // The headless program loads no display, GL or sound library: it hands a
 // window, a screenshot or sound over to the drawing program. A headless run
 // and a store command start without them, and without reading the sound files.
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,13 +28,30 @@ bool Loaded(const std::string& output, const std::string& library) {
 const char* const kDisplayAndSound[] = {
     "libGL", "libEGL", "libGLES", "libglfw", "libX11", "libxcb", "libopenal", "libasound", "skipline_desktop.so"};
 
+// Whether the program names a dynamic loader (PT_INTERP): a program linked
+// statically has none, and no shared library is mapped at its start.
+bool HasLoader(const std::string& program) {
+  std::ifstream f(program, std::ios::binary);
+  Elf64_Ehdr header{};
+  if (!f.read(reinterpret_cast<char*>(&header), sizeof header)) return true;
+  for (int i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment{};
+    f.seekg(std::streamoff(header.e_phoff + uint64_t(i) * header.e_phentsize));
+    if (!f.read(reinterpret_cast<char*>(&segment), sizeof segment)) return true;
+    if (segment.p_type == PT_INTERP) return true;
+  }
+  return false;
+}
+
 TEST(TwoPrograms, AHeadlessRunAndAStoreCommandLoadNoDisplayGlOrSoundLibrary) {
   TempDir dir;
+  const bool dynamic = HasLoader(SKIPLINE_BINARY);
   for (const std::string& args : {"--headless --seconds 2 --seed 3 --data-dir " + dir.path().string(),
                                   "store list --data-dir " + dir.path().string()}) {
     const ProgramResult r = RunProgram(args, "LD_DEBUG=files ");
     ASSERT_EQ(r.exitCode, 0) << args << "\n" << r.output;
-    ASSERT_TRUE(Loaded(r.output, "libc.so")) << "the loader's account is missing:\n" << r.output;
+    if (dynamic) ASSERT_TRUE(Loaded(r.output, "libc.so")) << "the loader's account is missing:\n" << r.output;
+    else EXPECT_FALSE(Loaded(r.output, ".so")) << "a static program opened a shared library:\n" << r.output;
     for (const char* lib : kDisplayAndSound) EXPECT_FALSE(Loaded(r.output, lib)) << args << " loaded " << lib;
   }
 }

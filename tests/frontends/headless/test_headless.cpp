@@ -370,10 +370,16 @@ TEST_F(Headless, ADamagedStoreIsKeptAsideAndTheGameStarts) {
   Result r = RunGame("--headless " + Data() + " --seconds 1 --dump " + dump.string());
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("settings.db"), std::string::npos) << r.output;
-  int kept = 0;
-  for (const auto& entry : fs::directory_iterator(dir))
-    if (entry.path().filename().string().find("damaged") != std::string::npos) ++kept;
-  EXPECT_EQ(kept, 1) << r.output;
+  // One damaged store kept, its log and index (if any) beside it under its name.
+  std::vector<std::string> kept, sides;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("damaged") == std::string::npos) continue;
+    const bool side = name.ends_with("-wal") || name.ends_with("-shm");
+    (side ? sides : kept).push_back(name);
+  }
+  ASSERT_EQ(kept.size(), 1u) << r.output;
+  for (const std::string& side : sides) EXPECT_EQ(side.substr(0, kept[0].size()), kept[0]) << side;
   json d = ReadJson(dump);
   EXPECT_EQ(d["gamestate"], "Normal");
   EXPECT_EQ(d["roster"].size(), 1u);

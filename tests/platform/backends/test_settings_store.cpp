@@ -341,6 +341,36 @@ TEST_F(SqliteStoreTest, ClosingCommitsWhatIsQueued) {
   EXPECT_EQ(OpenQuiet(path)->GetInt("coins"), 77);
 }
 
+TEST_F(SqliteStoreTest, AfterClosingTheFileAloneHoldsEverySaveAndTheLogBesideItIsEmpty) {
+  {
+    auto store = OpenQuiet(path);
+    for (int frame = 0; frame < 50; ++frame) {  // a log of many frames, not one
+      store->SetInt("coins", frame);
+      store->SetInt("key" + std::to_string(frame), frame);
+      ASSERT_TRUE(store->Commit());
+    }
+    EXPECT_GT(fs::file_size(path + "-wal"), 0u) << "the saves went through the log";
+  }
+  // The log and its index may stay for the next start, holding nothing.
+  if (fs::exists(path + "-wal")) {
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+  }
+  // The store copied alone (as a player backing up one file would) has it all.
+  const std::string copy = dir.path + "/copy.db";
+  fs::copy_file(path, copy);
+  auto reopened = OpenQuiet(copy);
+  EXPECT_EQ(reopened->GetInt("coins"), 49);
+  EXPECT_EQ(reopened->GetInt("key0", -1), 0);
+  EXPECT_EQ(reopened->GetInt("key49", -1), 49);
+  // And a start on the kept side files reads the same and saves again.
+  auto again = OpenQuiet(path);
+  EXPECT_EQ(again->GetInt("coins"), 49);
+  again->SetInt("coins", 50);
+  EXPECT_TRUE(again->Commit());
+  again.reset();
+  EXPECT_EQ(OpenQuiet(path)->GetInt("coins"), 50);
+}
+
 TEST_F(SqliteStoreTest, AHandEditedFloatWinsOverItsStaleBits) {
   OpenQuiet(path)->SetFloat("speed", 1.5f);
   RawDb(path).Exec("UPDATE kv SET fval = 2.25 WHERE key = 'speed'");
