@@ -2,29 +2,33 @@
 # machine allows. Headless runs are started by the thousand (balance studies,
 # scripts, the store command), so what the process does before main() counts.
 #
-# - Linked statically where the C library's archive is installed: no dynamic
-#   loader, no shared libraries to map and bind at start (without it, the C++
-#   runtime alone is linked in). glibc notes at link time that a static
-#   program's getpwuid() and dlopen() still need its shared libraries at run
-#   time. The first is only asked when HOME is unset, and it works on the
-#   machine that built the program; the second is SQLite's extension loading,
-#   which the game never uses. Those two notes are the linker's only output
-#   for this program, so they are kept out of the build log; the same objects
-#   are linked without the flag into the drawing program and the tests, where
-#   any other linker warning still shows.
+# - Linked statically where the C library's archive is installed, as a
+#   position-independent program (so it still loads at a random address, and
+#   its exception tables are searched through their sorted header rather
+#   than sorted at the first exception thrown): no dynamic loader, no shared
+#   libraries to map and bind at start. Its own relocations are packed
+#   (DT_RELR) for the C library's start to apply in one quick pass. Without
+#   the archive, the C++ runtime alone is linked in. glibc notes at link time
+#   that a static program's getpwuid() and dlopen() still need its shared
+#   libraries at run time. The first is only asked when HOME is unset, and it
+#   works on the machine that built the program; the second is SQLite's
+#   extension loading, which the game never uses. Those two notes are the
+#   linker's only output for this program, so they are kept out of the build
+#   log; the same objects are linked without the flag into the drawing
+#   program and the tests, where any other linker warning still shows.
 # - Its debug information in a file beside it (TARGET.debug, which gdb finds
 #   through the link the program carries): the program's own file stays a
 #   few MB, and the kernel maps a 4 MB file at every start, not a 70 MB one.
 include(CheckCXXSourceCompiles)
 
-set(CMAKE_REQUIRED_LINK_OPTIONS -static)
+set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie LINKER:-z,pack-relative-relocs)
 check_cxx_source_compiles("#include <string>
-int main(int argc, char**) { return int(std::string(size_t(argc), 'x').size()); }" SKIPLINE_CAN_LINK_STATIC)
+int main(int argc, char**) { return int(std::string(size_t(argc), 'x').size()); }" SKIPLINE_CAN_LINK_STATIC_PIE)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 
 function(skipline_lean_start target)
-  if(SKIPLINE_CAN_LINK_STATIC)
-    target_link_options(${target} PRIVATE -static LINKER:--no-warnings)
+  if(SKIPLINE_CAN_LINK_STATIC_PIE)
+    target_link_options(${target} PRIVATE -static-pie LINKER:-z,pack-relative-relocs LINKER:--no-warnings)
   else()
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
