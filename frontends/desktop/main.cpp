@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "frontends/desktop/desktop_backends.h"
+#include "frontends/desktop/leak_check.h"
 #ifdef SKIPLINE_DRAWING_PROGRAM
 #include "frontends/desktop/offscreen/offscreen.h"
 #endif
@@ -266,7 +267,9 @@ int main(int argc, char** argv) {
       return false;
     };
 #endif
-    return finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));
+    const int status = finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));
+    skipline::CheckLeaksWhileTheGlIsUp();
+    return status;
   }
   if (o.headless) return finishRecording(skipline::RunHeadless(o, std::cout, std::cerr));
 
@@ -294,7 +297,9 @@ int main(int argc, char** argv) {
     status = backends->runWindowed(*engine, window);
     if (status == 0) {
       if (!o.dumpPath.empty() && !skipline::WriteDump(*engine, o.dumpPath, std::cerr, qualityInUse)) status = 1;
-      return finishRecording(status);
+      status = finishRecording(status);
+      skipline::CheckLeaksWhileTheGlIsUp();
+      return status;
     }
   }
   // No window here (no display): the game still runs, without a picture.
