@@ -1,5 +1,6 @@
 // The ropes' shape: both ropes' ArrangeRope() every frame, without heap
-// allocations and with one evaluation of the wave curve per rope point.
+// allocations and with at most one evaluation of the wave curve per rope
+// point (the ghost rope takes the values the main rope has just worked out).
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
@@ -31,7 +32,7 @@ void ArrangeBothRopes(benchmark::State& state) {
   state.counters["allocs"] = double(allocs);
   state.counters["wave_evals_per_point"] = double(waves) / double(kChecked) / double(points);
   if (allocs != 0) state.SkipWithError("ArrangeRope allocated");
-  if (waves != uint64_t(kChecked) * uint64_t(points))
+  if (waves > uint64_t(kChecked) * uint64_t(points))
     state.SkipWithError("the wave curve was evaluated more than once per point");
 
   for (auto _ : state) {

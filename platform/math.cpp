@@ -23,9 +23,19 @@ Vec3 operator*(Quat q, Vec3 v) {
   return v + t * q.w + Cross(u, t);
 }
 
+namespace {
+// AngleAxis(degrees, axis) for a unit axis along x, y or z. A turn by +0 is
+// the quaternion AngleAxis makes of sin(+0) = +0 and cos(+0) = 1, without
+// taking them: most Euler turns of the game have one or two parts at 0.
+Quat TurnAbout(float degrees, Vec3 axis) {
+  if (!(degrees == 0.0f) || std::signbit(degrees)) return Quat::AngleAxis(degrees, axis);
+  return {axis.x * 0.0f, axis.y * 0.0f, axis.z * 0.0f, 1.0f};
+}
+}  // namespace
+
 Quat Quat::Euler(Vec3 d) {
   // Rotation = yaw(y) * pitch(x) * roll(z): roll is applied first.
-  return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+  return TurnAbout(d.y, {0, 1, 0}) * TurnAbout(d.x, {1, 0, 0}) * TurnAbout(d.z, {0, 0, 1});
 }
 
 Quat Quat::Roll(float d) {

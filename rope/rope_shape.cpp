@@ -17,41 +17,54 @@ void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
   // that hang straight from it share its matrix.
   const platform::Mat4 ropeToWorld = rope.LocalToWorld();
   const std::vector<float>& bow = BowFor(rope.ChildCount());
+  KeepWaveOf(curve2);
   // N is read again for every point, as the loop's bound.
   for (int k = 0; k < rope.ChildCount(); ++k) {
     const int n = rope.ChildCount();
     const float t = static_cast<float>(k) / static_cast<float>(n);
     const float a = static_cast<size_t>(n) == bow.size() ? bow[static_cast<size_t>(k)] : curve1.Evaluate(t);
     const float phase = platform::FractionOf(t + timeControl);
-    const float w = curve2.Evaluate(phase);  // used twice below, evaluated once
     const size_t i = static_cast<size_t>(k);
+    const KeptWave& wave = WaveOfPoint(i, phase);
+    const float w = wave.w;  // used twice below, evaluated once
     if (i < myMuskets.size())
       if (SceneObject* p = myMuskets[i].Get()) {
         p->localPosition = {0.0f, a * kurtosis * w * 1.5f, p->localPosition.z};
         if (line && i < line->points.size())
           line->points[i] = p->parent() == &rope ? ropeToWorld.TransformPoint(p->localPosition) : p->Position();
       }
-    rope.Child(k)->localRotation = TurnOfPoint(i, w * 45.0f);
+    rope.Child(k)->localRotation = wave.turn;
   }
 }
 
-platform::Quat RopeShape::TurnOfPoint(size_t k, float degrees) {
+RopeShape::WaveKeeper& RopeShape::Kept() {
+  static WaveKeeper keeper;
+  return keeper;
+}
+
+void RopeShape::KeepWaveOf(const platform::KeyedCurve& wave) {
+  WaveKeeper& keeper = Kept();
+  if (keeper.keys == wave.keys) return;
+  keeper.keys = wave.keys;
+  for (KeptWave& e : keeper.points) e.set = false;
+}
+
+const RopeShape::KeptWave& RopeShape::WaveOfPoint(size_t k, float phase) {
   // Both ropes ride the same wave from the same clock, so in each frame the
-  // ghost rope turns its points by the very angles the main rope just did:
-  // the last turn of each point is kept, by the angle's bits (Roll is a pure
-  // function of them), and its sine and cosine are not taken again.
-  struct Kept {
-    uint32_t bits = 0;
-    bool set = false;
-    platform::Quat turn;
-  };
-  static Kept kept[64];
+  // ghost rope finds at each of its points the phase the main rope just had
+  // there: the wave's value and the turn it gives (Roll is a pure function of
+  // the value) are kept for each point with the phase's bits, and neither the
+  // curve nor the sine and cosine are worked out again. The keys they came
+  // from are kept too (KeepWaveOf, once for each arrangement of a rope).
+  WaveKeeper& keeper = Kept();
   uint32_t bits;
-  std::memcpy(&bits, &degrees, sizeof bits);
-  if (k >= std::size(kept)) return platform::Quat::Roll(degrees);
-  Kept& e = kept[k];
-  if (!e.set || e.bits != bits) e = {bits, true, platform::Quat::Roll(degrees)};
-  return e.turn;
+  std::memcpy(&bits, &phase, sizeof bits);
+  KeptWave& e = k < std::size(keeper.points) ? keeper.points[k] : keeper.spare;
+  if (&e == &keeper.spare || !e.set || e.phaseBits != bits) {
+    const float w = curve2.Evaluate(phase);
+    e = {bits, true, w, platform::Quat::Roll(w * 45.0f)};
+  }
+  return e;
 }
 
 const std::vector<float>& RopeShape::BowFor(int n) {

@@ -3,6 +3,7 @@
 // travelling wave, written into the rope's points and its line every frame,
 // and a turn about the rope's long axis while the game is in play.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/component.h"
@@ -44,8 +45,24 @@ class RopeShape {
   // worked out again only when n or curve1's keys are not those it was
   // worked out for.
   const std::vector<float>& BowFor(int n);
-  // Quat::Roll(degrees) for rope point k.
-  static platform::Quat TurnOfPoint(size_t k, float degrees);
+  // The wave's value at rope point k for `phase` and the point's turn,
+  // Quat::Roll(45 × value): kept from the last rope that had this phase at
+  // this point, from the same wave keys.
+  struct KeptWave {
+    uint32_t phaseBits = 0;
+    bool set = false;
+    float w = 0.0f;
+    platform::Quat turn;
+  };
+  struct WaveKeeper {
+    std::vector<platform::CurveKey> keys;  // the wave the kept values are of
+    KeptWave points[64];
+    KeptWave spare;  // for a point beyond them, never kept
+  };
+  static WaveKeeper& Kept();
+  // Forgets the kept values when they are not of `wave`.
+  static void KeepWaveOf(const platform::KeyedCurve& wave);
+  const KeptWave& WaveOfPoint(size_t k, float phase);
 
   platform::Ref<platform::LineRenderer> myLine_;
   std::vector<float> bow_;

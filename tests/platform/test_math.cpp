@@ -117,6 +117,25 @@ TEST(Rotation, RollIsEulerAboutZToTheLastBit) {
   }
 }
 
+// Euler() skips the sine and cosine of a part that is +0; the turn must be
+// the product of its three turns about the axes all the same, to the bit, for
+// -0, tiny and whole-circle parts too.
+TEST(Rotation, EulerIsItsThreeTurnsAboutTheAxesToTheLastBit) {
+  auto bits = [](Quat q) {
+    uint32_t u[4];
+    std::memcpy(u, &q, sizeof u);
+    return std::vector<uint32_t>(u, u + 4);
+  };
+  const Vec3 cases[] = {{0.0f, 0.0f, 0.0f},      {-0.0f, 0.0f, 0.0f},   {0.0f, -0.0f, -0.0f},   {0.0f, 37.5f, 0.0f},
+                        {0.0f, -0.0f, 12.0f},    {-0.0f, 180.0f, 0.0f}, {30.0f, 0.0f, 0.0f},    {-0.0f, -0.0f, -90.0f},
+                        {1e-30f, 0.0f, -1e-30f}, {0.0f, 360.0f, 0.0f},  {10.0f, 70.0f, -20.0f}, {0.0f, 0.0f, -0.0f}};
+  for (const Vec3 d : cases) {
+    const Quat product =
+        Quat::AngleAxis(d.y, {0, 1, 0}) * Quat::AngleAxis(d.x, {1, 0, 0}) * Quat::AngleAxis(d.z, {0, 0, 1});
+    EXPECT_EQ(bits(Quat::Euler(d)), bits(product)) << d.x << " " << d.y << " " << d.z;
+  }
+}
+
 TEST(Fraction, IsFmodByOneToTheLastBit) {
   auto bits = [](float f) {
     uint32_t u;

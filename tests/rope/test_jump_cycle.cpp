@@ -183,6 +183,49 @@ TEST_F(JumpCycle, TheShapeFollowsTheBowAndTheTravellingWave) {
   }
 }
 
+// The ghost rope takes the wave's values the main rope has just worked out
+// at the same phases; a ghost on another wave or at another time must still
+// ride its own.
+TEST_F(JumpCycle, TheGhostRopeRidesItsOwnWaveWhereItDiffersFromTheMainRope) {
+  BootGame();
+  Frames(1);
+  RopeBend& r = *RopeBend::instance;
+  RopeHolderHayalet& g = *RopeHolderHayalet::instance;
+  const platform::KeyedCurve rising = platform::KeyedCurve::Linear({{0.0f, 0.0f}, {1.0f, 1.0f}});
+  const platform::KeyedCurve falling = platform::KeyedCurve::Linear({{0.0f, 1.0f}, {1.0f, 0.0f}});
+  struct Case {
+    const char* what;
+    const platform::KeyedCurve& ghostWave;
+    float ghostTime;
+  } cases[] = {
+      {"the same wave and time", rising, 0.1f},
+      {"another wave", falling, 0.1f},
+      {"another time", rising, 0.35f},
+      {"the same again", rising, 0.1f},
+  };
+  for (RopeShape* rope : {static_cast<RopeShape*>(&r), static_cast<RopeShape*>(&g)}) {
+    rope->curve1 = platform::KeyedCurve::Constant(1.0f);
+    rope->kurtosis = 1.0f;
+  }
+  r.curve2 = rising;
+  r.timeControl = 0.1f;
+  for (const Case& c : cases) {
+    g.curve2 = c.ghostWave;
+    g.timeControl = c.ghostTime;
+    r.ArrangeRope(r.object(), r.Line());
+    g.ArrangeRope(g.object(), g.Line());
+    const int n = g.object().ChildCount();
+    for (int k = 0; k < n; k += 5) {
+      const float phase = platform::FractionOf(float(k) / float(n) + c.ghostTime);
+      const float w = c.ghostWave.Evaluate(phase);
+      EXPECT_FLOAT_EQ(g.myMuskets[size_t(k)]->localPosition.y, 1.5f * w) << c.what << ", point " << k;
+      EXPECT_EQ(g.object().Child(k)->localRotation, platform::Quat::Roll(w * 45.0f)) << c.what << ", point " << k;
+      const float mainW = rising.Evaluate(platform::FractionOf(float(k) / float(n) + 0.1f));
+      EXPECT_FLOAT_EQ(r.myMuskets[size_t(k)]->localPosition.y, 1.5f * mainW) << c.what << ", point " << k;
+    }
+  }
+}
+
 TEST_F(JumpCycle, PaymentsUseTheLevelsAndIncomeAtPaymentTimeAndShowAMoneyText) {
   store().SetInt("upg3Level", 3);
   PrimeRoster({{0, 2}});
