@@ -150,6 +150,31 @@ Mat4 Mat4::TrsTimes(Vec3 t, Quat r, Vec3 s, const Mat4& below) {
   return o;
 }
 
+Mat4::UpAndPlace Mat4::TrsTimesUpAndPlace(Vec3 t, Quat r, Vec3 s, const UpAndPlace& below) {
+  UpAndPlace o = below;
+  if (!(r == Quat{})) {
+    // The sums of operator*, in its order, for the two columns.
+    const Mat4 a = Trs(t, r, s);
+    for (int row = 0; row < 4; ++row) {
+      float up = 0, place = 0;
+      for (int k = 0; k < 4; ++k) {
+        up += a.m[k * 4 + row] * below.up[k];
+        place += a.m[k * 4 + row] * below.place[k];
+      }
+      o.up[row] = up;
+      o.place[row] = place;
+    }
+    return o;
+  }
+  // TrsTimes without a turn, for the two columns.
+  const float scale[3] = {s.x, s.y, s.z}, move[3] = {t.x, t.y, t.z};
+  for (int row = 0; row < 3; ++row) {
+    o.up[row] = 0.0f + scale[row] * below.up[row];
+    o.place[row] = (0.0f + scale[row] * below.place[row]) + move[row];
+  }
+  return o;
+}
+
 Mat4 operator*(const Mat4& a, const Mat4& b) {
   Mat4 o;
   for (int c = 0; c < 4; ++c)

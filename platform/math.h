@@ -19,8 +19,51 @@ inline constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 // round differently in the last bit, and the same seed must play the same
 // game on both; through double they agree. Game code calls these rather
 // than std::sin (float) and friends.
-inline float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-inline float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+//
+// Between -pi/4 and pi/4 (where most of the game's half angles of a turn
+// lie) the sine and cosine come from their series in double instead, at a
+// fraction of the library's cost. Every float there has been compared with
+// the library (bench/tools/trig_check.cpp, a few seconds): both round to the
+// same float everywhere but at -0, whose sine the series makes +0, so a zero
+// keeps its own sign. A test repeats the comparison on a sample.
+namespace trig_detail {
+inline constexpr float kNearLimit = 0.785398f;  // just below pi/4
+// The series to x^17 and x^18: below pi/4 the terms left out are below 1e-19.
+inline double SinNear(double x) {
+  const double x2 = x * x;
+  double p = -1.0 / 355687428096000.0;  // -1/17!
+  p = p * x2 + 1.0 / 1307674368000.0;
+  p = p * x2 - 1.0 / 6227020800.0;
+  p = p * x2 + 1.0 / 39916800.0;
+  p = p * x2 - 1.0 / 362880.0;
+  p = p * x2 + 1.0 / 5040.0;
+  p = p * x2 - 1.0 / 120.0;
+  p = p * x2 + 1.0 / 6.0;
+  return x == 0.0 ? x : x - x * (x2 * p);
+}
+inline double CosNear(double x) {
+  const double x2 = x * x;
+  double p = 1.0 / 6402373705728000.0;  // 1/18!
+  p = p * x2 - 1.0 / 20922789888000.0;
+  p = p * x2 + 1.0 / 87178291200.0;
+  p = p * x2 - 1.0 / 479001600.0;
+  p = p * x2 + 1.0 / 3628800.0;
+  p = p * x2 - 1.0 / 40320.0;
+  p = p * x2 + 1.0 / 720.0;
+  p = p * x2 - 1.0 / 24.0;
+  p = p * x2 + 0.5;
+  return 1.0 - x2 * p;
+}
+}  // namespace trig_detail
+
+inline float Sin(float x) {
+  if (std::fabs(x) <= trig_detail::kNearLimit) return static_cast<float>(trig_detail::SinNear(x));
+  return static_cast<float>(std::sin(static_cast<double>(x)));
+}
+inline float Cos(float x) {
+  if (std::fabs(x) <= trig_detail::kNearLimit) return static_cast<float>(trig_detail::CosNear(x));
+  return static_cast<float>(std::cos(static_cast<double>(x)));
+}
 inline float Tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
 inline float Asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
 inline float Acos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
@@ -116,6 +159,15 @@ struct Mat4 {
   // Trs(t, r, s) * below, bit for bit; without a turn (the usual parent in a
   // scene), only the scaled rows and the moved place are worked out.
   static Mat4 TrsTimes(Vec3 t, Quat r, Vec3 s, const Mat4& below);
+  // Two columns of a matrix: its y axis and its place (m[4 … 7], m[12 … 15]).
+  struct UpAndPlace {
+    float up[4], place[4];
+  };
+  UpAndPlace UpAndPlaceColumns() const { return {{m[4], m[5], m[6], m[7]}, {m[12], m[13], m[14], m[15]}}; }
+  // Those two columns of TrsTimes(t, r, s, below), bit for bit, from the same
+  // two of `below`: a column of a product needs only that column of the
+  // right-hand factor, so a chain of parents is walked with half the work.
+  static UpAndPlace TrsTimesUpAndPlace(Vec3 t, Quat r, Vec3 s, const UpAndPlace& below);
   friend Mat4 operator*(const Mat4& a, const Mat4& b);
 };
 

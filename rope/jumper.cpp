@@ -86,9 +86,9 @@ bool Jumper::LevelBox(platform::Rect& box) const {
   const platform::Camera* cam = engine().MainCamera();
   if (!t || t->text.empty() || !o->ActiveInHierarchy() || !cam) return false;
   // Drawn centred on its object, facing the camera, an em of fontSize times its height scale.
-  const platform::Mat4 m = o->LocalToWorld();
-  const platform::Vec3 centre = m.Translation();
-  const float em = t->fontSize * std::sqrt(m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6]);
+  const platform::Mat4::UpAndPlace m = MoneyText::WorldUpAndPlace(*o);
+  const platform::Vec3 centre{m.place[0], m.place[1], m.place[2]};
+  const float em = t->fontSize * std::sqrt(m.up[0] * m.up[0] + m.up[1] * m.up[1] + m.up[2] * m.up[2]);
   const platform::Quat q = cam->object().Rotation();
   const platform::Vec3 right = q * platform::Vec3{1, 0, 0}, up = q * platform::Vec3{0, 1, 0};
   const float hw = 0.5f * TextFit::EmWidth(t->text) * em, hh = 0.6f * em;

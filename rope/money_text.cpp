@@ -46,10 +46,19 @@ bool MoneyText::ViewerNow(platform::Engine& e, Viewer& viewer) {
 bool MoneyText::AnchorSightOf(const platform::SceneObject& anchor, AnchorSight& at) {
   const auto* canvas = anchor.GetComponent<platform::Canvas>();
   if (!canvas || !canvas->worldSpace) return false;
-  const platform::Mat4 m = anchor.LocalToWorld();
-  at.k = canvas->worldUnitsPerPixel * std::sqrt(m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6]);
-  at.centre = m.Translation();
+  const platform::Mat4::UpAndPlace m = WorldUpAndPlace(anchor);
+  at.k = canvas->worldUnitsPerPixel * std::sqrt(m.up[0] * m.up[0] + m.up[1] * m.up[1] + m.up[2] * m.up[2]);
+  at.centre = {m.place[0], m.place[1], m.place[2]};
   return true;
+}
+
+platform::Mat4::UpAndPlace MoneyText::WorldUpAndPlace(const platform::SceneObject& o) {
+  // As SceneObject::LocalToWorld() walks up the parents.
+  platform::Mat4::UpAndPlace m =
+      platform::Mat4::Trs(o.localPosition, o.localRotation, o.localScale).UpAndPlaceColumns();
+  for (const platform::SceneObject* p = o.parent(); p; p = p->parent())
+    m = platform::Mat4::TrsTimesUpAndPlace(p->localPosition, p->localRotation, p->localScale, m);
+  return m;
 }
 
 bool MoneyText::SightNow(const Viewer& viewer, Sight& sight) const {

@@ -66,6 +66,10 @@ class MoneyText : public platform::ComponentOf<MoneyText> {
     float k = 0.0f;
   };
   static bool AnchorSightOf(const platform::SceneObject& anchor, AnchorSight& at);
+  // The y axis and the place of `o`'s LocalToWorld(), bit for bit, without
+  // the rest of the matrix (a text's box needs no more of its anchor or of a
+  // level number).
+  static platform::Mat4::UpAndPlace WorldUpAndPlace(const platform::SceneObject& o);
   // False when the text is not on a world canvas.
   bool SightNow(const Viewer& viewer, Sight& sight) const;
   // The same with its anchor's part already read.

@@ -98,6 +98,39 @@ TEST(Matrix, TrsTimesIsTheFullProductToTheBit) {
   }
 }
 
+// The money texts and level numbers walk their parents for two columns of
+// the world matrix only; along a chain of parents, turned or not, scaled by
+// anything, those must be the full walk's columns to the bit.
+TEST(Matrix, TheUpAndPlaceColumnsOfAChainAreThoseOfTheFullProducts) {
+  uint32_t seed = 4242;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24) * 8.0f - 4.0f;
+  };
+  auto bitsOf = [](const Mat4::UpAndPlace& c) {
+    std::vector<uint32_t> out(8);
+    std::memcpy(out.data(), c.up, sizeof c.up);
+    std::memcpy(out.data() + 4, c.place, sizeof c.place);
+    return out;
+  };
+  for (int chain = 0; chain < 500; ++chain) {
+    Mat4 full =
+        Mat4::Trs({next(), next(), next()}, Normalized(Quat{next(), next(), next(), next()}), {next(), 1, next()});
+    Mat4::UpAndPlace columns = full.UpAndPlaceColumns();
+    for (int parent = 0; parent < 5; ++parent) {
+      const int kind = (chain + parent) % 3;  // no turn, a turn of -0s, a turn
+      const Quat q = kind == 0   ? Quat{}
+                     : kind == 1 ? Quat{-0.0f, 0.0f, -0.0f, 1.0f}
+                                 : Normalized(Quat{next(), next(), next(), next()});
+      const Vec3 t{next(), parent % 2 ? next() : 0.0f, -0.0f};
+      const Vec3 s = parent == 3 ? Vec3{0.0f, -0.0f, 2.0f} : Vec3{next(), next(), next()};
+      full = Mat4::TrsTimes(t, q, s, full);
+      columns = Mat4::TrsTimesUpAndPlace(t, q, s, columns);
+      ASSERT_EQ(bitsOf(columns), bitsOf(full.UpAndPlaceColumns())) << chain << " " << parent;
+    }
+  }
+}
+
 // The rope turns its points with Roll(); a replay must come out the same as
 // with Euler(), so the two agree to the bit, signed zeros included.
 TEST(Rotation, RollIsEulerAboutZToTheLastBit) {
@@ -133,6 +166,30 @@ TEST(Rotation, EulerIsItsThreeTurnsAboutTheAxesToTheLastBit) {
     const Quat product =
         Quat::AngleAxis(d.y, {0, 1, 0}) * Quat::AngleAxis(d.x, {1, 0, 0}) * Quat::AngleAxis(d.z, {0, 0, 1});
     EXPECT_EQ(bits(Quat::Euler(d)), bits(product)) << d.x << " " << d.y << " " << d.z;
+  }
+}
+
+// Sin and Cos take their own series below pi/4: a replay must come out as it
+// does through the library, so every float must round the library's way
+// (bench/tools/trig_check.cpp tries them all; here a spread of them, both
+// zeros and the edges of the series' range).
+TEST(Trigonometry, SinAndCosRoundAsTheLibraryDoesToTheLastBit) {
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  const float limit = trig_detail::kNearLimit;
+  std::vector<float> xs = {0.0f, -0.0f, limit, -limit, std::nextafter(limit, 1.0f), 1e-30f, 1.4e-45f, 0.7853982f};
+  for (uint32_t u = 0; u <= bits(limit); u += 4099) {
+    float x;
+    std::memcpy(&x, &u, sizeof x);
+    xs.push_back(x);
+    xs.push_back(-x);
+  }
+  for (float x : xs) {
+    ASSERT_EQ(bits(Sin(x)), bits(static_cast<float>(std::sin(double(x))))) << std::hexfloat << x;
+    ASSERT_EQ(bits(Cos(x)), bits(static_cast<float>(std::cos(double(x))))) << std::hexfloat << x;
   }
 }
 
