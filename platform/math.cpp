@@ -12,11 +12,6 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   return {n.x * s, n.y * s, n.z * s, Cos(half)};
 }
 
-Quat operator*(Quat a, Quat b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
 Vec3 operator*(Quat q, Vec3 v) {
   Vec3 u{q.x, q.y, q.z};
   Vec3 t = Cross(u, v) * 2.0f;
@@ -124,11 +119,6 @@ Mat4 Mat4::Trs(Vec3 t, Quat r, Vec3 s) {
   o.m[8] = az.x, o.m[9] = az.y, o.m[10] = az.z, o.m[11] = 0;
   o.m[12] = t.x, o.m[13] = t.y, o.m[14] = t.z, o.m[15] = 1;
   return o;
-}
-
-Vec3 Mat4::TransformPoint(Vec3 p) const {
-  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
 Vec3 Mat4::TransformVector(Vec3 v) const {

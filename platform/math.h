@@ -133,7 +133,11 @@ struct Quat {
   // Back to Euler degrees in [0, 360), the inverse of Euler() up to equivalence.
   Vec3 ToEuler() const;
 
-  friend Quat operator*(Quat a, Quat b);
+  // In the header: the scene's hot paths turn by turns many times a frame.
+  friend Quat operator*(Quat a, Quat b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  }
   friend Vec3 operator*(Quat q, Vec3 v);
   friend constexpr bool operator==(Quat a, Quat b) = default;
 };
@@ -151,7 +155,10 @@ struct Mat4 {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
   static Mat4 Trs(Vec3 t, Quat r, Vec3 s);
-  Vec3 TransformPoint(Vec3 p) const;
+  Vec3 TransformPoint(Vec3 p) const {
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+  }
   Vec3 TransformVector(Vec3 v) const;
   // Inverse of an affine matrix (rotation, translation, non-zero scale).
   Mat4 InverseAffine() const;

@@ -37,13 +37,10 @@ void RopeShape::ArrangeRope(SceneObject& rope, platform::LineRenderer* line) {
   }
 }
 
-RopeShape::WaveKeeper& RopeShape::Kept() {
-  static WaveKeeper keeper;
-  return keeper;
-}
+RopeShape::WaveKeeper RopeShape::kept_;
 
 void RopeShape::KeepWaveOf(const platform::KeyedCurve& wave) {
-  WaveKeeper& keeper = Kept();
+  WaveKeeper& keeper = kept_;
   if (keeper.keys == wave.keys) return;
   keeper.keys = wave.keys;
   for (KeptWave& e : keeper.points) e.set = false;
@@ -56,7 +53,7 @@ const RopeShape::KeptWave& RopeShape::WaveOfPoint(size_t k, float phase) {
   // the value) are kept for each point with the phase's bits, and neither the
   // curve nor the sine and cosine are worked out again. The keys they came
   // from are kept too (KeepWaveOf, once for each arrangement of a rope).
-  WaveKeeper& keeper = Kept();
+  WaveKeeper& keeper = kept_;
   uint32_t bits;
   std::memcpy(&bits, &phase, sizeof bits);
   KeptWave& e = k < std::size(keeper.points) ? keeper.points[k] : keeper.spare;

@@ -59,7 +59,7 @@ class RopeShape {
     KeptWave points[64];
     KeptWave spare;  // for a point beyond them, never kept
   };
-  static WaveKeeper& Kept();
+  static WaveKeeper kept_;
   // Forgets the kept values when they are not of `wave`.
   static void KeepWaveOf(const platform::KeyedCurve& wave);
   const KeptWave& WaveOfPoint(size_t k, float phase);
