@@ -12,12 +12,6 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   return {n.x * s, n.y * s, n.z * s, Cos(half)};
 }
 
-Vec3 operator*(Quat q, Vec3 v) {
-  Vec3 u{q.x, q.y, q.z};
-  Vec3 t = Cross(u, v) * 2.0f;
-  return v + t * q.w + Cross(u, t);
-}
-
 namespace {
 // AngleAxis(degrees, axis) for a unit axis along x, y or z. A turn by +0 is
 // the quaternion AngleAxis makes of sin(+0) = +0 and cos(+0) = 1, without
