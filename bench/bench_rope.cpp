@@ -23,10 +23,14 @@ void ArrangeBothRopes(benchmark::State& state) {
   const size_t allocs0 = platform_bench::AllocationCount();
   const uint64_t waves0 = rope.curve2.EvaluationCount() + ghost.curve2.EvaluationCount();
   constexpr int kChecked = 1000;
-  for (int i = 0; i < kChecked; ++i) {
+  // Each round a frame later for both, as the frames step them.
+  auto arrangeBoth = [&] {
+    rope.timeControl += 1.0f / 60.0f;
+    ghost.timeControl += 1.0f / 60.0f;
     rope.ArrangeRope(rope.object(), rope.Line());
     ghost.ArrangeRope(ghost.object(), ghost.Line());
-  }
+  };
+  for (int i = 0; i < kChecked; ++i) arrangeBoth();
   const size_t allocs = platform_bench::AllocationCount() - allocs0;
   const uint64_t waves = rope.curve2.EvaluationCount() + ghost.curve2.EvaluationCount() - waves0;
   state.counters["allocs"] = double(allocs);
@@ -35,10 +39,7 @@ void ArrangeBothRopes(benchmark::State& state) {
   if (waves > uint64_t(kChecked) * uint64_t(points))
     state.SkipWithError("the wave curve was evaluated more than once per point");
 
-  for (auto _ : state) {
-    rope.ArrangeRope(rope.object(), rope.Line());
-    ghost.ArrangeRope(ghost.object(), ghost.Line());
-  }
+  for (auto _ : state) arrangeBoth();
 }
 BENCHMARK(ArrangeBothRopes)->Unit(benchmark::kMicrosecond);
 
