@@ -84,7 +84,7 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
     glGetIntegerv(GL_SAMPLES, &d.targetSamples);
     d.targetKnown = true;
   }
-  const GLint target = d.target, samples = d.targetSamples;
+  const GLint target = d.target;
 
   // The UI is laid out for the pixels drawn.
   const platform::Screen saved = engine.screen();
@@ -146,11 +146,10 @@ void Renderer::Render(platform::Engine& engine, int width, int height) {
       d.DrawSky(tanY * float(width) / float(height), tanY);
     }
     glDepthMask(GL_TRUE);
-    // Sent on their own, a software rasteriser shades them while the solid
-    // things are still being sent, instead of starting on the whole frame
-    // at its end. With multisampling the extra round costs more than it
-    // saves there (measured), so the frame goes as one.
-    if (samples <= 1) glFlush();
+    // The frame goes to the rasteriser as one: sending the grounds and the
+    // sky on their own let a software rasteriser start on them sooner, but
+    // every extra round of its threads costs more of their time than it
+    // saves (measured both ways, with multisampling and without).
     d.DrawOpaque();
     d.DrawRopes(d.solidRopes, false);
     d.DrawSeeThrough();

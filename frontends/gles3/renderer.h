@@ -44,6 +44,10 @@ struct RenderOptions {
   // order allows; false: every quad in order with the one program. The
   // picture is the same.
   bool batchInterface = true;
+  // The insides of the screen's plain rectangles, where every pixel is
+  // wholly covered, drawn with their colour alone; the rounded-box distance
+  // only in the rim round them. The picture is the same.
+  bool splitInsides = true;
   bool fog = true;
   bool skyGradient = true;  // false: a flat clear in the camera's background
   // The sky drawn only over the rows of the screen that no opaque ground
@@ -71,6 +75,7 @@ struct RenderStats {
   int uiQuads = 0;    // rectangles, icons and glyphs of the UI
   int occluders = 0;  // opaque interface rectangles that hid the world behind them
   int uiTrimmed = 0;  // interface quads cut, or left out, where a later opaque rectangle covers them
+  int uiInsides = 0;  // interface rectangles drawn as an inside and a rim
   int skyRows = 0;    // rows of the screen the sky was drawn over
   int glDraws = 0;    // every GL draw call: shadow map, sky, world, ropes, puffs, labels, UI
   int triangles = 0;  // the triangles those draws sent

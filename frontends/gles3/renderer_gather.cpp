@@ -78,6 +78,7 @@ void Renderer::Impl::GatherScene(platform::Engine& engine, const RenderOptions& 
   BuildUi(engine, options.overlayText);
   collectOccluders = collectCovers = false;
   if (options.trimUnderInterface) TrimUnderCovers();
+  if (options.splitInsides) SplitInsides();
   screenUi.swap(uiVerts);
   uiVerts.clear();
 }

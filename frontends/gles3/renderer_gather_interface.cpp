@@ -4,6 +4,7 @@
 // under them, the texts and canvases floating in the world, and the batches
 // of one kind the screen's quads are drawn in. No GL call is made here.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "frontends/gles3/renderer_internal.h"
@@ -42,6 +43,45 @@ VAlign VerticalOf(platform::Text::Align a) {
 
 }  // namespace
 
+bool Renderer::Impl::SquareQuad(const UiVertex* v, Piece& box) {
+  // Corners in the order the quads are laid out: (x0, y0), (x1, y0), (x1, y1), (x0, y1).
+  box = {v[0].pos[0], v[0].pos[1], v[1].pos[0], v[3].pos[1]};
+  return v[1].pos[1] == box.y0 && v[2].pos[1] == box.y1 && v[3].pos[0] == box.x0 && v[2].pos[0] == box.x1 &&
+         box.x0 < box.x1 && box.y0 < box.y1;
+}
+
+std::array<Renderer::Impl::Piece, 2> Renderer::Impl::InsideCross(float x0, float y0, float x1, float y1, float radius) {
+  // A pixel in from the edge and clear of the rounded corners, the shader's
+  // coverage is 1 at every pixel (and every sample) of it: a cross of two
+  // rectangles.
+  const float r = std::clamp(radius, 0.0f, std::min(x1 - x0, y1 - y0) * 0.5f) + 1.0f;
+  return {Piece{x0 + 1.0f, y0 + r, x1 - 1.0f, y1 - r}, Piece{x0 + r, y0 + 1.0f, x1 - r, y1 - 1.0f}};
+}
+
+void Renderer::Impl::PushPiece(std::vector<UiVertex>& out, const UiVertex* v, const Piece& p) {
+  // A corner of a piece: the quad's attributes there (they are affine
+  // across it: pixel offsets, atlas coordinates), its position exact.
+  const float qx0 = v[0].pos[0], qx1 = v[1].pos[0], qy0 = v[0].pos[1], qy1 = v[3].pos[1];
+  constexpr size_t kFloats = sizeof(UiVertex) / sizeof(float);
+  const auto at = [&](float x, float y) {
+    const float s = (x - qx0) / (qx1 - qx0), t = (y - qy0) / (qy1 - qy0);
+    UiVertex corner;
+    const auto* a = reinterpret_cast<const float*>(&v[0]);
+    const auto* b = reinterpret_cast<const float*>(&v[1]);
+    const auto* c = reinterpret_cast<const float*>(&v[2]);
+    const auto* d = reinterpret_cast<const float*>(&v[3]);
+    auto* o = reinterpret_cast<float*>(&corner);
+    for (size_t k = 0; k < kFloats; ++k) {
+      const float top = a[k] + (b[k] - a[k]) * s, bottom = d[k] + (c[k] - d[k]) * s;
+      o[k] = top + (bottom - top) * t;
+    }
+    corner.pos[0] = x;
+    corner.pos[1] = y;
+    return corner;
+  };
+  out.insert(out.end(), {at(p.x0, p.y0), at(p.x1, p.y0), at(p.x1, p.y1), at(p.x0, p.y1)});
+}
+
 void Renderer::Impl::UiRect(float x0, float y0, float x1, float y1, Color color, float radius, int method, float amount,
                             float sheen, Icon icon) {
   const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
@@ -79,17 +119,30 @@ void Renderer::Impl::UiRect(float x0, float y0, float x1, float y1, Color color,
 }
 
 void Renderer::Impl::AddOccluder(float x0, float y0, float x1, float y1, float radius) {
-  // A pixel in from the edge and clear of the rounded corners, the shader's
-  // coverage is 1 at every pixel (and every sample) of it: a cross of two
-  // rectangles.
-  const float r = std::clamp(radius, 0.0f, std::min(x1 - x0, y1 - y0) * 0.5f) + 1.0f;
-  const float boxes[2][4] = {{x0 + 1.0f, y0 + r, x1 - 1.0f, y1 - r}, {x0 + r, y0 + 1.0f, x1 - r, y1 - 1.0f}};
   const auto quad = uint32_t(uiVerts.size() / 4 - 1);  // the rectangle's own, just laid out
-  for (const auto& b : boxes)
-    if (b[2] - b[0] >= 1.0f && b[3] - b[1] >= 1.0f) {
-      if (collectOccluders) PushDepthQuad(occluders, b[0], b[1], b[2], b[3]);
-      if (collectCovers) uiCovers.push_back({quad, b[0], b[1], b[2], b[3]});
+  for (const Piece& b : InsideCross(x0, y0, x1, y1, radius))
+    if (b.x1 - b.x0 >= 1.0f && b.y1 - b.y0 >= 1.0f) {
+      if (collectOccluders) PushDepthQuad(occluders, b.x0, b.y0, b.x1, b.y1);
+      if (collectCovers) uiCovers.push_back({quad, b.x0, b.y0, b.x1, b.y1});
     }
+}
+
+bool Renderer::Impl::CutAway(const Piece& box, float least) {
+  bool cut = false;
+  for (size_t i = pieces.size(); i-- > 0;) {
+    const Piece p = pieces[i];
+    const float ix0 = std::max(p.x0, box.x0), ix1 = std::min(p.x1, box.x1);
+    const float iy0 = std::max(p.y0, box.y0), iy1 = std::min(p.y1, box.y1);
+    if (!(ix0 < ix1 && iy0 < iy1) || (ix1 - ix0) * (iy1 - iy0) < least) continue;
+    cut = true;
+    pieces[i] = pieces.back();
+    pieces.pop_back();
+    if (p.y0 < iy0) pieces.push_back({p.x0, p.y0, p.x1, iy0});
+    if (iy1 < p.y1) pieces.push_back({p.x0, iy1, p.x1, p.y1});
+    if (p.x0 < ix0) pieces.push_back({p.x0, iy0, ix0, iy1});
+    if (ix1 < p.x1) pieces.push_back({ix1, iy0, p.x1, iy1});
+  }
+  return cut;
 }
 
 void Renderer::Impl::TrimUnderCovers() {
@@ -111,58 +164,84 @@ void Renderer::Impl::TrimUnderCovers() {
       trimmed.insert(trimmed.end(), uiVerts.begin() + std::ptrdiff_t(q * 4), uiVerts.end());
       break;
     }
-    // Corners in the order the quads are laid out: (x0, y0), (x1, y0), (x1, y1), (x0, y1).
-    const float qx0 = v[0].pos[0], qx1 = v[1].pos[0], qy0 = v[0].pos[1], qy1 = v[3].pos[1];
-    const bool square =
-        v[1].pos[1] == qy0 && v[2].pos[1] == qy1 && v[3].pos[0] == qx0 && v[2].pos[0] == qx1 && qx0 < qx1 && qy0 < qy1;
-    if (!square) {
+    Piece quad;
+    if (!SquareQuad(v, quad)) {
       trimmed.insert(trimmed.end(), v, v + 4);
       continue;
     }
+    const float qx0 = quad.x0, qy0 = quad.y0, qx1 = quad.x1, qy1 = quad.y1;
     pieces.clear();
     pieces.push_back({qx0, qy0, qx1, qy1});
     bool cut = false;
     for (size_t k = later; k < uiCovers.size(); ++k) {
       const UiCover& c = uiCovers[k];
-      for (size_t i = pieces.size(); i-- > 0;) {
-        const Piece p = pieces[i];
-        const float ix0 = std::max(p.x0, c.x0), ix1 = std::min(p.x1, c.x1);
-        const float iy0 = std::max(p.y0, c.y0), iy1 = std::min(p.y1, c.y1);
-        if (!(ix0 < ix1 && iy0 < iy1) || (ix1 - ix0) * (iy1 - iy0) < kLeastCut) continue;
-        cut = true;
-        pieces[i] = pieces.back();
-        pieces.pop_back();
-        if (p.y0 < iy0) pieces.push_back({p.x0, p.y0, p.x1, iy0});
-        if (iy1 < p.y1) pieces.push_back({p.x0, iy1, p.x1, p.y1});
-        if (p.x0 < ix0) pieces.push_back({p.x0, iy0, ix0, iy1});
-        if (ix1 < p.x1) pieces.push_back({ix1, iy0, p.x1, iy1});
-      }
+      cut = CutAway({c.x0, c.y0, c.x1, c.y1}, kLeastCut) || cut;
     }
     if (!cut) {
       trimmed.insert(trimmed.end(), v, v + 4);
       continue;
     }
     ++stats.uiTrimmed;
-    // A corner of a piece: the quad's attributes there, its position exact.
-    constexpr size_t kFloats = sizeof(UiVertex) / sizeof(float);
-    const auto at = [&](float x, float y) {
-      const float s = (x - qx0) / (qx1 - qx0), t = (y - qy0) / (qy1 - qy0);
-      UiVertex out;
-      const auto* a = reinterpret_cast<const float*>(&v[0]);
-      const auto* b = reinterpret_cast<const float*>(&v[1]);
-      const auto* c = reinterpret_cast<const float*>(&v[2]);
-      const auto* d = reinterpret_cast<const float*>(&v[3]);
-      auto* o = reinterpret_cast<float*>(&out);
-      for (size_t k = 0; k < kFloats; ++k) {
-        const float top = a[k] + (b[k] - a[k]) * s, bottom = d[k] + (c[k] - d[k]) * s;
-        o[k] = top + (bottom - top) * t;
-      }
-      out.pos[0] = x;
-      out.pos[1] = y;
-      return out;
-    };
-    for (const Piece& p : pieces)
-      trimmed.insert(trimmed.end(), {at(p.x0, p.y0), at(p.x1, p.y0), at(p.x1, p.y1), at(p.x0, p.y1)});
+    for (const Piece& p : pieces) PushPiece(trimmed, v, p);
+  }
+  uiVerts.swap(trimmed);
+}
+
+void Renderer::Impl::SplitInsides() {
+  // A plain rectangle's coverage is 1 a pixel in from its edge and clear of
+  // its rounded corners (the cross of InsideCross): there its colour, and the
+  // button sheen along its height, are all its pixels take, which a program
+  // that works out nothing else draws alike. The rim round it keeps the
+  // rounded box's distance. Screen pixels only: a pixel is one unit of the
+  // quads' offsets there.
+  constexpr float kLeastInside = 1024.0f;  // pixels: below it a piece's vertices cost more
+  trimmed.clear();
+  const size_t quads = uiVerts.size() / 4;
+  for (size_t q = 0; q < quads; ++q) {
+    const UiVertex* v = &uiVerts[q * 4];
+    Piece quad;
+    if (v[0].shape[3] != 0.0f || v[0].fill[0] != 0.0f || !SquareQuad(v, quad)) {
+      trimmed.insert(trimmed.end(), v, v + 4);
+      continue;
+    }
+    // The rectangle's own box, from the quad's offsets to its centre (a
+    // piece of a trimmed quad keeps them).
+    const float cx = v[0].pos[0] - v[0].uv[0], cy = v[0].pos[1] + v[0].uv[1];
+    const float hw = v[0].shape[0], hh = v[0].shape[1];
+    const std::array<Piece, 2> cross = InsideCross(cx - hw, cy - hh, cx + hw, cy + hh, v[0].shape[2]);
+    // The inside: the first arm of the cross, and the second one's ends
+    // beyond it (the one arm there is when corners round a whole side).
+    insides.clear();
+    const Piece& a = cross[0];
+    const Piece& b = cross[1];
+    const bool across = a.x0 < a.x1 && a.y0 < a.y1, down = b.x0 < b.x1 && b.y0 < b.y1;
+    const std::array<Piece, 3> parts =
+        across && down ? std::array<Piece, 3>{a, Piece{b.x0, b.y0, b.x1, a.y0}, Piece{b.x0, a.y1, b.x1, b.y1}}
+                       : std::array<Piece, 3>{across ? a : b, Piece{}, Piece{}};
+    if (!across && !down) {
+      trimmed.insert(trimmed.end(), v, v + 4);
+      continue;
+    }
+    for (const Piece& p : parts) {
+      const Piece in{std::max(p.x0, quad.x0), std::max(p.y0, quad.y0), std::min(p.x1, quad.x1),
+                     std::min(p.y1, quad.y1)};
+      if (in.x0 < in.x1 && in.y0 < in.y1) insides.push_back(in);
+    }
+    float area = 0.0f;
+    for (const Piece& p : insides) area += (p.x1 - p.x0) * (p.y1 - p.y0);
+    if (area < kLeastInside) {
+      trimmed.insert(trimmed.end(), v, v + 4);
+      continue;
+    }
+    pieces.clear();
+    pieces.push_back(quad);
+    for (const Piece& p : insides) CutAway(p, 0.0f);
+    for (const Piece& p : pieces) PushPiece(trimmed, v, p);
+    for (const Piece& p : insides) {
+      PushPiece(trimmed, v, p);
+      for (size_t k = trimmed.size() - 4; k < trimmed.size(); ++k) trimmed[k].shape[3] = kInsideMode;
+    }
+    ++stats.uiInsides;
   }
   uiVerts.swap(trimmed);
 }
@@ -298,7 +377,11 @@ void Renderer::Impl::BatchUi() {
   const size_t quads = uiVerts.size() / 4;
   for (size_t q = 0; q < quads; ++q) {
     const UiVertex* v = &uiVerts[q * 4];
-    const UiKind kind = v->shape[3] == 1.0f ? kUiText : v->shape[3] == 0.0f && v->fill[0] <= 2.0f ? kUiPlain : kUiAny;
+    const UiKind kind = v->shape[3] == 1.0f                         ? kUiText
+                        : v->shape[3] == kInsideMode                ? kUiInside
+                        : v->shape[3] == 0.0f && v->fill[0] <= 2.0f ? kUiPlain
+                        : v->shape[3] == 2.0f && v->fill[0] <= 2.0f ? kUiIcon
+                                                                    : kUiAny;
     float x0 = v->pos[0], y0 = v->pos[1], x1 = x0, y1 = y0;
     for (int k = 1; k < 4; ++k) {
       x0 = std::min(x0, v[k].pos[0]), x1 = std::max(x1, v[k].pos[0]);

@@ -4,6 +4,7 @@
 // functions lives in. Only the renderer's own files include it; renderer.cpp
 // gives the order of the passes.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -168,12 +169,13 @@ struct Renderer::Impl {
     GLint viewProj, camRight, camUp;
   } puffU{};
   // The interface's program for every kind of quad, and its builds for
-  // texts alone and for plain rectangles (the kinds of UiKind).
+  // texts alone, for plain rectangles, for the insides of rectangles where
+  // every pixel is wholly covered, and for icons (the kinds of UiKind).
   struct UiProgram {
     GLuint handle = 0;
     GLint transform, font, icons;
   };
-  enum UiKind : uint8_t { kUiAny, kUiText, kUiPlain, kUiKinds };
+  enum UiKind : uint8_t { kUiAny, kUiText, kUiPlain, kUiInside, kUiIcon, kUiKinds };
   UiProgram uiPrograms[kUiKinds]{};
   // The screen interface's quads in batches of one kind: a quad joins the
   // first batch of its kind after the last one it overlaps, so that the
@@ -250,6 +252,7 @@ struct Renderer::Impl {
     float x0, y0, x1, y1;
   };
   std::vector<Piece> pieces;      // what is left of the quad being cut
+  std::vector<Piece> insides;     // the inside of the rectangle being split
   std::vector<UiVertex> trimmed;  // the quads cut, in their order
   std::vector<LitVertex> ropeVerts;
   std::vector<uint32_t> ropeIdx;
@@ -372,6 +375,21 @@ struct Renderer::Impl {
   // Cuts from every quad of uiVerts the rows or columns of it that a later
   // quad's cover takes in whole, and leaves out the quads covered whole.
   void TrimUnderCovers();
+  // Cuts every plain rectangle of uiVerts into the part of it where its
+  // coverage is 1 at every pixel (the inside, drawn with its colour alone)
+  // and the rim round it (drawn as before).
+  void SplitInsides();
+  // Replaces every piece that `box` takes at least `least` pixels of with
+  // what is left of it round the box; true when one was cut.
+  bool CutAway(const Piece& box, float least);
+  // The quad's corners as a box, when it is one (axis-aligned, not empty).
+  static bool SquareQuad(const UiVertex* v, Piece& box);
+  // Where a rectangle's coverage is 1 at every pixel: two arms of a cross.
+  static std::array<Piece, 2> InsideCross(float x0, float y0, float x1, float y1, float radius);
+  // The quad's piece `p`, its attributes taken at the piece's corners.
+  static void PushPiece(std::vector<UiVertex>& out, const UiVertex* v, const Piece& p);
+  // A quad's mode (its shape's w) where it is the inside of a plain rectangle.
+  static constexpr float kInsideMode = 3.0f;
   // The texts and canvases floating in the world, far to near, as quads
   // facing the camera (uiVerts).
   void ListLabels();

@@ -82,7 +82,8 @@ void Renderer::Impl::StartInit() {
   groundIdx.reserve(47 * 47 * 6);
   // Every program at once, before the first question about any of them;
   // the GL builds them while the rest is made.
-  const char* uiDefines[kUiKinds] = {"", "#define UI_TEXT\n", "#define UI_PLAIN\n"};
+  const char* uiDefines[kUiKinds] = {"", "#define UI_TEXT\n", "#define UI_PLAIN\n", "#define UI_INSIDE\n",
+                                     "#define UI_ICON\n"};
   building = {{&lit.handle, &kLitShader},
               {&shadow, &kShadowShader},
               {&sky, &kSkyShader},

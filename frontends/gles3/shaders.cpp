@@ -348,7 +348,7 @@ vec4 Shape(int mode) {
   float amount = clamp(vFill.y, 0.0, 1.0);
   if (method == 1) a *= clamp((amount * 2.0 * b.x - (p.x + b.x)) / px + 0.5, 0.0, 1.0);
   if (method == 2) a *= clamp((amount * 2.0 * b.y - (p.y + b.y)) / px + 0.5, 0.0, 1.0);
-#ifndef UI_PLAIN
+#if !defined(UI_PLAIN) && !defined(UI_ICON)
   if (method == 3 && amount < 1.0) {
     // Clockwise from twelve o'clock.
     float ang = atan(p.x, p.y);
@@ -365,14 +365,21 @@ vec4 Shape(int mode) {
   return vec4(rgb, vColor.a * a);
 }
 
-// Built three ways: for texts alone (UI_TEXT), for rectangles with no icon
-// and no round fill (UI_PLAIN), and for all of it. A software rasteriser runs
+// Built five ways: for texts alone (UI_TEXT), for rectangles with no icon
+// and no round fill (UI_PLAIN), for icons with no round fill (UI_ICON), for
+// the insides of plain rectangles, where
+// every pixel is wholly covered (UI_INSIDE: what Shape() gives there, its
+// colour with the sheen), and for all of it. A software rasteriser runs
 // every branch of a shader, so each kind drawn with its own pays for its own.
 void main() {
 #if defined(UI_TEXT)
   fragColor = Text();
 #elif defined(UI_PLAIN)
   fragColor = Shape(0);
+#elif defined(UI_ICON)
+  fragColor = Shape(2);
+#elif defined(UI_INSIDE)
+  fragColor = vec4(vColor.rgb * (1.0 + vFill.z * clamp(vUv.y / vShape.y, -1.0, 1.0)), vColor.a);
 #else
   int mode = int(vShape.w + 0.5);
   fragColor = mode == 1 ? Text() : Shape(mode);

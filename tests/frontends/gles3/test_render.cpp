@@ -427,12 +427,13 @@ TEST_P(RenderTest, EveryDrawOfAFrameIsCounted) {
   EXPECT_EQ(stats.meshDraws, 1);
   EXPECT_EQ(stats.uiQuads, 1);
   EXPECT_EQ(stats.occluders, 1);
-  EXPECT_EQ(stats.glDraws, 6) << "the shadow map, its first sampling (a triangle with no area), the opaque image's "
-                                 "depth, the box, the sky and the interface";
+  EXPECT_EQ(stats.uiInsides, 1);
+  EXPECT_EQ(stats.glDraws, 7) << "the shadow map, its first sampling (a triangle with no area), the opaque image's "
+                                 "depth, the box, the sky and the interface (the image's rim and its inside)";
   gfx_->renderer().options.skyGradient = false;
   gfx_->renderer().options.shadows = false;
   Draw();
-  EXPECT_EQ(gfx_->renderer().stats().glDraws, 3) << "the image's depth, the box and the interface";
+  EXPECT_EQ(gfx_->renderer().stats().glDraws, 4) << "the image's depth, the box and the image's rim and inside";
 }
 
 // The shadow map is drawn only when something that casts has moved: a still
@@ -732,6 +733,63 @@ TEST_P(RenderTest, InterfaceQuadsAreNotDrawnWhereALaterOpaqueRectangleCoversThem
     differ += d > 0 ? 1 : 0;
   }
   EXPECT_LE(worst, 1) << "rounding along the cuts at most";
+  EXPECT_LE(differ, GetParam().width) << "a few pixels at most";
+}
+
+// A plain rectangle's inside, where every pixel is wholly covered, is drawn
+// with its colour alone and its rim with the rounded box: the picture is the
+// one of drawing each rectangle whole, for opaque and see-through ones,
+// rounded at their corners or along a whole side, buttons with their sheen,
+// and overlapping each other. A fill bar and an icon stay whole.
+TEST_P(RenderTest, PlainRectanglesDrawnAsAnInsideAndARimGiveTheSamePicture) {
+  AddCamera({0.2f, 0.3f, 0.5f, 1});
+  AddMesh(MeshShape::Sphere, {0, 0, 0}, {5, 5, 5}, {0.8f, 0.6f, 0.2f, 1});
+  SceneObject& canvas = AddCanvas();
+  struct Rectangle {
+    Vec2 at, size;
+    Color color;
+    float radius;
+    bool button = false;
+    Image::Fill fill = Image::Fill::None;
+    const char* sprite = "";
+  };
+  const Rectangle rectangles[] = {
+      {{-250, 600}, {400, 300}, {0.2f, 0.5f, 0.9f, 1}, 40},                               // opaque, rounded
+      {{250, 600}, {400, 300}, {0.9f, 0.9f, 0.9f, 0.45f}, 60},                            // see-through
+      {{0, 350}, {700, 80}, {0.1f, 0.1f, 0.1f, 0.5f}, 40},                                // round along its sides
+      {{0, 230}, {120, 700}, {0.9f, 0.2f, 0.2f, 0.6f}, 60},                               // round at its ends
+      {{-200, -150}, {360, 160}, {0.2f, 0.8f, 0.3f, 1}, 30, true},                        // a button
+      {{150, -100}, {360, 160}, {0.9f, 0.6f, 0.1f, 0.7f}, 20, true},                      // over it, see-through
+      {{0, -400}, {600, 60}, {0.9f, 0.8f, 0.2f, 1}, 30, false, Image::Fill::Horizontal},  // a fill bar
+      {{-250, -650}, {200, 200}, {1, 1, 1, 1}, 0, false, Image::Fill::None, "coin"},      // an icon
+      {{200, -650}, {300, 200}, {0.5f, 0.3f, 0.8f, 0.8f}, 0},                             // square corners
+  };
+  for (const Rectangle& r : rectangles) {
+    SceneObject& o = AddElement(canvas, r.at, r.size);
+    auto& image = o.AddComponent<Image>();
+    image.color = r.color;
+    image.cornerRadius = r.radius;
+    image.fillMethod = r.fill;
+    image.fillAmount = 0.6f;
+    image.sprite = r.sprite;
+    if (r.button) o.AddComponent<Button>().interactable = true;
+  }
+  auto whole = AnotherRenderer();
+  ASSERT_TRUE(whole);
+  whole->renderer().options.splitInsides = false;
+  Draw();
+  // Every plain one but the fill bar and the icon (and the buttons' lips,
+  // where their faces leave enough of them).
+  EXPECT_GE(gfx_->renderer().stats().uiInsides, 7);
+  const std::vector<uint8_t> reference = PictureOf(*whole);
+  EXPECT_EQ(whole->renderer().stats().uiInsides, 0);
+  int worst = 0, differ = 0;
+  for (size_t i = 0; i < reference.size(); ++i) {
+    const int d = std::abs(int(reference[i]) - int(pixels_[i]));
+    worst = std::max(worst, d);
+    differ += d > 0 ? 1 : 0;
+  }
+  EXPECT_LE(worst, 1) << "rounding of the sheen where a piece starts at most";
   EXPECT_LE(differ, GetParam().width) << "a few pixels at most";
 }
 
