@@ -145,10 +145,18 @@ TEST_F(SharedFolder, AfterADamagedStoreTheFreshStoreIsTheirsAloneToo) {
   const fs::path folder = dir / "skipline";
   ASSERT_EQ(RunSkipline("store set probe int 1 --data-dir " + folder.string()).exitCode, 0);
   std::ofstream(folder / "settings.db", std::ios::trunc) << std::string(4096, 'Z');
-  // Files are looked at while the game runs: SQLite removes its side files at the end.
+  // Files are looked at while the game runs, once the damaged store is aside
+  // (with the log and index the store command left beside it) and the fresh
+  // store's own are open.
   const pid_t game = Start("--headless --seconds 100000 --data-dir " + folder.string(), dir / "game.log");
-  for (int i = 0; i < 500 && !fs::exists(folder / "settings.db-shm"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto freshStoreOpen = [&folder] {
+    bool aside = false;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+      aside = aside || entry.path().filename().string().find(".damaged-") != std::string::npos;
+    return aside && fs::exists(folder / "settings.db-wal") && fs::exists(folder / "settings.db-shm");
+  };
+  for (int i = 0; i < 500 && !freshStoreOpen(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"})
     EXPECT_EQ(Mode(folder / name), 0600u) << name;
