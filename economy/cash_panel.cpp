@@ -42,6 +42,7 @@ void CashPanel::CashTextAnimate(float duration) {
         if (label) label->engine().tweens().Scale(*label, 1.0f, 0.3f).SettleOnStop();
       })
       .SettleOnStop();
+  WriteShownCount();
   float start = 0.0f;
   if (!ParseMoney(cashText->text, start)) {
     engine().Warn("the coin counter showed \"" + cashText->text + "\", not a number; counting from 0");
@@ -49,12 +50,38 @@ void CashPanel::CashTextAnimate(float duration) {
   }
   const float end = GameManager::TotalCoin();
   Ref<platform::Text> text = cashText;
+  Ref<CashPanel> self(this);
   tw.Float(start, end, duration,
-           [text](float currentCash) {
-             if (text) text->text = FormatMoney(currentCash);
+           [self, text](float currentCash) {
+             if (self) self->ShowCount(text, currentCash);
+             else if (text) text->text = FormatMoney(currentCash);
            })
       .SetTarget(*cashText)
       .SettleOnStop();
+}
+
+void CashPanel::ShowCount(const Ref<platform::Text>& text, float value) {
+  if (!text) return;
+  platform::Engine& e = engine();
+  // The late step comes after the tween pass in the same frame only for a
+  // started panel that is live and active, and still shows this text.
+  if (text == cashText && e.InFrame() && e.tweens().Updating() && IsStarted() && !IsDestroyPending() &&
+      IsActiveAndEnabled()) {
+    pendingCount_ = value;
+    countPending_ = true;
+    return;
+  }
+  WriteShownCount();
+  char digits[kMoneyTextMax];
+  text->text.assign(digits, FormatMoneyInto(value, digits));
+}
+
+void CashPanel::WriteShownCount() {
+  if (!countPending_) return;
+  countPending_ = false;
+  if (!cashText) return;
+  char digits[kMoneyTextMax];
+  cashText->text.assign(digits, FormatMoneyInto(pendingCount_, digits));
 }
 
 void CashPanel::CoinLanded() {

@@ -18,6 +18,9 @@ class CashPanel : public platform::InstanceComponentOf<CashPanel> {
 
   void OnStart() override;
   void OnFrame() override;
+  // Writes the number the counting left this frame (see ShowCount).
+  void OnLateFrame() override { WriteShownCount(); }
+  void OnDestroyed() override { WriteShownCount(); }
   void VisitRefs(platform::RefVisitor& visit) override {
     visit(cashText);
     visit(cashImage);
@@ -37,7 +40,17 @@ class CashPanel : public platform::InstanceComponentOf<CashPanel> {
   static constexpr double kCoinTickSpacing = 0.2;
 
  private:
+  // A counting step. Overlapping counts (every payment and every flying coin
+  // starts one) each step the number in the frame's tween pass, and the last
+  // one stepped is what the frame shows: inside that pass only the value is
+  // kept, and the text is written once, in the late step (or before anything
+  // reads it). Outside the pass it is written at once.
+  void ShowCount(const platform::Ref<platform::Text>& text, float value);
+  void WriteShownCount();
+
   double lastCoinTick_ = -1e9;
+  float pendingCount_ = 0.0f;
+  bool countPending_ = false;
 };
 
 }  // namespace skipline
