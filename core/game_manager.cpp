@@ -2,6 +2,7 @@
 #include "core/game_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -18,6 +19,43 @@ namespace {
 platform::SettingsStore& Store() { return Engine::Current().store(); }
 
 static_assert(StoreKeys::kSlots == LevelManager::kMaxRoster, "one slot key per place in the row");
+
+// The last in-range reading of a plain key and the store's stamp when it was
+// taken (0: none; no store has that stamp). The rows are the table's own
+// variables, one address each. A few more places than the keys read in play.
+struct KeptReading {
+  const StoreKey* row = nullptr;
+  uint64_t stamp = 0;
+  int32_t intValue = 0;
+  float floatValue = 0.0f;
+};
+std::array<KeptReading, 12> kept;
+size_t nextKept = 0;
+
+KeptReading* KeptFor(const StoreKey& row) {
+  for (KeptReading& k : kept)
+    if (k.row == &row) return &k;
+  return nullptr;
+}
+KeptReading& Keep(const StoreKey& row, uint64_t stamp) {
+  KeptReading* k = KeptFor(row);
+  if (!k) {
+    k = &kept[nextKept];
+    nextKept = (nextKept + 1) % kept.size();
+    k->row = &row;
+  }
+  k->stamp = stamp;
+  return *k;
+}
+// After the game's own write of `row` moved the stamp from `before` to
+// `after`: every other reading taken at `before` is still what the store
+// holds; the written row's is dropped (the caller keeps the new value).
+void Renew(const StoreKey& row, uint64_t before, uint64_t after) {
+  for (KeptReading& k : kept) {
+    if (k.row == &row) k.stamp = 0;
+    else if (k.stamp == before) k.stamp = after;
+  }
+}
 }  // namespace
 
 void GameManager::OnCreate() {
@@ -49,9 +87,11 @@ int32_t GameManager::ReadInt(const StoreKey& row, int slot) {
   const platform::SettingsStore& s = Store();
   // The common case without building anything: a plain key stored as an int in range.
   if (!row.PerSlot()) {
+    const uint64_t stamp = s.Stamp();
+    if (const KeptReading* k = KeptFor(row); k && k->stamp == stamp) return k->intValue;
     const int32_t v = s.GetInt(row.name, 0);
-    if ((v != 0 || s.GetInt(row.name, 1) == 0) && v >= row.min && v <= row.max) return v;
-    if (!s.HasKey(row.name)) return static_cast<int32_t>(row.fallback);
+    if ((v != 0 || s.GetInt(row.name, 1) == 0) && v >= row.min && v <= row.max) return Keep(row, stamp).intValue = v;
+    if (!s.HasKey(row.name)) return Keep(row, stamp).intValue = static_cast<int32_t>(row.fallback);
   }
   StoreKeys::Reading r = StoreKeys::Read(s, row, slot);
   if (!r.problem.empty()) Engine::Current().Warn(std::move(r.problem));
@@ -62,9 +102,12 @@ float GameManager::ReadFloat(const StoreKey& row) {
   if (row.IsInt()) return static_cast<float>(ReadInt(row));
   const platform::SettingsStore& s = Store();
   if (!row.PerSlot()) {
+    const uint64_t stamp = s.Stamp();
+    if (const KeptReading* k = KeptFor(row); k && k->stamp == stamp) return k->floatValue;
     const float v = s.GetFloat(row.name, -1.0f);
-    if (v >= row.min && v <= row.max && (v != -1.0f || s.GetFloat(row.name, 0.0f) == -1.0f)) return v;
-    if (!s.HasKey(row.name)) return static_cast<float>(row.fallback);
+    if (v >= row.min && v <= row.max && (v != -1.0f || s.GetFloat(row.name, 0.0f) == -1.0f))
+      return Keep(row, stamp).floatValue = v;
+    if (!s.HasKey(row.name)) return Keep(row, stamp).floatValue = static_cast<float>(row.fallback);
   }
   StoreKeys::Reading r = StoreKeys::Read(s, row);
   if (!r.problem.empty()) Engine::Current().Warn(std::move(r.problem));
@@ -95,14 +138,23 @@ int32_t GameManager::StoredNumber(std::string_view key) {
 }
 
 void GameManager::WriteInt(const StoreKey& row, int32_t v, int slot) {
-  if (row.PerSlot()) Store().SetInt(StoreKeys::Name(row, slot), v);
-  else Store().SetInt(row.name, v);
+  platform::SettingsStore& s = Store();
+  const uint64_t before = s.Stamp();
+  if (row.PerSlot()) s.SetInt(StoreKeys::Name(row, slot), v);
+  else s.SetInt(row.name, v);
+  Renew(row, before, s.Stamp());
+  // The store reads back what it was given, failing or not.
+  if (!row.PerSlot() && row.IsInt() && v >= row.min && v <= row.max) Keep(row, s.Stamp()).intValue = v;
 }
 
 void GameManager::WriteFloat(const StoreKey& row, float v) {
   // Sums of coins stop at the largest float instead of becoming infinite.
   if (std::isinf(v)) v = std::copysign(FLT_MAX, v);
-  Store().SetFloat(row.name, v);
+  platform::SettingsStore& s = Store();
+  const uint64_t before = s.Stamp();
+  s.SetFloat(row.name, v);
+  Renew(row, before, s.Stamp());
+  if (!row.PerSlot() && !row.IsInt() && v >= row.min && v <= row.max) Keep(row, s.Stamp()).floatValue = v;
 }
 
 int32_t GameManager::Level() { return ReadInt(kLevelKey); }

@@ -2,8 +2,11 @@
 // The one layer over the progress store: an accessor per stored value, the
 // roster slots, and the creation step that writes every missing default.
 //
-// The store is the only source of truth: every read goes to it and every
-// write lands in it at once. Nothing here caches a stored value.
+// The store is the only source of truth: every write lands in it at once and
+// every read gives what it holds now. The last reading of a plain key is kept
+// only while the store's stamp says that nothing in it changed since (the
+// game's own writes here keep the readings they leave true), so the frame's
+// many reads of the total and the prices need no look-up by name.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -19,6 +19,7 @@ bool MemoryStore::SetInt(std::string_view key, int32_t value) {
   auto it = values_.find(key);
   if (it == values_.end()) it = values_.emplace(std::string(key), Slot{}).first;
   it->second = Slot{StoredType::Int, value, 0.0f};
+  Changed();
   return true;
 }
 
@@ -26,17 +27,22 @@ bool MemoryStore::SetFloat(std::string_view key, float value) {
   auto it = values_.find(key);
   if (it == values_.end()) it = values_.emplace(std::string(key), Slot{}).first;
   it->second = Slot{StoredType::Float, 0, value};
+  Changed();
   return true;
 }
 
 bool MemoryStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
-  if (it != values_.end()) values_.erase(it);
+  if (it != values_.end()) {
+    values_.erase(it);
+    Changed();
+  }
   return true;
 }
 
 bool MemoryStore::DeleteAll() {
   values_.clear();
+  Changed();
   return true;
 }
 

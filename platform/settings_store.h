@@ -7,6 +7,7 @@
 // A backend that cannot keep a value (the file could not be opened, the disk
 // refused a write) says so through the return value of the setter and
 // through Healthy(); it never pretends a write landed.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +26,13 @@ struct StoredValue {
 
 class SettingsStore {
  public:
+  SettingsStore() = default;
   virtual ~SettingsStore() = default;
+
+  // A number that moves on with every change of a value (a write, a delete,
+  // a load) and that no other store has had: while it stays the same, every
+  // read gives what it gave before, so a reader may keep what it read.
+  uint64_t Stamp() const { return stamp_; }
 
   virtual bool HasKey(std::string_view key) const = 0;
   // A missing key (or one stored with the other type) reads as `fallback`.
@@ -45,6 +52,15 @@ class SettingsStore {
   virtual bool Commit() = 0;
   // False once the backend has failed to open or to write.
   virtual bool Healthy() const = 0;
+
+ protected:
+  // Every backend calls this whenever a value may read differently.
+  void Changed() { stamp_ = NextStamp(); }
+
+ private:
+  static uint64_t NextStamp() { return stamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  inline static std::atomic<uint64_t> stamps_{0};
+  uint64_t stamp_ = NextStamp();
 };
 
 }  // namespace platform

@@ -226,6 +226,7 @@ WebStore::~WebStore() {
 }
 
 void WebStore::Load(const std::string& stamp) {
+  Changed();
   std::optional<std::string> text = slots_.read(name_);
   if (!text) return;  // a first visit
   std::string reason;
@@ -342,6 +343,7 @@ bool WebStore::SetInt(std::string_view key, int32_t value) {
     s.floatValue = 0.0f;
     unreadable_.erase(std::string(key));
     dirty_ = true;
+    Changed();
   }
   return healthy_;
 }
@@ -356,6 +358,7 @@ bool WebStore::SetFloat(std::string_view key, float value) {
     s.intValue = 0;
     unreadable_.erase(std::string(key));
     dirty_ = true;
+    Changed();
   }
   return healthy_;
 }
@@ -365,6 +368,7 @@ bool WebStore::DeleteKey(std::string_view key) {
   if (it != values_.end()) {
     values_.erase(it);
     dirty_ = true;
+    Changed();
   }
   if (auto u = unreadable_.find(key); u != unreadable_.end()) {
     unreadable_.erase(u);
@@ -377,6 +381,7 @@ bool WebStore::DeleteAll() {
   if (!values_.empty() || !unreadable_.empty()) dirty_ = true;
   values_.clear();
   unreadable_.clear();
+  Changed();
   return healthy_;
 }
 

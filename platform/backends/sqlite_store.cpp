@@ -72,6 +72,7 @@ SqliteStore::~SqliteStore() {
 SqliteStore::Outcome SqliteStore::TryOpen(std::string& reason) {
   CloseDb(false);
   cache_.clear();
+  Changed();
   dirty_.clear();
   // Made 0600 before SQLite sees it (also the fresh file after a damaged one
   // went aside); whatever SQLite creates itself while opening is 0600 too.
@@ -436,6 +437,7 @@ bool SqliteStore::Put(std::string_view key, const Slot& value) {
   if (it == cache_.end()) it = cache_.emplace(std::string(key), Slot{}).first;
   const bool queued = it->second.dirty;
   it->second = value;
+  Changed();
   if (!healthy_) return false;  // kept for this run only
   it->second.dirty = true;
   if (!queued) dirty_.push_back(it);
@@ -459,6 +461,7 @@ bool SqliteStore::SetFloat(std::string_view key, float value) {
 bool SqliteStore::DeleteKey(std::string_view key) {
   auto it = cache_.find(key);
   if (it == cache_.end() || !it->second.present) return healthy_;
+  Changed();
   if (!healthy_) {
     cache_.erase(it);
     return false;
@@ -475,6 +478,7 @@ bool SqliteStore::DeleteKey(std::string_view key) {
 bool SqliteStore::DeleteAll() {
   dirty_.clear();
   cache_.clear();
+  Changed();
   if (!healthy_) return false;
   clearAll_ = true;
   return true;

@@ -11,6 +11,7 @@
 
 #include "frontends/web/web_store.h"
 #include "tests/frontends/web/json_store_text.h"
+#include "tests/platform/settings_store_stamp.h"
 
 namespace {
 
@@ -97,6 +98,12 @@ TEST(WebStore, ASignedZeroOverTheOtherZeroIsWritten) {
     EXPECT_EQ(storage.writes, 2) << "a change, written";
     EXPECT_EQ(Bits(storage.Open(messages)->GetFloat("zero", 7.0f)), Bits(second)) << first << " then " << second;
   }
+}
+
+TEST(WebStore, ItsStampMovesWithEveryChange) {
+  FakeStorage storage;
+  std::vector<std::string> messages;
+  platform_testing::ExpectStampFollowsChanges([&] { return storage.Open(messages); }, true);
 }
 
 TEST(WebStore, WritesOnlyWhenSomethingChangedAndAllAtOnce) {

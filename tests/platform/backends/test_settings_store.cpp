@@ -25,6 +25,7 @@
 
 #include "platform/backends/sqlite_store.h"
 #include "platform/memory_store.h"
+#include "tests/platform/settings_store_stamp.h"
 
 namespace {
 
@@ -282,6 +283,14 @@ TYPED_TEST(SettingsStoreTest, AllListsEveryValueSortedByKey) {
   };
   check(s);
   check(this->backend.Reopen());
+}
+
+TEST(SettingsStoreStamp, MovesWithEveryChangeOfBothBackends) {
+  // Memory keeps nothing: a new one is empty, with a stamp of its own.
+  platform_testing::ExpectStampFollowsChanges([] { return std::make_unique<MemoryStore>(); }, false);
+  TempDir dir;
+  const std::string path = dir.path + "/settings.db";
+  platform_testing::ExpectStampFollowsChanges([&] { return OpenQuiet(path); }, true);
 }
 
 // ---------------------------------------------------------------- the SQLite file
