@@ -83,6 +83,7 @@ void UpgradePanel::AskUpg2() { Ask(1, true); }
 void UpgradePanel::AskUpg3() { Ask(2, true); }
 
 void UpgradePanel::ActUpgrade(bool onOff, int s) {
+  if (onOff && openUpg[size_t(s)]) return;  // already up (or rising): nothing to do
   SceneObject* card = Card(s);
   SceneObject* second = Second(s);
   if (!card || !second) return;
@@ -92,7 +93,6 @@ void UpgradePanel::ActUpgrade(bool onOff, int s) {
   if (!cardButton || !secondButton || !cardRect) return;
   platform::TweenHandle& slide = this->*kUpgradeEntries[s].slide;
   if (onOff) {
-    if (openUpg[size_t(s)]) return;
     if (slide.IsActive()) slide.Kill();
     cardButton->closedColor = {1.0f, 1.0f, 1.0f, 1.0f};  // keeps its normal look while it rises
     secondButton->interactable = false;

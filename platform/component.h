@@ -77,7 +77,8 @@ class Component : public Object {
   virtual void OnTriggerEntry(Collider& /*other*/) {}
   virtual void OnTap() {}
   virtual void OnGui(Gui& /*gui*/) { emptySteps_ |= kEmptyGui; }
-  virtual void OnIkPass() {}
+  // After the animation step (the IK step); an empty one is skipped the same way.
+  virtual void OnIkPass() { emptySteps_ |= kEmptyIkPass; }
   virtual void OnQuit() {}
   virtual void OnDestroyed() {}
   // An animation event by handler name; true when this component handled it.
@@ -95,7 +96,7 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class Engine;
-  static constexpr uint8_t kEmptyFrame = 1, kEmptyLateFrame = 2, kEmptyGui = 4;
+  static constexpr uint8_t kEmptyFrame = 1, kEmptyLateFrame = 2, kEmptyGui = 4, kEmptyIkPass = 8;
   SceneObject* owner_ = nullptr;
   uint8_t emptySteps_ = 0;  // the steps this component's class keeps empty
   bool created_ = false;

@@ -369,12 +369,16 @@ void Engine::RunSteps(std::vector<Component*>& list, int step) {
       case Component::kEmptyLateFrame: c->OnLateFrame(); break;
       default: c->OnGui(gui_);
     }
+    if (c->emptySteps_ & step) stepsEmptied_ = true;
   }
 }
 
 // Components found to keep a step empty leave that step's list (nothing is
 // freed before the frame's destruction, so every entry is still alive).
 void Engine::DropEmptySteps() {
+  // Nothing to drop unless a step was found empty since the last time.
+  if (!stepsEmptied_) return;
+  stepsEmptied_ = false;
   const auto drop = [](std::vector<Component*>& list, uint8_t step) {
     list.erase(std::remove_if(list.begin(), list.end(), [step](Component* c) { return c && (c->emptySteps_ & step); }),
                list.end());
@@ -414,7 +418,8 @@ void Engine::Frame(float dt) {
   for (Animator* a : animators) {
     if (a->destroyPending_) continue;
     for (auto& c : a->object().components_)
-      if (c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled()) c->OnIkPass();
+      if (!(c->emptySteps_ & Component::kEmptyIkPass) && c->started_ && !c->destroyPending_ && c->IsActiveAndEnabled())
+        c->OnIkPass();
   }
 
   RunSteps(lateSteps_, Component::kEmptyLateFrame);

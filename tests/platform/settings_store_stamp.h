@@ -25,7 +25,9 @@ void ExpectStampFollowsChanges(const Open& open, bool keeps) {
     bool changes;
   } steps[] = {
       {"a new int", [](auto& st) { st.SetInt("coins", 1); }, true},
-      {"reads", [](auto& st) { (void)st.GetInt("coins"), (void)st.GetFloat("coins"), (void)st.HasKey("coins"), (void)st.All(); }, false},
+      {"reads",
+       [](auto& st) { (void)st.GetInt("coins"), (void)st.GetFloat("coins"), (void)st.HasKey("coins"), (void)st.All(); },
+       false},
       {"a commit", [](auto& st) { st.Commit(); }, false},
       {"another int", [](auto& st) { st.SetInt("coins", 2); }, true},
       {"a float over the int", [](auto& st) { st.SetFloat("coins", 0.0f); }, true},
