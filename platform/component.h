@@ -72,11 +72,11 @@ class Component : public Object {
   virtual void OnStart() {}
   // The three steps of every frame. A class that keeps one of them empty is
   // found out at its first call, and the engine calls that step no more.
-  virtual void OnFrame() { emptySteps_ |= kEmptyFrame; }
-  virtual void OnLateFrame() { emptySteps_ |= kEmptyLateFrame; }
+  virtual void OnFrame() { FoundEmpty(kEmptyFrame); }
+  virtual void OnLateFrame() { FoundEmpty(kEmptyLateFrame); }
   virtual void OnTriggerEntry(Collider& /*other*/) {}
   virtual void OnTap() {}
-  virtual void OnGui(Gui& /*gui*/) { emptySteps_ |= kEmptyGui; }
+  virtual void OnGui(Gui& /*gui*/) { FoundEmpty(kEmptyGui); }
   // After the animation step (the IK step); an empty one is skipped the same way.
   virtual void OnIkPass() { emptySteps_ |= kEmptyIkPass; }
   virtual void OnQuit() {}
@@ -99,6 +99,13 @@ class Component : public Object {
   static constexpr uint8_t kEmptyFrame = 1, kEmptyLateFrame = 2, kEmptyGui = 4, kEmptyIkPass = 8;
   SceneObject* owner_ = nullptr;
   uint8_t emptySteps_ = 0;  // the steps this component's class keeps empty
+  // A step was found empty since the engines last swept their step lists
+  // (one flag for every engine: a sweep that finds nothing costs only time).
+  inline static bool stepFoundEmpty_ = false;
+  void FoundEmpty(uint8_t step) {
+    emptySteps_ |= step;
+    stepFoundEmpty_ = true;
+  }
   bool created_ = false;
   bool started_ = false;
   bool destroyPending_ = false;

@@ -369,7 +369,6 @@ void Engine::RunSteps(std::vector<Component*>& list, int step) {
       case Component::kEmptyLateFrame: c->OnLateFrame(); break;
       default: c->OnGui(gui_);
     }
-    if (c->emptySteps_ & step) stepsEmptied_ = true;
   }
 }
 
@@ -377,8 +376,8 @@ void Engine::RunSteps(std::vector<Component*>& list, int step) {
 // freed before the frame's destruction, so every entry is still alive).
 void Engine::DropEmptySteps() {
   // Nothing to drop unless a step was found empty since the last time.
-  if (!stepsEmptied_) return;
-  stepsEmptied_ = false;
+  if (!Component::stepFoundEmpty_) return;
+  Component::stepFoundEmpty_ = false;
   const auto drop = [](std::vector<Component*>& list, uint8_t step) {
     list.erase(std::remove_if(list.begin(), list.end(), [step](Component* c) { return c && (c->emptySteps_ & step); }),
                list.end());

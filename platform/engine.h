@@ -210,7 +210,6 @@ class Engine {
   int activeScene_ = -1;
   int pendingScene_ = -1;
   bool inFrame_ = false;
-  bool stepsEmptied_ = false;  // a component's step was found empty since the last DropEmptySteps
   bool building_ = false;
   bool quitRequested_ = false;
   bool quitDone_ = false;
