@@ -23,6 +23,27 @@ constexpr T Pow10(int n) {
 // first: value ≈ digits × 10^(exponent − 6). `magnitude` is finite and at
 // least 2^-7.
 void SevenDigits(float magnitude, int64_t& digits, int& exponent) {
+  // The amounts the game shows most, 0.01 up to ten million, in double
+  // arithmetic that stays exact: the float's 24 bits times 10^n (n ≤ 9 from
+  // 0.01 on: a power of two times at most 21 bits of 5^n) fit a double's 53,
+  // so the scaled value, its whole part and its fraction carry no rounding.
+  if (magnitude >= 0.01f && magnitude < 1e7f) {
+    int n = 0;
+    double x = double(magnitude);
+    while (x < 1e6) {
+      x = double(magnitude) * Pow10<double>(++n);
+    }
+    int64_t whole = static_cast<int64_t>(x);
+    const double fraction = x - static_cast<double>(whole);
+    if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0)) ++whole;  // the nearest, a tie to even
+    exponent = 6 - n;
+    if (whole == 10000000) {  // rounded up into the next decade
+      whole = 1000000;
+      ++exponent;
+    }
+    digits = whole;
+    return;
+  }
   uint64_t mantissa = 0;
   int exponent2 = 0;
   platform::SplitDouble(double(magnitude), mantissa, exponent2);  // exact: a float widens without rounding

@@ -119,6 +119,7 @@ TEST(MoneyFormat, ShowsWhatThePrintfFormatterShowedOverTheWholeRange) {
   for (int i = 0; i < 20000; ++i) around(static_cast<float>(1000000 + i * 449) + 0.5f);  // seven-digit halves
   for (int i = 0; i < 20000; ++i) around(static_cast<float>(10000000 + i * 337) * 10.0f + 5.0f);
   for (float v = 1e-3f; v < 3e38f; v *= 1.0003f) check(v);
+  for (double p = 1e-3; p < 1e9; p *= 10.0) around(static_cast<float>(p));  // the decades' edges
   EXPECT_EQ(mismatches, 0);
 }
 
