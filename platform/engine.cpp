@@ -360,15 +360,16 @@ void Engine::RunPendingStarts() {
 
 // One step of every live component in the list, in order; components made
 // during the pass join it at the end and take the step in the same pass.
-void Engine::RunSteps(std::vector<Component*>& list, int step) {
+template <int step>
+void Engine::RunSteps(std::vector<Component*>& list) {
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
-    if (!c || !c->started_ || c->destroyPending_ || !c->IsActiveAndEnabled()) continue;
-    switch (step) {
-      case Component::kEmptyFrame: c->OnFrame(); break;
-      case Component::kEmptyLateFrame: c->OnLateFrame(); break;
-      default: c->OnGui(gui_);
-    }
+    // IsActiveAndEnabled, spelled out: the frame's most frequent check.
+    if (!c || !c->started_ || c->destroyPending_ || !c->enabled || !c->owner_ || !c->owner_->ActiveInHierarchy())
+      continue;
+    if constexpr (step == Component::kEmptyFrame) c->OnFrame();
+    else if constexpr (step == Component::kEmptyLateFrame) c->OnLateFrame();
+    else c->OnGui(gui_);
   }
 }
 
@@ -403,7 +404,7 @@ void Engine::Frame(float dt) {
   ProcessTaps();
   StepPhysics();
 
-  RunSteps(frameSteps_, Component::kEmptyFrame);
+  RunSteps<Component::kEmptyFrame>(frameSteps_);
 
   routines_.Update(time_.time);
   tweens_.Update(time_.deltaTime);
@@ -421,8 +422,8 @@ void Engine::Frame(float dt) {
         c->OnIkPass();
   }
 
-  RunSteps(lateSteps_, Component::kEmptyLateFrame);
-  RunSteps(guiSteps_, Component::kEmptyGui);
+  RunSteps<Component::kEmptyLateFrame>(lateSteps_);
+  RunSteps<Component::kEmptyGui>(guiSteps_);
   DropEmptySteps();
 
   input_.EndFrame();

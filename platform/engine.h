@@ -170,7 +170,8 @@ class Engine {
   void CreateLive(SceneObject& root);  // OnCreate for the active part of a subtree
   void RegisterLive(Component& c);
   void RunPendingStarts();
-  void RunSteps(std::vector<Component*>& list, int step);
+  template <int step>
+  void RunSteps(std::vector<Component*>& list);
   void DropEmptySteps();
   void ProcessTaps();
   void DeliverTap(Vec2 p);
