@@ -99,13 +99,9 @@ class Component : public Object {
   static constexpr uint8_t kEmptyFrame = 1, kEmptyLateFrame = 2, kEmptyGui = 4, kEmptyIkPass = 8;
   SceneObject* owner_ = nullptr;
   uint8_t emptySteps_ = 0;  // the steps this component's class keeps empty
-  // A step was found empty since the engines last swept their step lists
-  // (one flag for every engine: a sweep that finds nothing costs only time).
-  inline static bool stepFoundEmpty_ = false;
-  void FoundEmpty(uint8_t step) {
-    emptySteps_ |= step;
-    stepFoundEmpty_ = true;
-  }
+  // Marks the step as one this component keeps empty, and tells its engine
+  // to sweep its step lists (engine.cpp).
+  void FoundEmpty(uint8_t step);
   bool created_ = false;
   bool started_ = false;
   bool destroyPending_ = false;

@@ -373,12 +373,17 @@ void Engine::RunSteps(std::vector<Component*>& list) {
   }
 }
 
+void Component::FoundEmpty(uint8_t step) {
+  emptySteps_ |= step;
+  if (owner_) owner_->engine().stepFoundEmpty_ = true;
+}
+
 // Components found to keep a step empty leave that step's list (nothing is
 // freed before the frame's destruction, so every entry is still alive).
 void Engine::DropEmptySteps() {
   // Nothing to drop unless a step was found empty since the last time.
-  if (!Component::stepFoundEmpty_) return;
-  Component::stepFoundEmpty_ = false;
+  if (!stepFoundEmpty_) return;
+  stepFoundEmpty_ = false;
   const auto drop = [](std::vector<Component*>& list, uint8_t step) {
     list.erase(std::remove_if(list.begin(), list.end(), [step](Component* c) { return c && (c->emptySteps_ & step); }),
                list.end());

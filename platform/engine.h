@@ -211,6 +211,7 @@ class Engine {
   int activeScene_ = -1;
   int pendingScene_ = -1;
   bool inFrame_ = false;
+  bool stepFoundEmpty_ = false;  // a component found a step it keeps empty since the last sweep
   bool building_ = false;
   bool quitRequested_ = false;
   bool quitDone_ = false;
