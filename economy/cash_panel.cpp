@@ -51,13 +51,16 @@ void CashPanel::CashTextAnimate(float duration) {
   const float end = GameManager::TotalCoin();
   Ref<platform::Text> text = cashText;
   Ref<CashPanel> self(this);
-  tw.Float(start, end, duration,
-           [self, text](float currentCash) {
-             if (self) self->ShowCount(text, currentCash);
-             else if (text) text->text = FormatMoney(currentCash);
-           })
-      .SetTarget(*cashText)
-      .SettleOnStop();
+  // One count at a time: the new one takes over from the number on show, so
+  // an older, longer count never shows its lower number again after it.
+  count_.Kill();
+  count_ = tw.Float(start, end, duration,
+                    [self, text](float currentCash) {
+                      if (self) self->ShowCount(text, currentCash);
+                      else if (text) text->text = FormatMoney(currentCash);
+                    })
+               .SetTarget(*cashText)
+               .SettleOnStop();
 }
 
 void CashPanel::ShowCount(const Ref<platform::Text>& text, float value) {

@@ -4,6 +4,7 @@
 #include "platform/instance_component.h"
 #include "platform/keyed_curve.h"
 #include "platform/scene_object.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 
 namespace skipline {
@@ -40,14 +41,13 @@ class CashPanel : public platform::InstanceComponentOf<CashPanel> {
   static constexpr double kCoinTickSpacing = 0.2;
 
  private:
-  // A counting step. Overlapping counts (every payment and every flying coin
-  // starts one) each step the number in the frame's tween pass, and the last
-  // one stepped is what the frame shows: inside that pass only the value is
-  // kept, and the text is written once, in the late step (or before anything
-  // reads it). Outside the pass it is written at once.
+  // A counting step. The count runs in the frame's tween pass: inside that
+  // pass only the value is kept, and the text is written once, in the late
+  // step (or before anything reads it). Outside the pass it is written at once.
   void ShowCount(const platform::Ref<platform::Text>& text, float value);
   void WriteShownCount();
 
+  platform::TweenHandle count_;  // the running count (every payment and flying coin starts one)
   double lastCoinTick_ = -1e9;
   float pendingCount_ = 0.0f;
   bool countPending_ = false;

@@ -1,12 +1,13 @@
-// Overlapping counts of the coin counter: every payment and every flying coin
-// starts a count, and after each frame the counter shows the value of the
-// count stepped last, whether the frame's counting ran with the counter
-// active or not, was stopped between frames, or was started by a callback in
-// the middle of the frame's counting.
+// Overlapping payments on the coin counter: every payment and every flying
+// coin starts a count, a new one takes over from the number on show, and
+// after each frame the counter shows that count's value, whether the frame's
+// counting ran with the counter active or not, was stopped between frames, or
+// was started by a callback in the middle of the frame's counting. It never
+// counts down, and it ends at the coins there are.
 //
 // Each count gets a twin: a plain Float tween over the same values, started
-// right after it, so that it is stepped right after it and leaves in
-// `twin_` the value the count stepped last.
+// right after it (and replaced with it), so that it is stepped right after it
+// and leaves in `twin_` the value the count stepped last.
 #include <gtest/gtest.h>
 
 #include "economy/cash_panel.h"
@@ -45,16 +46,16 @@ class CounterOverlaps : public GameTest {
     Twin(from, duration);
   }
   void Twin(float from, float duration) {
-    engine.tweens()
-        .Float(from, GameManager::TotalCoin(), duration,
-               [this](float v) {
-                 twin_ = v;
-                 twinStepped_ = true;
-               })
-        .SettleOnStop();
+    twinCount_.Kill();
+    twinCount_ = engine.tweens()
+                     .Float(from, GameManager::TotalCoin(), duration,
+                            [this](float v) {
+                              twin_ = v;
+                              twinStepped_ = true;
+                            })
+                     .SettleOnStop();
   }
-  // Frames, checking the counter after each; true when it ever counted down
-  // (an older, longer count showing again after a newer one ended).
+  // Frames, checking the counter after each; true when it ever counted down.
   bool FramesMatchingTheTwin(int n) {
     bool fellBack = false;
     float last = twin_;
@@ -70,16 +71,18 @@ class CounterOverlaps : public GameTest {
 
   float twin_ = 0.0f;
   bool twinStepped_ = false;
+  platform::TweenHandle twinCount_;
 };
 
-TEST_F(CounterOverlaps, EachFrameShowsTheCountSteppedLast) {
+TEST_F(CounterOverlaps, ANewCountTakesOverAndTheCounterEndsAtTheCoinsThereAre) {
   Pay(100000.0f, 1.0f);
   Frames(5);
   Pay(5000.0f, 0.25f);
   Frames(3);
   Pay(70.0f, 0.25f);
-  EXPECT_TRUE(FramesMatchingTheTwin(80)) << "the long count never showed again after the short ones";
-  EXPECT_EQ(Shown(), "100000") << "the long count, stepped last, ends at its own end";
+  EXPECT_FALSE(FramesMatchingTheTwin(80)) << "a longer, older count showed its lower number again";
+  EXPECT_EQ(Shown(), FormatMoney(GameManager::TotalCoin()));
+  EXPECT_EQ(Shown(), "105070");
 }
 
 TEST_F(CounterOverlaps, AStopBetweenFramesShowsTheEndAtOnce) {
@@ -99,7 +102,8 @@ TEST_F(CounterOverlaps, AHiddenCounterKeepsItsNumberCurrent) {
   panel().object().SetActive(false);  // its late step no longer runs
   FramesMatchingTheTwin(20);
   panel().object().SetActive(true);
-  FramesMatchingTheTwin(60);
+  EXPECT_FALSE(FramesMatchingTheTwin(60));
+  EXPECT_EQ(Shown(), FormatMoney(GameManager::TotalCoin()));
 }
 
 TEST_F(CounterOverlaps, ACountStartedDuringTheCountingStartsFromTheNumberShown) {
@@ -108,7 +112,8 @@ TEST_F(CounterOverlaps, ACountStartedDuringTheCountingStartsFromTheNumberShown) 
   // Made after the count and its twin, so stepped after them: it pays at the
   // end of its short wait, in the middle of the frame's counting.
   engine.tweens().Float(0.0f, 1.0f, 0.1f, [](float) {}).OnComplete([this] { PayInsideTheFrame(40.0f, 0.25f); });
-  FramesMatchingTheTwin(70);
+  EXPECT_FALSE(FramesMatchingTheTwin(70));
+  EXPECT_EQ(Shown(), FormatMoney(GameManager::TotalCoin()));
 }
 
 }  // namespace
