@@ -35,6 +35,22 @@ class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
   // Places the texts shown now; also called by a test after moving things.
   void Layout();
 
+  // What the texts seen to so far (and the level numbers and the counter)
+  // cover: the boxes, and their sides four boxes to a block for the checks
+  // that only ask whether a box meets any of them.
+  struct Taken {
+    std::vector<platform::Rect> boxes;
+    struct Block {
+      // The lanes past the last box are empty: a box meets none of them.
+      alignas(16) float x0[4], x1[4], y0[4], y1[4];
+    };
+    std::vector<Block> blocks;
+    void Clear();
+    void Add(const platform::Rect& box);
+    // Whether `box` meets one of the first `count` boxes: shares an area with it.
+    bool Meets(const platform::Rect& box, size_t count) const;
+  };
+
  private:
   // The drifts a new text may take, longest first (shares of its full drift).
   static constexpr float kReaches[] = {1.0f, 0.5f, 0.2f};
@@ -57,21 +73,6 @@ class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
   // there to the end of its drift, each with `gap` around it.
   bool Boxes(const MoneyText& t, const MoneyText::Sight& sight, platform::Vec2 place, float reach, platform::Rect& now,
              platform::Rect& way) const;
-  // What the texts seen to so far (and the level numbers and the counter)
-  // cover: the boxes, and their sides four boxes to a block for the checks
-  // that only ask whether a box meets any of them.
-  struct Taken {
-    std::vector<platform::Rect> boxes;
-    struct Block {
-      // The lanes past the last box are empty: a box meets none of them.
-      alignas(16) float x0[4], x1[4], y0[4], y1[4];
-    };
-    std::vector<Block> blocks;
-    void Clear();
-    void Add(const platform::Rect& box);
-    // Whether `box` meets one of the first `count` boxes: shares an area with it.
-    bool Meets(const platform::Rect& box, size_t count) const;
-  };
   // How much of `box` is covered by the first `count` of `taken` or lies off the screen.
   float Overlap(const platform::Rect& box, const Taken& taken, size_t count = static_cast<size_t>(-1)) const;
   // Whether `box` is on the screen and meets none of the first `count` of `taken`.
