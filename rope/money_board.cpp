@@ -67,18 +67,20 @@ bool MoneyBoard::Taken::Meets(const platform::Rect& box, size_t count) const {
     // std::min(a, b) is b < a ? b : a; std::max(a, b) is a < b ? b : a.
     const Lanes w = (rx1 < bx1 ? rx1 : bx1) - (bx0 < rx0 ? rx0 : bx0);
     const Lanes h = (ry1 < by1 ? ry1 : by1) - (by0 < ry0 ? ry0 : by0);
-    return (w > zero) & (h > zero) & (w * h > zero);
+    // w > 0 and h > 0 and w h > 0: a product above zero has both of one sign
+    // (and neither not a number), so the first and the last tell.
+    return (w > zero) & (w * h > zero);
   };
-  LaneMask any{};
+  LaneMask met{};  // boxes met in each lane (a mask is -1 where met)
   size_t whole = blocks.size();
   if (count < boxes.size()) {
-    // The first `rest` lanes of the block the count ends in.
+    // The first count % 4 lanes of the block the count ends in.
     static constexpr LaneMask kFirst[4] = {{0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
     whole = count / 4;
-    any = meets(blocks[whole]) & kFirst[count % 4];
+    met = -(meets(blocks[whole]) & kFirst[count % 4]);
   }
-  for (size_t i = 0; i < whole; ++i) any |= meets(blocks[i]);
-  return (any[0] | any[1] | any[2] | any[3]) != 0;
+  for (size_t i = 0; i < whole; ++i) met -= meets(blocks[i]);
+  return (met[0] | met[1] | met[2] | met[3]) != 0;
 }
 
 const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
