@@ -80,7 +80,10 @@ bool MoneyBoard::Taken::Meets(const platform::Rect& box, size_t count) const {
     met = -(meets(blocks[whole]) & kFirst[count % 4]);
   }
   for (size_t i = 0; i < whole; ++i) met -= meets(blocks[i]);
-  return (met[0] | met[1] | met[2] | met[3]) != 0;
+  // Any lane's count, two lanes to a word.
+  uint64_t halves[2];
+  std::memcpy(halves, &met, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
 const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
