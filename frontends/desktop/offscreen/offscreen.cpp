@@ -24,9 +24,11 @@ namespace {
 // One EGL display for the process, initialised on first use and never
 // terminated: terminating it would pull the rug from under any other
 // context still alive (tests make several).
+bool displayTried = false;
+
 EGLDisplay SharedDisplay(std::string& error) {
   static EGLDisplay display = EGL_NO_DISPLAY;
-  static bool tried = false;
+  bool& tried = displayTried;
   static std::string failure;
   if (!tried) {
     tried = true;
@@ -63,6 +65,8 @@ struct OffscreenRenderer::Gl {
 
   bool MakeCurrent() const { return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE; }
 };
+
+bool OffscreenRenderer::DisplayOpened() { return displayTried; }
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int height, std::string& error, int samples) {
   if (width < 1 || height < 1 || width > 16384 || height > 16384) {

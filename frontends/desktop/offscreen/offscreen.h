@@ -22,6 +22,9 @@ namespace skipline {
 class OffscreenRenderer {
  public:
   static std::unique_ptr<OffscreenRenderer> Create(int width, int height, std::string& error, int samples = 4);
+  // Whether this process opened the shared display: its driver's threads
+  // then stay until the process ends.
+  static bool DisplayOpened();
   ~OffscreenRenderer();
   OffscreenRenderer(const OffscreenRenderer&) = delete;
   OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
