@@ -6,8 +6,10 @@
 // +z towards +x). Euler angles are degrees, applied z first, then x, then y
 // (roll, pitch, yaw), and read back normalised to [0, 360).
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 namespace platform {
 
@@ -28,31 +30,39 @@ inline constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 // keeps its own sign. A test repeats the comparison on a sample.
 namespace trig_detail {
 inline constexpr float kNearLimit = 0.785398f;  // just below pi/4
-// The series to x^17 and x^18: below pi/4 the terms left out are below 1e-19.
+// The series to x^17 and x^18, their coefficients from the highest power
+// down (summed in that order, Horner's way): below pi/4 the terms left out
+// are below 1e-19.
+inline constexpr double kSinSeries[] = {
+    -1.0 / 355687428096000.0, 1.0 / 1307674368000.0, -1.0 / 6227020800.0, 1.0 / 39916800.0,
+    -1.0 / 362880.0,          1.0 / 5040.0,          -1.0 / 120.0,        1.0 / 6.0};
+inline constexpr double kCosSeries[] = {1.0 / 6402373705728000.0,
+                                        -1.0 / 20922789888000.0,
+                                        1.0 / 87178291200.0,
+                                        -1.0 / 479001600.0,
+                                        1.0 / 3628800.0,
+                                        -1.0 / 40320.0,
+                                        1.0 / 720.0,
+                                        -1.0 / 24.0,
+                                        0.5};
+// Written out term by term at compile time (a loop costs the frame its count).
+template <size_t N, size_t... I>
+inline double HornerTerms(const double (&c)[N], double x2, std::index_sequence<I...>) {
+  double p = c[0];
+  ((p = p * x2 + c[I + 1]), ...);
+  return p;
+}
+template <size_t N>
+inline double Horner(const double (&c)[N], double x2) {
+  return HornerTerms(c, x2, std::make_index_sequence<N - 1>{});
+}
 inline double SinNear(double x) {
   const double x2 = x * x;
-  double p = -1.0 / 355687428096000.0;  // -1/17!
-  p = p * x2 + 1.0 / 1307674368000.0;
-  p = p * x2 - 1.0 / 6227020800.0;
-  p = p * x2 + 1.0 / 39916800.0;
-  p = p * x2 - 1.0 / 362880.0;
-  p = p * x2 + 1.0 / 5040.0;
-  p = p * x2 - 1.0 / 120.0;
-  p = p * x2 + 1.0 / 6.0;
-  return x == 0.0 ? x : x - x * (x2 * p);
+  return x == 0.0 ? x : x - x * (x2 * Horner(kSinSeries, x2));
 }
 inline double CosNear(double x) {
   const double x2 = x * x;
-  double p = 1.0 / 6402373705728000.0;  // 1/18!
-  p = p * x2 - 1.0 / 20922789888000.0;
-  p = p * x2 + 1.0 / 87178291200.0;
-  p = p * x2 - 1.0 / 479001600.0;
-  p = p * x2 + 1.0 / 3628800.0;
-  p = p * x2 - 1.0 / 40320.0;
-  p = p * x2 + 1.0 / 720.0;
-  p = p * x2 - 1.0 / 24.0;
-  p = p * x2 + 0.5;
-  return 1.0 - x2 * p;
+  return 1.0 - x2 * Horner(kCosSeries, x2);
 }
 }  // namespace trig_detail
 

@@ -109,6 +109,20 @@ class RenderTest : public ::testing::TestWithParam<Size> {
     EXPECT_EQ(p.size(), pixels_.size());
     return p;
   }
+  // How far the last frame's picture is from `reference`: its largest channel
+  // difference and how many channels differ at all.
+  struct Difference {
+    int worst = 0, differing = 0;
+  };
+  Difference DifferenceFrom(const std::vector<uint8_t>& reference) const {
+    Difference d;
+    for (size_t i = 0; i < reference.size() && i < pixels_.size(); ++i) {
+      const int by = std::abs(int(reference[i]) - int(pixels_[i]));
+      d.worst = std::max(d.worst, by);
+      d.differing += by > 0 ? 1 : 0;
+    }
+    return d;
+  }
   Pixel At(float x, float y) const {
     int ix = std::clamp(int(x), 0, GetParam().width - 1), iy = std::clamp(int(y), 0, GetParam().height - 1);
     const uint8_t* p = &pixels_[(size_t(iy) * size_t(GetParam().width) + size_t(ix)) * 4];
@@ -579,8 +593,8 @@ TEST_P(RenderTest, AGroundTakesTheShadowMapOnlyWhereAShadowCanFallWithTheSamePic
     const std::vector<uint8_t> all = PictureOf(*whole);
     ASSERT_EQ(all.size(), pixels_.size());
     EXPECT_EQ(whole->renderer().stats().sunlitDraws, 0);
-    int worst = 0, shaded = 0;
-    for (size_t i = 0; i < all.size(); ++i) worst = std::max(worst, std::abs(int(all[i]) - int(pixels_[i])));
+    const int worst = DifferenceFrom(all).worst;
+    int shaded = 0;
     // And the shadows are there: the ground under the pole's foot, towards
     // where the sun goes, is darker than open ground.
     const Pixel open = AtWorld({p.pole.x - 3.0f, 0, p.pole.z - 3.0f});
@@ -726,14 +740,9 @@ TEST_P(RenderTest, InterfaceQuadsAreNotDrawnWhereALaterOpaqueRectangleCoversThem
   EXPECT_GE(gfx_->renderer().stats().uiTrimmed, 4) << "the shadow, the strip, the panel and the hidden ones";
   const std::vector<uint8_t> reference = PictureOf(*whole);
   EXPECT_EQ(whole->renderer().stats().uiTrimmed, 0);
-  int worst = 0, differ = 0;
-  for (size_t i = 0; i < reference.size(); ++i) {
-    const int d = std::abs(int(reference[i]) - int(pixels_[i]));
-    worst = std::max(worst, d);
-    differ += d > 0 ? 1 : 0;
-  }
-  EXPECT_LE(worst, 1) << "rounding along the cuts at most";
-  EXPECT_LE(differ, GetParam().width) << "a few pixels at most";
+  const Difference diff = DifferenceFrom(reference);
+  EXPECT_LE(diff.worst, 1) << "rounding along the cuts at most";
+  EXPECT_LE(diff.differing, GetParam().width) << "a few pixels at most";
 }
 
 // A plain rectangle's inside, where every pixel is wholly covered, is drawn
@@ -783,14 +792,9 @@ TEST_P(RenderTest, PlainRectanglesDrawnAsAnInsideAndARimGiveTheSamePicture) {
   EXPECT_GE(gfx_->renderer().stats().uiInsides, 7);
   const std::vector<uint8_t> reference = PictureOf(*whole);
   EXPECT_EQ(whole->renderer().stats().uiInsides, 0);
-  int worst = 0, differ = 0;
-  for (size_t i = 0; i < reference.size(); ++i) {
-    const int d = std::abs(int(reference[i]) - int(pixels_[i]));
-    worst = std::max(worst, d);
-    differ += d > 0 ? 1 : 0;
-  }
-  EXPECT_LE(worst, 1) << "rounding of the sheen where a piece starts at most";
-  EXPECT_LE(differ, GetParam().width) << "a few pixels at most";
+  const Difference diff = DifferenceFrom(reference);
+  EXPECT_LE(diff.worst, 1) << "rounding of the sheen where a piece starts at most";
+  EXPECT_LE(diff.differing, GetParam().width) << "a few pixels at most";
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, RenderTest, ::testing::Values(Size{540, 960}, Size{1080, 1920}),
