@@ -42,7 +42,6 @@ void CashPanel::CashTextAnimate(float duration) {
         if (label) label->engine().tweens().Scale(*label, 1.0f, 0.3f).SettleOnStop();
       })
       .SettleOnStop();
-  WriteShownCount();
   float start = 0.0f;
   if (!ParseMoney(cashText->text, start)) {
     engine().Warn("the coin counter showed \"" + cashText->text + "\", not a number; counting from 0");
@@ -50,41 +49,18 @@ void CashPanel::CashTextAnimate(float duration) {
   }
   const float end = GameManager::TotalCoin();
   Ref<platform::Text> text = cashText;
-  Ref<CashPanel> self(this);
   // One count at a time: the new one takes over from the number on show, so
-  // an older, longer count never shows its lower number again after it.
+  // an older, longer count never shows its lower number again after it, and
+  // the text is written once a frame.
   count_.Kill();
   count_ = tw.Float(start, end, duration,
-                    [self, text](float currentCash) {
-                      if (self) self->ShowCount(text, currentCash);
-                      else if (text) text->text = FormatMoney(currentCash);
+                    [text](float currentCash) {
+                      if (!text) return;
+                      char digits[kMoneyTextMax];
+                      text->text.assign(digits, FormatMoneyInto(currentCash, digits));
                     })
                .SetTarget(*cashText)
                .SettleOnStop();
-}
-
-void CashPanel::ShowCount(const Ref<platform::Text>& text, float value) {
-  if (!text) return;
-  platform::Engine& e = engine();
-  // The late step comes after the tween pass in the same frame only for a
-  // started panel that is live and active, and still shows this text.
-  if (text == cashText && e.InFrame() && e.tweens().Updating() && IsStarted() && !IsDestroyPending() &&
-      IsActiveAndEnabled()) {
-    pendingCount_ = value;
-    countPending_ = true;
-    return;
-  }
-  WriteShownCount();
-  char digits[kMoneyTextMax];
-  text->text.assign(digits, FormatMoneyInto(value, digits));
-}
-
-void CashPanel::WriteShownCount() {
-  if (!countPending_) return;
-  countPending_ = false;
-  if (!cashText) return;
-  char digits[kMoneyTextMax];
-  cashText->text.assign(digits, FormatMoneyInto(pendingCount_, digits));
 }
 
 void CashPanel::CoinLanded() {

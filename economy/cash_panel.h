@@ -19,9 +19,6 @@ class CashPanel : public platform::InstanceComponentOf<CashPanel> {
 
   void OnStart() override;
   void OnFrame() override;
-  // Writes the number the counting left this frame (see ShowCount).
-  void OnLateFrame() override { WriteShownCount(); }
-  void OnDestroyed() override { WriteShownCount(); }
   void VisitRefs(platform::RefVisitor& visit) override {
     visit(cashText);
     visit(cashImage);
@@ -41,16 +38,8 @@ class CashPanel : public platform::InstanceComponentOf<CashPanel> {
   static constexpr double kCoinTickSpacing = 0.2;
 
  private:
-  // A counting step. The count runs in the frame's tween pass: inside that
-  // pass only the value is kept, and the text is written once, in the late
-  // step (or before anything reads it). Outside the pass it is written at once.
-  void ShowCount(const platform::Ref<platform::Text>& text, float value);
-  void WriteShownCount();
-
   platform::TweenHandle count_;  // the running count (every payment and flying coin starts one)
   double lastCoinTick_ = -1e9;
-  float pendingCount_ = 0.0f;
-  bool countPending_ = false;
 };
 
 }  // namespace skipline

@@ -61,10 +61,6 @@ class Component : public Object {
   SceneObject& object() const { return *owner_; }
   Engine& engine() const;
   bool IsActiveAndEnabled() const;
-  // Its OnStart has run.
-  bool IsStarted() const { return started_; }
-  // Destroyed in this frame; it goes in the frame's destroy pass.
-  bool IsDestroyPending() const { return destroyPending_; }
   // Starts a timed routine owned by this component: it ends when the component does.
   void StartRoutine(Routine routine);
 

@@ -124,8 +124,6 @@ class Engine {
   DevLog& log() { return log_; }
   Gui& gui() { return gui_; }
   Tweens& tweens() { return tweens_; }
-  // True from the start of Frame() to its end.
-  bool InFrame() const { return inFrame_; }
   Routines& routines() { return routines_; }
   Resources& resources() { return resources_; }
   SettingsStore& store() { return *store_; }

@@ -127,8 +127,6 @@ class Tweens {
   void StopAll();
   // Tweens waiting or running.
   size_t ActiveCount() const { return live_; }
-  // True while Update() is stepping the tweens (inside their callbacks).
-  bool Updating() const { return updating_; }
 
   TweenHandle Float(float from, float to, float duration, InplaceFunction<void(float)> onUpdate);
   // The value is the lerp rounded to the nearest integer.
