@@ -77,12 +77,6 @@ EM_JS(char*, page_scene, (), {
   stringToUTF8(m[1], p, n);
   return p;
 });
-// Where the canvas' upper left corner is in the window, CSS pixels.
-EM_JS(void, canvas_origin, (double* left, double* top), {
-  var r = document.getElementById('canvas').getBoundingClientRect();
-  HEAPF64[left >> 3] = r.left;
-  HEAPF64[top >> 3] = r.top;
-});
 // How far the phone's own edges (env(safe-area-inset-*), read from the page's
 // probe element) reach into the canvas, CSS pixels from each of its sides.
 EM_JS(void, canvas_safe_insets, (double* out), {
@@ -95,6 +89,51 @@ EM_JS(void, canvas_safe_insets, (double* out), {
   HEAPF64[(out >> 3) + 1] = Math.max(0, inset(s.paddingTop) - r.top);
   HEAPF64[(out >> 3) + 2] = Math.max(0, inset(s.paddingRight) - (window.innerWidth - r.right));
   HEAPF64[(out >> 3) + 3] = Math.max(0, inset(s.paddingBottom) - (window.innerHeight - r.bottom));
+});
+// The page's listeners: taps and drags on the canvas, the development keys,
+// the page hidden and shown, the page going. Each calls the game at once
+// (skipline_touch and the others below), inside the browser's event, so a
+// first tap can start the sound. (Emscripten's html5 event layer did the same
+// through some 10 KB of script.) Points are whole CSS pixels from the canvas'
+// corner; a release of the mouse is listened for on the whole window, so one
+// outside the canvas lands. keyNames: the named keys, space-separated, in the
+// order of kNamedKeys.
+EM_JS(void, page_listen, (const char* keyNames), {
+  var names = UTF8ToString(keyNames).split(' ');
+  var c = document.getElementById('canvas');
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function(type, kind) {
+    c.addEventListener(type, function(e) {
+      var r = c.getBoundingClientRect();
+      // In the order of their numbers, as the game has always had them.
+      var touches = Array.prototype.slice.call(e.changedTouches);
+      touches.sort(function(a, b) { return a.identifier - b.identifier; });
+      touches.forEach(function(t) {
+        _skipline_touch(Math.min(kind, 2), t.identifier, (t.clientX - r.left) | 0, (t.clientY - r.top) | 0);
+      });
+      e.preventDefault();  // no emulated mouse click after it, no scrolling, no zoom
+    }, true);
+  });
+  ['mousedown', 'mousemove'].forEach(function(type, kind) {
+    c.addEventListener(type, function(e) {
+      var r = c.getBoundingClientRect();
+      if (_skipline_mouse(kind, e.button, (e.clientX - r.left) | 0, (e.clientY - r.top) | 0)) e.preventDefault();
+    }, true);
+  });
+  window.addEventListener('mouseup', function(e) {
+    var r = c.getBoundingClientRect();
+    if (_skipline_mouse(2, e.button, (e.clientX | 0) - r.left, (e.clientY | 0) - r.top)) e.preventDefault();
+  }, true);
+  ['keyup', 'keydown'].forEach(function(type, down) {
+    window.addEventListener(type, function(e) {
+      var letter = e.code.length == 4 && /^Key[A-Z]/.test(e.code) ? e.code.charCodeAt(3) : 0;
+      if (_skipline_key(down, letter, names.indexOf(e.code), e.repeat, e.ctrlKey || e.altKey || e.metaKey))
+        e.preventDefault();
+    }, true);
+  });
+  var visibility = function() { _skipline_visibility(document.hidden ? 1 : 0); };
+  document.addEventListener('visibilitychange', visibility);
+  window.addEventListener('beforeunload', function() { _skipline_commit(); });
+  visibility();
 });
 // clang-format on
 
@@ -226,97 +265,35 @@ platform::Vec2 Pixels(const Page& p, double x, double y) {
 
 // The first finger down is the pointer (a press, then a drag); more fingers
 // only tap.
-EM_BOOL OnTouchStart(int, const EmscriptenTouchEvent* e, void* data) {
-  Page& p = *static_cast<Page*>(data);
+void OnTouchStart(Page& p, long finger, platform::Vec2 at) {
   UnlockAudio(p);
-  if (p.hidden) return EM_TRUE;
+  if (p.hidden) return;
   platform::Input& in = p.engine->input();
-  for (int i = 0; i < e->numTouches; ++i) {
-    const EmscriptenTouchPoint& t = e->touches[i];
-    if (!t.isChanged) continue;
-    const platform::Vec2 at = Pixels(p, double(t.targetX), double(t.targetY));
-    if (p.finger < 0 && !in.PointerHeld()) {
-      p.finger = t.identifier;
-      in.PointerDown(at);
-    } else {
-      in.Tap(at);
-    }
+  if (p.finger < 0 && !in.PointerHeld()) {
+    p.finger = finger;
+    in.PointerDown(at);
+  } else {
+    in.Tap(at);
   }
-  return EM_TRUE;  // no emulated mouse click after it, no scrolling, no zoom
 }
 
-EM_BOOL OnTouchMove(int, const EmscriptenTouchEvent* e, void* data) {
-  Page& p = *static_cast<Page*>(data);
-  for (int i = 0; i < e->numTouches; ++i)
-    if (e->touches[i].isChanged && e->touches[i].identifier == p.finger)
-      p.engine->input().PointerMove(Pixels(p, double(e->touches[i].targetX), double(e->touches[i].targetY)));
-  return EM_TRUE;
+// The development keys: letters, space, escape, F1 … F3, the arrows; the
+// page's listener names a key by its letter or its place in this table.
+constexpr std::pair<const char*, platform::Key> kNamedKeys[] = {
+    {"Space", platform::Key::Space},     {"Escape", platform::Key::Escape}, {"F1", platform::Key::F1},
+    {"F2", platform::Key::F2},           {"F3", platform::Key::F3},         {"ArrowLeft", platform::Key::Left},
+    {"ArrowRight", platform::Key::Right}};
+
+std::string NamedKeyList() {
+  std::string names;
+  for (const auto& [name, key] : kNamedKeys) names += (names.empty() ? "" : " ") + std::string(name);
+  return names;
 }
 
-EM_BOOL OnTouchEnd(int, const EmscriptenTouchEvent* e, void* data) {
-  Page& p = *static_cast<Page*>(data);
-  for (int i = 0; i < e->numTouches; ++i)
-    if (e->touches[i].isChanged && e->touches[i].identifier == p.finger) {
-      p.engine->input().PointerUp(Pixels(p, double(e->touches[i].targetX), double(e->touches[i].targetY)));
-      p.finger = -1;
-    }
-  return EM_TRUE;
-}
-
-EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void* data) {
-  Page& p = *static_cast<Page*>(data);
-  if (e->button != 0) return EM_FALSE;
-  UnlockAudio(p);
-  if (!p.hidden) p.engine->input().PointerDown(Pixels(p, double(e->targetX), double(e->targetY)));
-  return EM_TRUE;
-}
-
-EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void* data) {
-  Page& p = *static_cast<Page*>(data);
-  p.engine->input().PointerMove(Pixels(p, double(e->targetX), double(e->targetY)));
-  return EM_FALSE;
-}
-
-// Listened for on the whole window, so a release outside the canvas lands.
-EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void* data) {
-  Page& p = *static_cast<Page*>(data);
-  if (e->button != 0 || !p.engine->input().PointerHeld()) return EM_FALSE;
-  double left = 0, top = 0;
-  canvas_origin(&left, &top);
-  p.engine->input().PointerUp(Pixels(p, double(e->clientX) - left, double(e->clientY) - top));
-  return EM_FALSE;
-}
-
-// The development keys: letters, space, escape, F1 … F3, the arrows.
-platform::Key KeyOf(const EmscriptenKeyboardEvent* e) {
-  const std::string code = e->code;
-  if (code.size() == 4 && code.compare(0, 3, "Key") == 0 && code[3] >= 'A' && code[3] <= 'Z')
-    return static_cast<platform::Key>(code[3]);
-  static const std::pair<const char*, platform::Key> named[] = {
-      {"Space", platform::Key::Space},     {"Escape", platform::Key::Escape}, {"F1", platform::Key::F1},
-      {"F2", platform::Key::F2},           {"F3", platform::Key::F3},         {"ArrowLeft", platform::Key::Left},
-      {"ArrowRight", platform::Key::Right}};
-  for (const auto& [name, key] : named)
-    if (code == name) return key;
+platform::Key KeyOf(int letter, int named) {
+  if (letter >= 'A' && letter <= 'Z') return static_cast<platform::Key>(letter);
+  if (named >= 0 && size_t(named) < std::size(kNamedKeys)) return kNamedKeys[named].second;
   return platform::Key::None;
-}
-
-EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* data) {
-  Page& p = *static_cast<Page*>(data);
-  if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
-  const platform::Key k = KeyOf(e);
-  if (k == platform::Key::None) return EM_FALSE;
-  if (e->repeat) return EM_TRUE;
-  UnlockAudio(p);
-  if (!p.hidden) p.engine->input().PressKey(k);
-  return EM_TRUE;
-}
-
-EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* data) {
-  const platform::Key k = KeyOf(e);
-  if (k == platform::Key::None) return EM_FALSE;
-  static_cast<Page*>(data)->engine->input().ReleaseKey(k);
-  return EM_TRUE;
 }
 
 void SetHidden(Page& p, bool hidden) {
@@ -336,16 +313,6 @@ void SetHidden(Page& p, bool hidden) {
     e.audio().SetPaused(false);
     p.lastFrame = emscripten_get_now();  // the time away is not game time
   }
-}
-
-EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
-  SetHidden(*static_cast<Page*>(data), e->hidden != 0);
-  return EM_FALSE;
-}
-
-const char* OnBeforeUnload(int, const void*, void* data) {
-  static_cast<Page*>(data)->engine->store().Commit();
-  return nullptr;  // no question to the player
 }
 
 // The local time as the digits of "20261225-062655", from the browser's
@@ -429,19 +396,7 @@ bool Start(Page& p) {
   skipline::AudioManager::loadAtStart = false;
   p.engine->LoadScene(skipline::kLoaderScene);
 
-  emscripten_set_touchstart_callback(kCanvas, &p, EM_TRUE, OnTouchStart);
-  emscripten_set_touchmove_callback(kCanvas, &p, EM_TRUE, OnTouchMove);
-  emscripten_set_touchend_callback(kCanvas, &p, EM_TRUE, OnTouchEnd);
-  emscripten_set_touchcancel_callback(kCanvas, &p, EM_TRUE, OnTouchEnd);
-  emscripten_set_mousedown_callback(kCanvas, &p, EM_TRUE, OnMouseDown);
-  emscripten_set_mousemove_callback(kCanvas, &p, EM_TRUE, OnMouseMove);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnMouseUp);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnKeyDown);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &p, EM_TRUE, OnKeyUp);
-  emscripten_set_visibilitychange_callback(&p, EM_FALSE, OnVisibility);
-  emscripten_set_beforeunload_callback(&p, OnBeforeUnload);
-  EmscriptenVisibilityChangeEvent v;
-  if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden) SetHidden(p, true);
+  page_listen(NamedKeyList().c_str());
   p.lastFrame = emscripten_get_now();
   return true;
 }
@@ -491,6 +446,62 @@ EMSCRIPTEN_KEEPALIVE const char* skipline_frame_times() {
   return g_page.reply.c_str();
 }
 #endif  // SKIPLINE_PAGE_TESTS
+
+// The page's listeners (page_listen). kind: 0 a touch starts, 1 it moves, 2
+// it ends or is cancelled; x, y: CSS pixels on the canvas. Returns whether
+// the browser's own handling is kept from the event.
+EMSCRIPTEN_KEEPALIVE int skipline_touch(int kind, int finger, double x, double y) {
+  Page& p = g_page;
+  const platform::Vec2 at = Pixels(p, x, y);
+  if (kind == 0) {
+    OnTouchStart(p, finger, at);
+  } else if (finger == p.finger) {
+    if (kind == 1) {
+      p.engine->input().PointerMove(at);
+    } else {
+      p.engine->input().PointerUp(at);
+      p.finger = -1;
+    }
+  }
+  return 1;
+}
+
+// kind: 0 a button goes down on the canvas, 1 the mouse moves over it, 2 a
+// button comes up anywhere; only the main button presses.
+EMSCRIPTEN_KEEPALIVE int skipline_mouse(int kind, int button, double x, double y) {
+  Page& p = g_page;
+  platform::Input& in = p.engine->input();
+  const platform::Vec2 at = Pixels(p, x, y);
+  if (kind == 1) {
+    in.PointerMove(at);
+    return 0;
+  }
+  if (button != 0) return 0;
+  if (kind == 0) {
+    UnlockAudio(p);
+    if (!p.hidden) in.PointerDown(at);
+    return 1;
+  }
+  if (in.PointerHeld()) in.PointerUp(at);
+  return 0;
+}
+
+// letter: 'A' … 'Z' or 0; named: the key's place in kNamedKeys or -1.
+EMSCRIPTEN_KEEPALIVE int skipline_key(int down, int letter, int named, int repeat, int modified) {
+  Page& p = g_page;
+  if (down && modified) return 0;
+  const platform::Key k = KeyOf(letter, named);
+  if (k == platform::Key::None) return 0;
+  if (!down) {
+    p.engine->input().ReleaseKey(k);
+  } else if (!repeat) {
+    UnlockAudio(p);
+    if (!p.hidden) p.engine->input().PressKey(k);
+  }
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void skipline_visibility(int hidden) { SetHidden(g_page, hidden != 0); }
 
 // Writes what the store holds now (the page calls it when it is closed).
 EMSCRIPTEN_KEEPALIVE void skipline_commit() {
