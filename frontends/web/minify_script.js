@@ -215,12 +215,15 @@ function Minify(src) {
   return out;
 }
 
-const file = process.argv[2];
-if (!file) {
-  console.error('usage: node minify_script.js SCRIPT');
-  process.exit(2);
+if (require.main !== module) {
+  module.exports = {Minify};
+} else {
+  const file = process.argv[2];
+  if (!file) {
+    console.error('usage: node minify_script.js SCRIPT');
+    process.exit(2);
+  }
+  const out = Minify(fs.readFileSync(file, 'utf8'));
+  acorn.parse(out, {ecmaVersion: 'latest', sourceType: 'script'});  // still a script
+  fs.writeFileSync(file, out);
 }
-const src = fs.readFileSync(file, 'utf8');
-const out = Minify(src);
-acorn.parse(out, {ecmaVersion: 'latest', sourceType: 'script'});  // still a script
-fs.writeFileSync(file, out);
