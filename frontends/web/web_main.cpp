@@ -38,7 +38,9 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kStoreName = "skipline.settings";
-constexpr size_t kFrameTimesKept = 600;
+#ifdef SKIPLINE_PAGE_TESTS
+constexpr size_t kFrameTimesKept = 600;  // the test build's frame times
+#endif
 constexpr int kMostFramesBuilding = 300;
 
 // --- the page's side (page/shell.html.in defines the skipline* functions) ---
@@ -158,9 +160,11 @@ struct Page {
   bool stopped = false;  // the page cannot draw: no more frames
   bool audioUnlocked = false;
   bool firstFrameShown = false;
-  long finger = -1;                // the touch that is the pointer; -1: none
+  long finger = -1;  // the touch that is the pointer; -1: none
+#ifdef SKIPLINE_PAGE_TESTS
   std::vector<double> frameTimes;  // ms of game and drawing work, the latest last
   std::string reply;               // the text handed to the page's last question
+#endif
 };
 
 Page g_page;
@@ -241,8 +245,10 @@ void Frame(void* data) {
   p.renderer->Render(e, p.width, p.height);
   if (multisampled) p.multisampled.Show(p.width, p.height);
   for (const std::string& m : p.renderer->TakeMessages()) e.Warn(m);
+#ifdef SKIPLINE_PAGE_TESTS
   if (p.frameTimes.size() >= kFrameTimesKept) p.frameTimes.erase(p.frameTimes.begin());
   p.frameTimes.push_back(emscripten_get_now() - now);
+#endif
   if (!p.firstFrameShown) {
     p.firstFrameShown = true;
     page_first_frame();
