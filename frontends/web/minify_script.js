@@ -10,11 +10,12 @@
 //
 // Needs acorn and acorn-walk (Debian's node-acorn, which emscripten needs as
 // well: NODE_PATH=/usr/share/nodejs). A name is renamed only where its binding
-// is sure: a function holding a block-scoped declaration (let, const, class,
-// a catch's parameter) or a parameter that is not a plain name keeps its own
-// names, names declared that way anywhere are never renamed, and a script with
-// `with` or a direct `eval` is left as it is. A new name is never a name the
-// script uses for anything else, and never one an inner function would hide.
+// is sure: a catch clause's parameter is a binding of its own, but a function
+// holding a block-scoped declaration (let, const, class) or a parameter that
+// is not a plain name keeps its own names, names declared that way anywhere
+// are never renamed, and a script with `with` or a direct `eval` is left as it
+// is. A new name is never a name the script uses for anything else, and never
+// one an inner function or catch clause would hide.
 'use strict';
 const fs = require('fs');
 const acorn = require('acorn');
@@ -28,13 +29,18 @@ const KEYWORDS = new Set(('do if in for let new try var case else enum eval null
                           'function arguments interface protected implements instanceof undefined NaN Infinity')
                              .split(' '));
 
+// A function's names, or a catch clause's parameter (which lives in the
+// function around it: its `var`s belong to that function, and whether its
+// names may be renamed is that function's).
 class Scope {
-  constructor(parent) {
+  constructor(parent, isCatch = false) {
     this.parent = parent;
+    this.fn = isCatch ? parent.fn : this;
+    this.isCatch = isCatch;
     this.names = new Map();  // name -> binding
     this.children = [];
-    this.safe = true;
-    this.through = new Set();     // outer bindings used inside this scope or an inner one
+    this.safe = true;          // for a function: its names may be renamed
+    this.through = new Set();  // outer bindings used inside this scope or an inner one
     if (parent) parent.children.push(this);
   }
   declare(name) {
@@ -50,7 +56,7 @@ class Scope {
 function Minify(src) {
   const ast = acorn.parse(src, {ecmaVersion: 'latest', sourceType: 'script'});
   const root = new Scope(null);
-  const scopes = new Map();  // function node -> its scope
+  const scopes = new Map();  // function or catch clause node -> its scope
   const frozen = new Set();  // names declared block-wise somewhere: never renamed
   let unsafe = false;
 
@@ -62,7 +68,14 @@ function Minify(src) {
     Function(node, scope, c) {
       const own = new Scope(scope);
       scopes.set(node, own);
-      if (node.id) (node.type === 'FunctionDeclaration' ? scope : own).declare(node.id.name);
+      if (node.id && node.type !== 'FunctionDeclaration') {
+        own.declare(node.id.name);
+      } else if (node.id && scope.isCatch) {  // a block's function: both block- and function-wide
+        scope.fn.safe = false;
+        frozen.add(node.id.name);
+      } else if (node.id) {
+        scope.declare(node.id.name);
+      }
       for (const p of node.params) {
         if (plain(p)) {
           if (node.id && node.type !== 'FunctionDeclaration' && p.name === node.id.name) own.safe = false;
@@ -76,9 +89,10 @@ function Minify(src) {
     VariableDeclaration(node, scope, c) {
       for (const d of node.declarations) {
         if (node.kind === 'var' && plain(d.id)) {
-          scope.declare(d.id.name);
+          scope.fn.declare(d.id.name);
+          if (scope.isCatch && scope.names.has(d.id.name)) frozen.add(d.id.name);  // it writes the parameter
         } else {
-          scope.safe = false;
+          scope.fn.safe = false;
           walk.simple(d.id, {Identifier: (n) => frozen.add(n.name)}, walk.base, null, 'Pattern');
           if (plain(d.id)) frozen.add(d.id.name);
         }
@@ -86,16 +100,21 @@ function Minify(src) {
       }
     },
     Class(node, scope, c) {
-      scope.safe = false;
+      scope.fn.safe = false;
       if (node.id) frozen.add(node.id.name);
       if (node.superClass) c(node.superClass, scope, 'Expression');
       c(node.body, scope);
     },
     CatchClause(node, scope, c) {
-      scope.safe = false;
-      if (node.param) walk.simple(node.param, {Identifier: (n) => frozen.add(n.name)}, walk.base, null, 'Pattern');
-      if (node.param && plain(node.param)) frozen.add(node.param.name);
-      c(node.body, scope, 'Statement');
+      const own = new Scope(scope, true);
+      scopes.set(node, own);
+      if (node.param && plain(node.param)) {
+        own.declare(node.param.name);
+      } else if (node.param) {
+        scope.fn.safe = false;
+        walk.simple(node.param, {Identifier: (n) => frozen.add(n.name)}, walk.base, null, 'Pattern');
+      }
+      c(node.body, own, 'Statement');
     },
     WithStatement() { unsafe = true; },
     CallExpression(node, scope, c) {
@@ -135,12 +154,16 @@ function Minify(src) {
       if (node.superClass) c(node.superClass, scope, 'Expression');
       c(node.body, scope);
     },
-    CatchClause(node, scope, c) { c(node.body, scope, 'Statement'); },
+    CatchClause(node, scope, c) {
+      const own = scopes.get(node);
+      if (node.param) c(node.param, own, 'Pattern');
+      c(node.body, own, 'Statement');
+    },
   });
 
   // 3. Names that stay: every name the script uses other than as a binding
   // that is renamed (globals, properties, labels, kept locals).
-  const renamable = (b) => b.scope.safe && !frozen.has(b.name) && !KEYWORDS.has(b.name) && !KEPT_NAMES.has(b.name);
+  const renamable = (b) => b.scope.fn.safe && !frozen.has(b.name) && !KEYWORDS.has(b.name) && !KEPT_NAMES.has(b.name);
   const renamedUses = new Map();
   const each = (scope, f) => {
     f(scope);
@@ -182,7 +205,7 @@ function Minify(src) {
   // 4. New names, outer functions first: a function's names avoid those of
   // the outer bindings it (or a function inside it) uses.
   each(root, (s) => {
-    if (!s.safe) return;
+    if (!s.fn.safe) return;
     const taken = new Set();
     for (const b of s.through) taken.add(b.renamed || b.name);
     const bindings = [...s.names.values()].filter(renamable).sort((x, y) => y.refs.length - x.refs.length);

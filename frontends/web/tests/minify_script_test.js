@@ -30,6 +30,17 @@ const cases = [
   ['a catch parameter that hides a parameter of the same name',
    `function attempt(err) { try { throw err * 2; } catch (err) { return err + 1; } }
     result = attempt(5);`, false],
+  ['a catch parameter beside outer names it reads and a var declared in the catch',
+   `function guard(value, fallback) { try { if (value > 2) throw new Error('big ' + value); return value; }
+      catch (problem) { var note = problem.message + ' ' + fallback; return note; } }
+    result = guard(1, 'x') + '|' + guard(5, 'y');`, true],
+  ['a catch parameter read by a function made inside the catch',
+   `function keep(input) { var later; try { throw input * 3; } catch (caught) { later = function(extra) { return caught + extra + input; }; }
+      return later(1); }
+    result = keep(2);`, true],
+  ['a var in a catch that writes the catch parameter',
+   `function odd(seed) { var seen = 'unset'; try { throw seed; } catch (seen) { var seen = seen + 1; } return seen; }
+    result = String(odd(4));`, false],
   ['a block-scoped name that hides an outer one only inside its block',
    `var shade = 'outer'; function pick(level) { if (level) { let shade = 'inner'; level += shade.length; } return shade + level; }
     result = pick(1);`, false],
