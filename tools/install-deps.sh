@@ -13,6 +13,8 @@ packages=(
   # the browser build and its tests: emscripten, chromium (never a browser
   # fetched by a test tool), brotli for the size benchmark
   emscripten chromium brotli
+  # the page's script made small at build time
+  node-terser
 )
 # node and npm run emscripten, the browser tests and their one npm package;
 # a machine that has them from elsewhere keeps its own.

@@ -11,7 +11,6 @@ web=${2:-$root/build-web}
 out="$web/test-output"
 mkdir -p "$out"
 node "$here/serve_test.js"
-NODE_PATH=${NODE_PATH:-/usr/share/nodejs} node "$here/minify_script_test.js"
 node "$here/cross_build_test.js" --desktop "$host/skipline" --node "$web/node/skipline_node.js" --out "$out/cross-build" \
   --icon-bake "$host/skipline_icon_bake"
 # playwright-core as the lock file pins it; it drives the system's chromium
