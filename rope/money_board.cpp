@@ -26,6 +26,27 @@ float Shared(const platform::Rect& a, const platform::Rect& b) {
 
 }  // namespace
 
+void MoneyBoard::Taken::Add(const platform::Rect& box) {
+  boxes.push_back({box, box.x + box.width, box.y + box.height});
+}
+
+bool MoneyBoard::Taken::Meets(const platform::Rect& box, size_t count) const {
+  const float x0 = box.x, x1 = box.x + box.width, y0 = box.y, y1 = box.y + box.height;
+  const Box* r = boxes.data();
+  const Box* end = r + std::min(count, boxes.size());
+  for (; r != end; ++r) {
+    // Surely apart, told by one side: at or past the other's far side there
+    // is no width or height between them (a side that is not a number leaves
+    // it to the sums below).
+    if (r->rect.x >= x1 || r->right <= x0 || r->rect.y >= y1 || r->bottom <= y0) continue;
+    // Shared(box, r) > 0.
+    const float w = std::min(x1, r->right) - std::max(x0, r->rect.x);
+    const float h = std::min(y1, r->bottom) - std::max(y0, r->rect.y);
+    if (w > 0.0f && h > 0.0f && w * h > 0.0f) return true;
+  }
+  return false;
+}
+
 const std::vector<MoneyBoard::Step>& MoneyBoard::Steps() {
   // A step across costs about three steps up (a cell is about three times as
   // wide as it is high); a step down, which nears the jumper's head, four.
@@ -60,26 +81,15 @@ bool MoneyBoard::OnScreen(const platform::Rect& box) const {
   return box.x >= 0.0f && box.y >= 0.0f && box.x + box.width <= screen_.x && box.y + box.height <= screen_.y;
 }
 
-float MoneyBoard::Overlap(const platform::Rect& box, const std::vector<platform::Rect>& taken, size_t count) const {
+float MoneyBoard::Overlap(const platform::Rect& box, const Taken& taken, size_t count) const {
   // What lies off the screen counts as covered too.
   float shared = OnScreen(box) ? 0.0f : box.width * box.height - Shared(box, {0.0f, 0.0f, screen_.x, screen_.y}) + 1.0f;
-  for (size_t i = 0; i < taken.size() && i < count; ++i) shared += Shared(box, taken[i]);
+  for (size_t i = 0; i < taken.boxes.size() && i < count; ++i) shared += Shared(box, taken.boxes[i].rect);
   return shared;
 }
 
-bool MoneyBoard::Clear(const platform::Rect& box, const std::vector<platform::Rect>& taken, size_t count) const {
-  if (!OnScreen(box)) return false;
-  // Shared(box, r) > 0, the sides first: most boxes are apart across.
-  const float x1 = box.x + box.width, y1 = box.y + box.height;
-  const size_t n = std::min(count, taken.size());
-  for (size_t i = 0; i < n; ++i) {
-    const platform::Rect& r = taken[i];
-    const float w = std::min(x1, r.x + r.width) - std::max(box.x, r.x);
-    if (!(w > 0.0f)) continue;
-    const float h = std::min(y1, r.y + r.height) - std::max(box.y, r.y);
-    if (h > 0.0f && w * h > 0.0f) return false;
-  }
-  return true;
+bool MoneyBoard::Clear(const platform::Rect& box, const Taken& taken, size_t count) const {
+  return OnScreen(box) && !taken.Meets(box, count);
 }
 
 bool MoneyBoard::FirstClear(const MoneyText& t, const MoneyText::Sight& sight, float reach, platform::Vec2 base,
@@ -98,15 +108,30 @@ bool MoneyBoard::FirstClear(const MoneyText& t, const MoneyText::Sight& sight, f
     // Struck off only where a box overlaps by more than kSure pixels: far more
     // than a box's rounding, so every step struck off would fail its check.
     constexpr float kSure = 0.05f;
-    // Clamped before the conversion: no overflow; NaN goes to `lo`, which strikes
-    // nothing off (or leaves no step, and the full search below decides).
-    auto whole = [](float v, int lo, int hi) { return !(v >= float(lo)) ? lo : !(v <= float(hi)) ? hi : int(v); };
-    auto strike = [&](const platform::Rect& b, const std::vector<platform::Rect>& taken) {
-      for (const platform::Rect& r : taken) {
-        const int x0 = whole(std::ceil((r.x - b.x - b.width + kSure) / dx), kMinX, kMaxX + 1);
-        const int x1 = whole(std::floor((r.x + r.width - b.x - kSure) / dx), kMinX - 1, kMaxX);
-        const int y0 = whole(std::ceil((b.y - r.y - r.height + kSure) / dy), kMinY, kMaxY + 1);
-        const int y1 = whole(std::floor((b.y + b.height - r.y - kSure) / dy), kMinY - 1, kMaxY);
+    // ceil(v) and floor(v) clamped to [lo, hi], clamped before the conversion:
+    // no overflow; NaN goes to `lo`, which strikes nothing off (or leaves no
+    // step, and the full search below decides). ceil(v) >= lo just when
+    // v > lo - 1, floor(v) <= hi just when v < hi + 1; in between, v is
+    // truncated and stepped up or down to the whole number.
+    auto up = [](float v, int lo, int hi) {
+      if (!(v > float(lo - 1))) return lo;
+      if (!(v <= float(hi))) return hi;
+      const int n = int(v);
+      return float(n) < v ? n + 1 : n;
+    };
+    auto down = [](float v, int lo, int hi) {
+      if (!(v >= float(lo))) return lo;
+      if (!(v < float(hi + 1))) return hi;
+      const int n = int(v);
+      return float(n) > v ? n - 1 : n;
+    };
+    auto strike = [&](const platform::Rect& b, const Taken& taken) {
+      for (const Taken::Box& k : taken.boxes) {
+        const platform::Rect& r = k.rect;
+        const int x0 = up((r.x - b.x - b.width + kSure) / dx, kMinX, kMaxX + 1);
+        const int x1 = down((k.right - b.x - kSure) / dx, kMinX - 1, kMaxX);
+        const int y0 = up((b.y - r.y - r.height + kSure) / dy, kMinY, kMaxY + 1);
+        const int y1 = down((b.y + b.height - r.y - kSure) / dy, kMinY - 1, kMaxY);
         if (x0 > x1 || y0 > y1) continue;
         const auto bits = uint16_t(((1u << (x1 - x0 + 1)) - 1u) << (x0 - kMinX));
         for (int y = y0; y <= y1; ++y) struck[y - kMinY] |= bits;
@@ -115,10 +140,10 @@ bool MoneyBoard::FirstClear(const MoneyText& t, const MoneyText::Sight& sight, f
     strike(now0, takenNow_);
     strike(way0, takenWay_);
     // And the steps whose way surely leaves the screen.
-    minX = std::max(minX, whole(std::ceil((-kSure - way0.x) / dx), kMinX, kMaxX + 1));
-    maxX = std::min(maxX, whole(std::floor((screen_.x + kSure - way0.x - way0.width) / dx), kMinX - 1, kMaxX));
-    minY = std::max(minY, whole(std::ceil((way0.y + way0.height - screen_.y - kSure) / dy), kMinY, kMaxY + 1));
-    maxY = std::min(maxY, whole(std::floor((way0.y + kSure) / dy), kMinY - 1, kMaxY));
+    minX = std::max(minX, up((-kSure - way0.x) / dx, kMinX, kMaxX + 1));
+    maxX = std::min(maxX, down((screen_.x + kSure - way0.x - way0.width) / dx, kMinX - 1, kMaxX));
+    minY = std::max(minY, up((way0.y + way0.height - screen_.y - kSure) / dy, kMinY, kMaxY + 1));
+    maxY = std::min(maxY, down((way0.y + kSure) / dy, kMinY - 1, kMaxY));
   }
   for (const Step& s : Steps()) {
     if (s.x < minX || s.x > maxX || s.y < minY || s.y > maxY || (struck[s.y - kMinY] >> (s.x - kMinX)) & 1u) continue;
@@ -135,54 +160,60 @@ void MoneyBoard::Layout() {
   LevelManager* lm = LevelManager::instance;
   if (!lm) return;
   screen_ = {float(engine().screen().width), float(engine().screen().height)};
-  takenNow_.clear();
-  takenWay_.clear();
+  takenNow_.Clear();
+  takenWay_.Clear();
   texts_.clear();
+  anchors_.clear();
   // Texts stay below the coin counter: the screen above its lower edge is taken.
   if (CashPanel* cash = CashPanel::instance)
     if (const auto* rt = cash->object().GetComponent<platform::RectTransform>();
         rt && cash->object().ActiveInHierarchy()) {
       const platform::Rect pill = rt->ScreenRect();
-      takenNow_.push_back({0.0f, 0.0f, screen_.x, pill.y + pill.height});
-      takenWay_.push_back(takenNow_.back());
+      takenNow_.Add({0.0f, 0.0f, screen_.x, pill.y + pill.height});
+      takenWay_.Add(takenNow_.boxes.back().rect);
     }
-  const size_t barred = takenNow_.size();  // the counter's band: never under a text
+  const size_t barred = takenNow_.boxes.size();  // the counter's band: never under a text
   for (const auto& ref : lm->jumperControlList) {
     Jumper* j = ref.Get();
     if (!j) continue;
     j->FollowModel();
     platform::Rect level;
     if (j->LevelBox(level)) {
-      takenNow_.push_back(level);
+      takenNow_.Add(level);
       // A jump lifts the number by about two of its heights: new texts keep
       // clear of where it goes.
-      takenWay_.push_back(
-          {level.x, level.y - kLevelJump * level.height, level.width, (1.0f + kLevelJump) * level.height});
+      takenWay_.Add({level.x, level.y - kLevelJump * level.height, level.width, (1.0f + kLevelJump) * level.height});
     }
     platform::SceneObject* anchor = j->MoneyAnchor();
     if (!anchor || !anchor->ActiveInHierarchy()) continue;
     const size_t first = texts_.size();
     for (platform::SceneObject* c : anchor->children())
       if (c->ActiveSelf())
-        if (MoneyText* t = c->GetComponent<MoneyText>()) texts_.push_back({t, {}});
+        if (MoneyText* t = c->GetComponent<MoneyText>()) texts_.push_back({t->payment, uint32_t(anchors_.size()), t});
     if (texts_.size() == first) continue;
-    MoneyText::AnchorSight at;
-    if (!MoneyText::AnchorSightOf(*anchor, at)) {  // no world canvas: none of its texts shows
+    AnchorSeen& seen = anchors_.emplace_back();
+    if (!MoneyText::AnchorSightOf(*anchor, seen.at)) {  // no world canvas: none of its texts shows
       texts_.resize(first);
-      continue;
+      anchors_.pop_back();
     }
-    for (size_t i = first; i < texts_.size(); ++i) texts_[i].at = at;
   }
-  const size_t fixed = takenWay_.size();  // the counter's band and the level numbers' jumps
+  const size_t fixed = takenWay_.boxes.size();  // the counter's band and the level numbers' jumps
   // Payment numbers differ: any sort leaves the one order.
-  platform::Sort(texts_.begin(), texts_.end(),
-                 [](const Placing& a, const Placing& b) { return a.text->payment < b.text->payment; });
+  // A few dozen texts, each anchor's already in the order paid: an insertion
+  // sort, with no calls and no buffer.
+  for (size_t i = 1; i < texts_.size(); ++i) {
+    const Placing p = texts_[i];
+    size_t k = i;
+    for (; k > 0 && p.payment < texts_[k - 1].payment; --k) texts_[k] = texts_[k - 1];
+    texts_[k] = p;
+  }
   MoneyText::Viewer viewer;
   if (!MoneyText::ViewerNow(engine(), viewer)) return;
+  for (AnchorSeen& seen : anchors_) MoneyText::AnchorView(viewer, seen.at, seen.view);
   for (const Placing& placing : texts_) {
     MoneyText* t = placing.text;
     MoneyText::Sight sight;
-    if (!t->SightNow(viewer, placing.at, sight)) continue;  // not in view
+    if (!t->SightFrom(anchors_[placing.anchor].view, sight)) continue;  // not in view
     platform::Rect now, way;
     bool found = false;
     platform::Vec2 chosen;
@@ -260,8 +291,8 @@ void MoneyBoard::Layout() {
     t->reach = chosenReach;
     t->placed = true;
     t->Apply();
-    takenNow_.push_back(chosenNow);
-    takenWay_.push_back(chosenWay);
+    takenNow_.Add(chosenNow);
+    takenWay_.Add(chosenWay);
   }
 }
 

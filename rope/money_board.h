@@ -14,6 +14,8 @@
 // the end of its drift is clear of the other texts' ways too; where no place
 // has room for the whole drift, the text drifts less.
 // Works from what the camera shows now, wherever it stands.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/component.h"
@@ -32,6 +34,21 @@ class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
   void OnLateFrame() override { Layout(); }
   // Places the texts shown now; also called by a test after moving things.
   void Layout();
+
+  // What the texts seen to so far (and the level numbers and the counter)
+  // cover, in turn: each box with its right and bottom sides, worked out once
+  // for the many checks of whether a box meets any of them.
+  struct Taken {
+    struct Box {
+      platform::Rect rect;
+      float right, bottom;
+    };
+    std::vector<Box> boxes;
+    void Clear() { boxes.clear(); }
+    void Add(const platform::Rect& box);
+    // Whether `box` meets one of the first `count` boxes: shares an area with it.
+    bool Meets(const platform::Rect& box, size_t count) const;
+  };
 
  private:
   // The drifts a new text may take, longest first (shares of its full drift).
@@ -56,22 +73,28 @@ class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
   bool Boxes(const MoneyText& t, const MoneyText::Sight& sight, platform::Vec2 place, float reach, platform::Rect& now,
              platform::Rect& way) const;
   // How much of `box` is covered by the first `count` of `taken` or lies off the screen.
-  float Overlap(const platform::Rect& box, const std::vector<platform::Rect>& taken,
-                size_t count = static_cast<size_t>(-1)) const;
+  float Overlap(const platform::Rect& box, const Taken& taken, size_t count = static_cast<size_t>(-1)) const;
   // Whether `box` is on the screen and meets none of the first `count` of `taken`.
-  bool Clear(const platform::Rect& box, const std::vector<platform::Rect>& taken,
-             size_t count = static_cast<size_t>(-1)) const;
+  bool Clear(const platform::Rect& box, const Taken& taken, size_t count = static_cast<size_t>(-1)) const;
   bool OnScreen(const platform::Rect& box) const;
 
   // Kept between frames: no allocation in play. What the texts seen to so far
   // (and the level numbers and the counter) cover now, and on their way.
-  std::vector<platform::Rect> takenNow_, takenWay_;
+  Taken takenNow_, takenWay_;
   platform::Vec2 screen_;  // its size, pixels
   struct Placing {
+    int payment;
+    uint32_t anchor;  // in anchors_
     MoneyText* text;
-    MoneyText::AnchorSight at;  // its anchor's, read once for all its texts
   };
   std::vector<Placing> texts_;
+  // The money anchors with texts: each read once for all its texts, then
+  // seen from the camera once.
+  struct AnchorSeen {
+    MoneyText::AnchorSight at;
+    MoneyText::Sight view;
+  };
+  std::vector<AnchorSeen> anchors_;
 };
 
 }  // namespace skipline

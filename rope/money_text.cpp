@@ -68,31 +68,30 @@ bool MoneyText::SightNow(const Viewer& viewer, Sight& sight) const {
 }
 
 bool MoneyText::SightNow(const Viewer& viewer, const AnchorSight& at, Sight& sight) const {
-  const auto* text = object().GetComponent<platform::Text>();
-  if (!text) return false;
-  const platform::Camera::Projector& p = viewer.project;
-  sight.local = p.inverse * (at.centre - p.position);
-  sight.k = at.k;
-  const float em = emWidth >= 0.0f ? emWidth : TextFit::EmWidth(text->text);
-  sight.halfWidth = 0.5f * em * text->fontSize * at.k, sight.halfHeight = 0.6f * text->fontSize * at.k;
-  sight.canvasSize = {em * text->fontSize, 1.2f * text->fontSize};
-  // As the camera projects a point at that depth: x / (z tan(fov/2) aspect)
-  // across the screen's half width, y / (z tan(fov/2)) up its half height.
-  const float z = sight.local.z;
-  sight.middle = {0.5f * p.width, 0.5f * p.height};
-  sight.scale = {0.5f * p.width / (z * p.tanHalf * (p.width / p.height)), 0.5f * p.height / (z * p.tanHalf)};
-  return true;
+  Sight view;
+  AnchorView(viewer, at, view);
+  return SightFrom(view, sight);
 }
 
-bool MoneyText::BoxAt(const Sight& sight, platform::Vec2 anchored, platform::Rect& box) {
-  if (!(sight.local.z > 1e-6f)) return false;  // behind the camera
-  const float x = sight.local.x + anchored.x * sight.k, y = sight.local.y + anchored.y * sight.k;
-  const float x0 = sight.middle.x + (x - sight.halfWidth) * sight.scale.x;
-  const float x1 = sight.middle.x + (x + sight.halfWidth) * sight.scale.x;
-  const float y0 = sight.middle.y - (y + sight.halfHeight) * sight.scale.y;
-  const float y1 = sight.middle.y - (y - sight.halfHeight) * sight.scale.y;
-  box = {x0, y0, x1 - x0, y1 - y0};
-  return std::isfinite(x0) && std::isfinite(y1) && box.width > 0.0f && box.height > 0.0f;
+void MoneyText::AnchorView(const Viewer& viewer, const AnchorSight& at, Sight& view) {
+  const platform::Camera::Projector& p = viewer.project;
+  view.local = p.inverse * (at.centre - p.position);
+  view.k = at.k;
+  // As the camera projects a point at that depth: x / (z tan(fov/2) aspect)
+  // across the screen's half width, y / (z tan(fov/2)) up its half height.
+  const float z = view.local.z;
+  view.middle = {0.5f * p.width, 0.5f * p.height};
+  view.scale = {0.5f * p.width / (z * p.tanHalf * (p.width / p.height)), 0.5f * p.height / (z * p.tanHalf)};
+}
+
+bool MoneyText::SightFrom(const Sight& view, Sight& sight) const {
+  const auto* text = object().GetComponent<platform::Text>();
+  if (!text) return false;
+  sight = view;
+  const float em = emWidth >= 0.0f ? emWidth : TextFit::EmWidth(text->text);
+  sight.halfWidth = 0.5f * em * text->fontSize * view.k, sight.halfHeight = 0.6f * text->fontSize * view.k;
+  sight.canvasSize = {em * text->fontSize, 1.2f * text->fontSize};
+  return true;
 }
 
 bool MoneyText::ScreenBox(platform::Rect& box) const {

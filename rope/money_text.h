@@ -4,6 +4,8 @@
 // appeared towards kDrift and goes when the drift ends; the money board
 // (MoneyBoard) gives it a place of its own beside the other texts of the
 // moment, which the drift is measured from.
+#include <cmath>
+
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/render.h"
@@ -74,10 +76,25 @@ class MoneyText : public platform::ComponentOf<MoneyText> {
   bool SightNow(const Viewer& viewer, Sight& sight) const;
   // The same with its anchor's part already read.
   bool SightNow(const Viewer& viewer, const AnchorSight& at, Sight& sight) const;
+  // The anchor's part of every sight on it (its place in the camera's space,
+  // the pixels a world unit there), worked out once for all its texts: the
+  // text's own part is then added by SightFrom.
+  static void AnchorView(const Viewer& viewer, const AnchorSight& at, Sight& view);
+  // `view` (from AnchorView) with this text's size. False without glyphs.
+  bool SightFrom(const Sight& view, Sight& sight) const;
   // The on-screen box of the text's glyphs if it stood at `anchored` (its
   // anchored position), screen pixels from the upper left. False when it
   // would not be in view.
-  static bool BoxAt(const Sight& sight, platform::Vec2 anchored, platform::Rect& box);
+  static bool BoxAt(const Sight& sight, platform::Vec2 anchored, platform::Rect& box) {
+    if (!(sight.local.z > 1e-6f)) return false;  // behind the camera
+    const float x = sight.local.x + anchored.x * sight.k, y = sight.local.y + anchored.y * sight.k;
+    const float x0 = sight.middle.x + (x - sight.halfWidth) * sight.scale.x;
+    const float x1 = sight.middle.x + (x + sight.halfWidth) * sight.scale.x;
+    const float y0 = sight.middle.y - (y + sight.halfHeight) * sight.scale.y;
+    const float y1 = sight.middle.y - (y - sight.halfHeight) * sight.scale.y;
+    box = {x0, y0, x1 - x0, y1 - y0};
+    return std::isfinite(x0) && std::isfinite(y1) && box.width > 0.0f && box.height > 0.0f;
+  }
   // The same where it stands now.
   bool ScreenBox(platform::Rect& box) const;
 };
