@@ -97,14 +97,25 @@ float AngleBetween(Quat a, Quat b) {
   return 2.0f * Acos(std::min(d, 1.0f)) * kRadToDeg;
 }
 
+namespace {
+
+// The y axis turned as `r * ey` turns it (v + 2w(u x v) + u x 2(u x v)), with
+// the products of its zeros left out, and scaled by `sy`.
+Vec3 TurnedUp(const Quat& r, float sy) {
+  const float x = r.x, y = r.y, z = r.z, w = r.w;
+  const float ux = -z * 2.0f, uz = x * 2.0f;  // 2(u x ey): (-2z, 0, 2x)
+  return Vec3{ux * w + y * uz, 1.0f + (z * ux - x * uz), uz * w - y * ux} * sy;
+}
+
+}  // namespace
+
 Mat4 Mat4::Trs(Vec3 t, Quat r, Vec3 s) {
   // The three axes turned as `r * axis` turns them (v + 2w(u x v) + u x 2(u x v)),
   // with the products of the axes' zeros left out.
   const float x = r.x, y = r.y, z = r.z, w = r.w;
   const float ty = z * 2.0f, tz = -y * 2.0f;  // 2(u x ex): (0, 2z, -2y)
   const Vec3 ax = Vec3{1.0f + (y * tz - z * ty), ty * w - x * tz, tz * w + x * ty} * s.x;
-  const float ux = -z * 2.0f, uz = x * 2.0f;  // 2(u x ey): (-2z, 0, 2x)
-  const Vec3 ay = Vec3{ux * w + y * uz, 1.0f + (z * ux - x * uz), uz * w - y * ux} * s.y;
+  const Vec3 ay = TurnedUp(r, s.y);
   const float vx = y * 2.0f, vy = -x * 2.0f;  // 2(u x ez): (2y, -2x, 0)
   const Vec3 az = Vec3{vx * w - z * vy, vy * w + z * vx, 1.0f + (x * vy - y * vx)} * s.z;
   Mat4 o;
@@ -134,7 +145,12 @@ Mat4 Mat4::TrsTimes(Vec3 t, Quat r, Vec3 s, const Mat4& below) {
   return o;
 }
 
-Mat4::UpAndPlace Mat4::TrsTimesUpAndPlace(Vec3 t, Quat r, Vec3 s, const UpAndPlace& below) {
+Mat4::UpAndPlace Mat4::TrsUpAndPlace(const Vec3& t, const Quat& r, const Vec3& s) {
+  const Vec3 up = TurnedUp(r, s.y);
+  return {{up.x, up.y, up.z, 0.0f}, {t.x, t.y, t.z, 1.0f}};
+}
+
+Mat4::UpAndPlace Mat4::TrsTimesUpAndPlace(const Vec3& t, const Quat& r, const Vec3& s, const UpAndPlace& below) {
   UpAndPlace o = below;
   if (!(r == Quat{})) {
     // The sums of operator*, in its order, for the two columns.

@@ -185,10 +185,12 @@ struct Mat4 {
     float up[4], place[4];
   };
   UpAndPlace UpAndPlaceColumns() const { return {{m[4], m[5], m[6], m[7]}, {m[12], m[13], m[14], m[15]}}; }
+  // Trs(t, r, s).UpAndPlaceColumns(), bit for bit, without the other two axes.
+  static UpAndPlace TrsUpAndPlace(const Vec3& t, const Quat& r, const Vec3& s);
   // Those two columns of TrsTimes(t, r, s, below), bit for bit, from the same
   // two of `below`: a column of a product needs only that column of the
   // right-hand factor, so a chain of parents is walked with half the work.
-  static UpAndPlace TrsTimesUpAndPlace(Vec3 t, Quat r, Vec3 s, const UpAndPlace& below);
+  static UpAndPlace TrsTimesUpAndPlace(const Vec3& t, const Quat& r, const Vec3& s, const UpAndPlace& below);
   friend Mat4 operator*(const Mat4& a, const Mat4& b);
 };
 

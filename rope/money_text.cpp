@@ -54,8 +54,7 @@ bool MoneyText::AnchorSightOf(const platform::SceneObject& anchor, AnchorSight& 
 
 platform::Mat4::UpAndPlace MoneyText::WorldUpAndPlace(const platform::SceneObject& o) {
   // As SceneObject::LocalToWorld() walks up the parents.
-  platform::Mat4::UpAndPlace m =
-      platform::Mat4::Trs(o.localPosition, o.localRotation, o.localScale).UpAndPlaceColumns();
+  platform::Mat4::UpAndPlace m = platform::Mat4::TrsUpAndPlace(o.localPosition, o.localRotation, o.localScale);
   for (const platform::SceneObject* p = o.parent(); p; p = p->parent())
     m = platform::Mat4::TrsTimesUpAndPlace(p->localPosition, p->localRotation, p->localScale, m);
   return m;

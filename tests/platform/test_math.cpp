@@ -99,8 +99,8 @@ TEST(Matrix, TrsTimesIsTheFullProductToTheBit) {
 }
 
 // The money texts and level numbers walk their parents for two columns of
-// the world matrix only; along a chain of parents, turned or not, scaled by
-// anything, those must be the full walk's columns to the bit.
+// the world matrix only, from their own two; along a chain of parents, turned
+// or not, scaled by anything, those must be the full walk's columns to the bit.
 TEST(Matrix, TheUpAndPlaceColumnsOfAChainAreThoseOfTheFullProducts) {
   uint32_t seed = 4242;
   auto next = [&] {
@@ -114,9 +114,12 @@ TEST(Matrix, TheUpAndPlaceColumnsOfAChainAreThoseOfTheFullProducts) {
     return out;
   };
   for (int chain = 0; chain < 500; ++chain) {
-    Mat4 full =
-        Mat4::Trs({next(), next(), next()}, Normalized(Quat{next(), next(), next(), next()}), {next(), 1, next()});
-    Mat4::UpAndPlace columns = full.UpAndPlaceColumns();
+    // The chain's first object: its own two columns without the other two axes.
+    const Vec3 t0{next(), next(), next()}, s0{next(), chain % 4 ? next() : -0.0f, next()};
+    const Quat q0 = chain % 5 ? Normalized(Quat{next(), next(), next(), next()}) : Quat{};
+    Mat4 full = Mat4::Trs(t0, q0, s0);
+    Mat4::UpAndPlace columns = Mat4::TrsUpAndPlace(t0, q0, s0);
+    ASSERT_EQ(bitsOf(columns), bitsOf(full.UpAndPlaceColumns())) << chain;
     for (int parent = 0; parent < 5; ++parent) {
       const int kind = (chain + parent) % 3;  // no turn, a turn of -0s, a turn
       const Quat q = kind == 0   ? Quat{}
