@@ -137,7 +137,9 @@ bool MoneyBoard::FirstClear(const MoneyText& t, const MoneyText::Sight& sight, f
         for (int y = y0; y <= y1; ++y) struck[y - kMinY] |= bits;
       }
     };
-    strike(now0, takenNow_);
+    // Only the ways: each taken way holds its box now, as the text's way
+    // holds its own, so a step whose box now surely meets a taken box has
+    // its way surely meet that box's way.
     strike(way0, takenWay_);
     // And the steps whose way surely leaves the screen.
     minX = std::max(minX, up((-kSure - way0.x) / dx, kMinX, kMaxX + 1));
@@ -163,7 +165,9 @@ void MoneyBoard::Layout() {
   takenNow_.Clear();
   takenWay_.Clear();
   texts_.clear();
-  anchors_.clear();
+  // The camera, and each anchor as it sees it, read once for all the texts.
+  MoneyText::Viewer viewer;
+  const bool viewed = MoneyText::ViewerNow(engine(), viewer);
   // Texts stay below the coin counter: the screen above its lower edge is taken.
   if (CashPanel* cash = CashPanel::instance)
     if (const auto* rt = cash->object().GetComponent<platform::RectTransform>();
@@ -185,17 +189,22 @@ void MoneyBoard::Layout() {
       takenWay_.Add({level.x, level.y - kLevelJump * level.height, level.width, (1.0f + kLevelJump) * level.height});
     }
     platform::SceneObject* anchor = j->MoneyAnchor();
-    if (!anchor || !anchor->ActiveInHierarchy()) continue;
-    const size_t first = texts_.size();
+    if (!viewed || !anchor || !anchor->ActiveInHierarchy()) continue;
+    MoneyText::AnchorSight at;
+    MoneyText::Sight view;
+    bool seen = false;  // the anchor, once it has a text
     for (platform::SceneObject* c : anchor->children())
       if (c->ActiveSelf())
-        if (MoneyText* t = c->GetComponent<MoneyText>()) texts_.push_back({t->payment, uint32_t(anchors_.size()), t});
-    if (texts_.size() == first) continue;
-    AnchorSeen& seen = anchors_.emplace_back();
-    if (!MoneyText::AnchorSightOf(*anchor, seen.at)) {  // no world canvas: none of its texts shows
-      texts_.resize(first);
-      anchors_.pop_back();
-    }
+        if (MoneyText* t = c->GetComponent<MoneyText>()) {
+          if (!seen) {
+            if (!MoneyText::AnchorSightOf(*anchor, at)) break;  // no world canvas: none of its texts shows
+            MoneyText::AnchorView(viewer, at, view);
+            seen = true;
+          }
+          Placing& p = texts_.emplace_back();
+          p.payment = t->payment, p.text = t;
+          if (!t->SightFrom(view, p.sight)) texts_.pop_back();  // not in view
+        }
   }
   const size_t fixed = takenWay_.boxes.size();  // the counter's band and the level numbers' jumps
   // Payment numbers differ: any sort leaves the one order.
@@ -207,13 +216,9 @@ void MoneyBoard::Layout() {
     for (; k > 0 && p.payment < texts_[k - 1].payment; --k) texts_[k] = texts_[k - 1];
     texts_[k] = p;
   }
-  MoneyText::Viewer viewer;
-  if (!MoneyText::ViewerNow(engine(), viewer)) return;
-  for (AnchorSeen& seen : anchors_) MoneyText::AnchorView(viewer, seen.at, seen.view);
   for (const Placing& placing : texts_) {
     MoneyText* t = placing.text;
-    MoneyText::Sight sight;
-    if (!t->SightFrom(anchors_[placing.anchor].view, sight)) continue;  // not in view
+    const MoneyText::Sight& sight = placing.sight;
     platform::Rect now, way;
     bool found = false;
     platform::Vec2 chosen;

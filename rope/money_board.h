@@ -84,17 +84,10 @@ class MoneyBoard : public platform::ComponentOf<MoneyBoard> {
   platform::Vec2 screen_;  // its size, pixels
   struct Placing {
     int payment;
-    uint32_t anchor;  // in anchors_
     MoneyText* text;
+    MoneyText::Sight sight;  // from its anchor's, seen once for all its texts
   };
   std::vector<Placing> texts_;
-  // The money anchors with texts: each read once for all its texts, then
-  // seen from the camera once.
-  struct AnchorSeen {
-    MoneyText::AnchorSight at;
-    MoneyText::Sight view;
-  };
-  std::vector<AnchorSeen> anchors_;
 };
 
 }  // namespace skipline
