@@ -63,10 +63,7 @@ platform::Mat4::UpAndPlace MoneyText::WorldUpAndPlace(const platform::SceneObjec
 bool MoneyText::SightNow(const Viewer& viewer, Sight& sight) const {
   const platform::SceneObject* anchor = object().parent();
   AnchorSight at;
-  return anchor && AnchorSightOf(*anchor, at) && SightNow(viewer, at, sight);
-}
-
-bool MoneyText::SightNow(const Viewer& viewer, const AnchorSight& at, Sight& sight) const {
+  if (!anchor || !AnchorSightOf(*anchor, at)) return false;
   Sight view;
   AnchorView(viewer, at, view);
   return SightFrom(view, sight);

@@ -74,8 +74,6 @@ class MoneyText : public platform::ComponentOf<MoneyText> {
   static platform::Mat4::UpAndPlace WorldUpAndPlace(const platform::SceneObject& o);
   // False when the text is not on a world canvas.
   bool SightNow(const Viewer& viewer, Sight& sight) const;
-  // The same with its anchor's part already read.
-  bool SightNow(const Viewer& viewer, const AnchorSight& at, Sight& sight) const;
   // The anchor's part of every sight on it (its place in the camera's space,
   // the pixels a world unit there), worked out once for all its texts: the
   // text's own part is then added by SightFrom.
