@@ -150,27 +150,18 @@ Mat4::UpAndPlace Mat4::TrsUpAndPlace(const Vec3& t, const Quat& r, const Vec3& s
   return {{up.x, up.y, up.z, 0.0f}, {t.x, t.y, t.z, 1.0f}};
 }
 
-Mat4::UpAndPlace Mat4::TrsTimesUpAndPlace(const Vec3& t, const Quat& r, const Vec3& s, const UpAndPlace& below) {
-  UpAndPlace o = below;
-  if (!(r == Quat{})) {
-    // The sums of operator*, in its order, for the two columns.
-    const Mat4 a = Trs(t, r, s);
-    for (int row = 0; row < 4; ++row) {
-      float up = 0, place = 0;
-      for (int k = 0; k < 4; ++k) {
-        up += a.m[k * 4 + row] * below.up[k];
-        place += a.m[k * 4 + row] * below.place[k];
-      }
-      o.up[row] = up;
-      o.place[row] = place;
+Mat4::UpAndPlace Mat4::TurnedTimesUpAndPlace(const Vec3& t, const Quat& r, const Vec3& s, const UpAndPlace& below) {
+  // The sums of operator*, in its order, for the two columns.
+  const Mat4 a = Trs(t, r, s);
+  UpAndPlace o;
+  for (int row = 0; row < 4; ++row) {
+    float up = 0, place = 0;
+    for (int k = 0; k < 4; ++k) {
+      up += a.m[k * 4 + row] * below.up[k];
+      place += a.m[k * 4 + row] * below.place[k];
     }
-    return o;
-  }
-  // TrsTimes without a turn, for the two columns.
-  const float scale[3] = {s.x, s.y, s.z}, move[3] = {t.x, t.y, t.z};
-  for (int row = 0; row < 3; ++row) {
-    o.up[row] = 0.0f + scale[row] * below.up[row];
-    o.place[row] = (0.0f + scale[row] * below.place[row]) + move[row];
+    o.up[row] = up;
+    o.place[row] = place;
   }
   return o;
 }

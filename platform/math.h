@@ -190,7 +190,15 @@ struct Mat4 {
   // Those two columns of TrsTimes(t, r, s, below), bit for bit, from the same
   // two of `below`: a column of a product needs only that column of the
   // right-hand factor, so a chain of parents is walked with half the work.
-  static UpAndPlace TrsTimesUpAndPlace(const Vec3& t, const Quat& r, const Vec3& s, const UpAndPlace& below);
+  static UpAndPlace TrsTimesUpAndPlace(const Vec3& t, const Quat& r, const Vec3& s, const UpAndPlace& below) {
+    if (!(r == Quat{})) return TurnedTimesUpAndPlace(t, r, s, below);
+    // TrsTimes without a turn, for the two columns.
+    return {{0.0f + s.x * below.up[0], 0.0f + s.y * below.up[1], 0.0f + s.z * below.up[2], below.up[3]},
+            {(0.0f + s.x * below.place[0]) + t.x, (0.0f + s.y * below.place[1]) + t.y,
+             (0.0f + s.z * below.place[2]) + t.z, below.place[3]}};
+  }
+  // The same with a turn (the full Trs, then the product's sums).
+  static UpAndPlace TurnedTimesUpAndPlace(const Vec3& t, const Quat& r, const Vec3& s, const UpAndPlace& below);
   friend Mat4 operator*(const Mat4& a, const Mat4& b);
 };
 
