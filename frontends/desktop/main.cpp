@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/desktop/command_line_words.h"
 #include "frontends/desktop/desktop_backends.h"
 #include "frontends/desktop/leak_check.h"
 #ifdef SKIPLINE_DRAWING_PROGRAM
@@ -101,58 +102,77 @@ const skipline::DesktopBackends* Drawing(char** argv, std::string& error) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Skipline: turn the rope, jump, earn, upgrade."};
-  app.set_version_flag("--version", std::string(platform::kAppVersion));
+  // Only what the line names is built (see command_line_words.h).
+  const skipline::CommandLineWords words(argc, argv);
+  auto option = [&](const char* name, auto& value, const char* help) {
+    return words.Names(name) ? app.add_option(name, value, help) : nullptr;
+  };
+  auto flag = [&](const char* name, bool& value, const char* help) {
+    return words.Names(name) ? app.add_flag(name, value, help) : nullptr;
+  };
+  auto present = [](const CLI::Option* opt) { return opt && *opt; };
+  if (words.Names("--version")) app.set_version_flag("--version", std::string(platform::kAppVersion));
   skipline::RunOptions o;
   std::string size = "1080x1920";
   std::string seedText, secondsText, fpsText;
-  app.add_flag("--headless", o.headless, "Run without a window, as fast as possible");
-  auto* dataDirOpt =
-      app.add_option("--data-dir", o.dataDir, "Folder of the progress store (default: the user's data folder)");
-  auto* secondsOpt = app.add_option("--seconds", secondsText, "Game seconds to run, then quit (0 to 1000000)");
-  auto* fpsOpt = app.add_option("--fps", fpsText, "Frames per game second of a headless run (1 to 1000)");
-  auto* seedOpt = app.add_option("--seed", seedText, "Seed of the random numbers, for repeatable runs");
-  app.add_option("--script", o.scriptPath, "Timed actions for a headless run")->check(CLI::ExistingFile);
-  app.add_option("--dump", o.dumpPath, "Write the state as JSON after the run");
-  app.add_option("--size", size, "Screen size WxH in pixels");
-  app.add_flag("--verbose", o.verbose, "Echo the development log");
-  app.add_flag("--autoplay", o.autoplay, "A simple player buys the first affordable upgrade and merges");
+  flag("--headless", o.headless, "Run without a window, as fast as possible");
+  auto* dataDirOpt = option("--data-dir", o.dataDir, "Folder of the progress store (default: the user's data folder)");
+  auto* secondsOpt = option("--seconds", secondsText, "Game seconds to run, then quit (0 to 1000000)");
+  auto* fpsOpt = option("--fps", fpsText, "Frames per game second of a headless run (1 to 1000)");
+  auto* seedOpt = option("--seed", seedText, "Seed of the random numbers, for repeatable runs");
+  if (auto* opt = option("--script", o.scriptPath, "Timed actions for a headless run")) opt->check(CLI::ExistingFile);
+  auto* dumpOpt = option("--dump", o.dumpPath, "Write the state as JSON after the run");
+  auto* sizeOpt = option("--size", size, "Screen size WxH in pixels");
+  flag("--verbose", o.verbose, "Echo the development log");
+  flag("--autoplay", o.autoplay, "A simple player buys the first affordable upgrade and merges");
   std::string scene = "game";
-  app.add_option("--scene", scene, "The scene to play: game (the rope game) or runner");
+  option("--scene", scene, "The scene to play: game (the rope game) or runner");
   std::string screenshot;
   std::vector<std::string> shotCameraText;
   std::vector<float> shotCamera;
-  app.add_option("--shot-camera", shotCameraText, "For --screenshot: place the camera at X Y Z looking at TX TY TZ")
-      ->expected(6);
+  if (auto* opt = option("--shot-camera", shotCameraText,
+                         "For --screenshot: place the camera at X Y Z looking at TX "
+                         "TY TZ"))
+    opt->expected(6);
   bool noVsync = false, overlay = false;
-  app.add_option("--screenshot", screenshot, "Render offscreen after --seconds of game time and write a PNG");
-  app.add_flag("--no-vsync", noVsync, "Do not wait for the display; cap at the game's frame rate");
-  app.add_flag("--overlay", overlay, "Show the frame-time overlay");
+  auto* screenshotOpt =
+      option("--screenshot", screenshot, "Render offscreen after --seconds of game time and write a PNG");
+  flag("--no-vsync", noVsync, "Do not wait for the display; cap at the game's frame rate");
+  flag("--overlay", overlay, "Show the frame-time overlay");
   int quality = -1;
-  app.add_option("--quality", quality,
-                 "Hold the picture's quality at this level (0: the full picture); without it the window follows "
-                 "its frame rate")
-      ->check(CLI::Range(0, skipline::gfx::kQualityLevelCount - 1));
-  app.add_option("--record", o.recordPath, "Record the seed, the store and every frame's input to FILE");
-  app.add_option("--replay", o.replayPath, "Play a recording back headless, frame for frame")->check(CLI::ExistingFile);
+  if (auto* opt = option("--quality", quality,
+                         "Hold the picture's quality at this level (0: the full picture); without it the window "
+                         "follows its frame rate"))
+    opt->check(CLI::Range(0, skipline::gfx::kQualityLevelCount - 1));
+  auto* recordOpt = option("--record", o.recordPath, "Record the seed, the store and every frame's input to FILE");
+  if (auto* opt = option("--replay", o.replayPath, "Play a recording back headless, frame for frame"))
+    opt->check(CLI::ExistingFile);
 
-  auto* store = app.add_subcommand("store", "Read or edit the progress store");
+  CLI::App* store = nullptr;
+  CLI::Option* storeDataDirOpt = nullptr;
   std::vector<std::string> storeArgs;
-  store->add_option("args", storeArgs, "list | get KEY | set KEY int|float VALUE | reset")->required();
-  auto* storeDataDirOpt = store->add_option("--data-dir", o.dataDir, "Folder of the progress store");
-  store->positionals_at_end(false);
+  if (words.Names("store")) {
+    store = app.add_subcommand("store", "Read or edit the progress store");
+    store->add_option("args", storeArgs, "list | get KEY | set KEY int|float VALUE | reset")->required();
+    storeDataDirOpt = store->add_option("--data-dir", o.dataDir, "Folder of the progress store");
+    store->positionals_at_end(false);
+  }
 
   // Its own options follow it (see pace_command.h).
-  auto* pace = app.add_subcommand("pace", "Play many seeded games and write a report of the game's pace");
-  pace->prefix_command();
-  pace->set_help_flag();
+  CLI::App* pace = nullptr;
+  if (words.Names("pace")) {
+    pace = app.add_subcommand("pace", "Play many seeded games and write a report of the game's pace");
+    pace->prefix_command();
+    pace->set_help_flag();
+  }
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
-  if (*pace) return skipline::PaceCommand::Run(pace->remaining(), std::cout, std::cerr);
-  if (uint64_t seed = 0; *seedOpt) {
+  if (pace && *pace) return skipline::PaceCommand::Run(pace->remaining(), std::cout, std::cerr);
+  if (uint64_t seed = 0; present(seedOpt)) {
     if (!ParseWhole(seedText, UINT64_MAX, seed)) {
       std::cerr << "skipline: --seed must be a whole number from 0 to " << UINT64_MAX << ", not " << Given(seedText)
                 << "\n";
@@ -161,13 +181,13 @@ int main(int argc, char** argv) {
     o.seed = seed;
   }
   // NaN and 1e20 would run for ever: only 0 … kMaxRunSeconds is taken.
-  if (std::string error; *secondsOpt && !(ParseDecimal(secondsText, o.seconds) && o.seconds >= 0 &&
-                                          skipline::CheckRunSeconds(o.seconds, error))) {
+  if (std::string error; present(secondsOpt) && !(ParseDecimal(secondsText, o.seconds) && o.seconds >= 0 &&
+                                                  skipline::CheckRunSeconds(o.seconds, error))) {
     std::cerr << "skipline: --seconds must be a number of game seconds from 0 to 1000000, not " << Given(secondsText)
               << "\n";
     return 2;
   }
-  if (uint64_t fps = 0; *fpsOpt) {
+  if (uint64_t fps = 0; present(fpsOpt)) {
     if (!ParseWhole(fpsText, 1000, fps) || fps < 1) {
       std::cerr << "skipline: --fps must be a whole number from 1 to 1000, not " << Given(fpsText) << "\n";
       return 2;
@@ -176,14 +196,11 @@ int main(int argc, char** argv) {
   }
   // An empty folder or file name would mean the player's own folder or no file at all.
   const std::pair<CLI::Option*, const std::string*> named[] = {
-      {dataDirOpt, &o.dataDir},
-      {storeDataDirOpt, &o.dataDir},
-      {app.get_option("--dump"), &o.dumpPath},
-      {app.get_option("--record"), &o.recordPath},
-      {app.get_option("--screenshot"), &screenshot},
+      {dataDirOpt, &o.dataDir},   {storeDataDirOpt, &o.dataDir}, {dumpOpt, &o.dumpPath},
+      {recordOpt, &o.recordPath}, {screenshotOpt, &screenshot},
   };
   for (const auto& [opt, value] : named)
-    if (*opt && value->empty()) {
+    if (present(opt) && value->empty()) {
       std::cerr << "skipline: " << opt->get_name() << " needs a name, not \"\"\n";
       return 2;
     }
@@ -201,14 +218,13 @@ int main(int argc, char** argv) {
     } else {
       shotCamera.push_back(static_cast<float>(v));
     }
-  auto* sizeOpt = app.get_option("--size");
-  const bool sizeGiven = sizeOpt->count() > 0;
+  const bool sizeGiven = present(sizeOpt);
   if (!skipline::ParseSize(size, o.width, o.height)) {
     std::cerr << "skipline: --size must look like 1080x1920 (16 to 16384 pixels each way), not \"" << size << "\"\n";
     return 2;
   }
   std::string dataDir = skipline::ResolveDataDir(o.dataDir);
-  if (*store) return skipline::RunStoreCommand(storeArgs, dataDir, std::cout, std::cerr);
+  if (store && *store) return skipline::RunStoreCommand(storeArgs, dataDir, std::cout, std::cerr);
   o.dataDir = dataDir;
 
   if (!o.replayPath.empty()) {
