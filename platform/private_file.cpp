@@ -9,7 +9,7 @@ namespace platform {
 
 void NarrowToOwner(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077))
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) && st.st_uid == ::getuid())
     ::fchmod(fd, st.st_mode & 0700);
 }
 

@@ -66,13 +66,18 @@ bool MakePrivateFolders(const std::string& dir, std::error_code& ec) {
 }
 
 bool PrepareDataFolder(const std::string& dir, std::string& problem, std::string& note) {
-  std::error_code ec;
-  if (!MakePrivateFolders(dir, ec)) {
-    problem = "its folder " + dir + " cannot be created (" + ec.message() + ")";
-    return false;
-  }
+  if (dir.empty()) return true;
+  // Most starts find the folder there: one look at it then.
   struct stat st {};
-  if (dir.empty() || ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & 022)) return true;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    std::error_code ec;
+    if (!MakePrivateFolders(dir, ec)) {
+      problem = "its folder " + dir + " cannot be created (" + ec.message() + ")";
+      return false;
+    }
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
+  }
+  if (!(st.st_mode & 022)) return true;
   // Whoever may write the folder may put a link where a file of the game goes.
   if (st.st_uid != ::getuid() || (st.st_mode & S_ISVTX)) {
     problem = "its folder " + dir + " can be written by others and is not the player's own (" +
@@ -90,6 +95,26 @@ bool PrepareDataFolder(const std::string& dir, std::string& problem, std::string
 
 int OpenPrivateFile(const std::string& file, int flags) {
   return ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | flags, 0600);
+}
+
+int OpenMadePrivateFile(const std::string& file, int flags) {
+  const int fd = OpenPrivateFile(file, flags);
+  if (fd >= 0) {
+    NarrowToOwner(fd);
+    return fd;
+  }
+  const int error = errno;
+  if (error == EACCES) {
+    std::error_code ec;
+    MakePrivateFile(file, ec);  // narrows a file this user may only read
+  }
+  errno = error;
+  return -1;
+}
+
+bool IsPrivateFile(const std::string& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & 077);
 }
 
 bool MakePrivateFile(const std::string& file, std::error_code& ec) {

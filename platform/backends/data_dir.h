@@ -36,5 +36,12 @@ bool MakePrivateFile(const std::string& file, std::error_code& ec);
 // like), created 0600, without following a link (ELOOP) and without waiting
 // on a pipe. The descriptor, or -1 with errno.
 int OpenPrivateFile(const std::string& file, int flags);
+// OpenPrivateFile() of a file that MakePrivateFile() has made private: one
+// opening instead of two. A file that cannot be opened for writing is still
+// narrowed; -1 with errno then.
+int OpenMadePrivateFile(const std::string& file, int flags);
+// True when `file` is a plain file (not a link) that others may neither read
+// nor write: MakePrivateFile() would find nothing to do.
+bool IsPrivateFile(const std::string& file);
 
 }  // namespace platform

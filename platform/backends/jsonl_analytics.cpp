@@ -69,12 +69,7 @@ JsonLinesAnalytics::JsonLinesAnalytics(const std::string& path, std::vector<std:
 
 bool JsonLinesAnalytics::OpenFile() {
   // The player's file: 0600 from the start, however the umask is set.
-  std::error_code ec;
-  if (!MakePrivateFile(path_, ec)) {
-    errno = ec.value();
-    return false;
-  }
-  const int fd = OpenPrivateFile(path_, O_APPEND);
+  const int fd = OpenMadePrivateFile(path_, O_APPEND);
   if (fd < 0) return false;
   struct stat st {};
   regular_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);  // a device (/dev/full) is never rotated

@@ -76,8 +76,7 @@ SqliteStore::Outcome SqliteStore::TryOpen(std::string& reason) {
   dirty_.clear();
   // Made 0600 before SQLite sees it (also the fresh file after a damaged one
   // went aside); whatever SQLite creates itself while opening is 0600 too.
-  std::error_code ec;
-  MakePrivateFile(path_, ec);
+  if (std::error_code ec; !IsPrivateFile(path_)) MakePrivateFile(path_, ec);
   const mode_t umask = ::umask(077);
   Outcome outcome = TryOpenPrivate(reason);
   ::umask(umask);

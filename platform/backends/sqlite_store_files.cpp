@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,9 +65,7 @@ bool SqliteStore::Claimed(const std::string& path) {
 bool SqliteStore::Claim() {
   const std::string lockPath = path_ + kLockSuffix;
   KeepOddFileAside(lockPath, "lock file");
-  std::error_code ec;
-  MakePrivateFile(lockPath, ec);
-  lockFd_ = OpenPrivateFile(lockPath, 0);
+  lockFd_ = OpenMadePrivateFile(lockPath, 0);
   if (lockFd_ < 0) return true;  // no lock file can be made (read-only folder): the store's own checks follow
   for (int attempt = 0; attempt < 25; ++attempt) {
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
@@ -125,11 +124,16 @@ void SqliteStore::OpenFile(bool claim) {
     Report("the progress store " + path_ + " was a link or a device, not a file; it was moved aside to " + aside +
            " without being followed, and a fresh store was started");
   }
-  for (const char* side : kSideFiles) KeepOddFileAside(path_ + side, "side file");
   // The player's progress is theirs alone: the file (and the log SQLite
-  // keeps beside it, which takes the file's mode) is 0600.
-  for (const char* side : kSideFiles)
-    if (PathExists(path_ + side)) MakePrivateFile(path_ + side, ec);
+  // keeps beside it, which takes the file's mode) is 0600. One look at each
+  // side file tells which are there and what they are.
+  for (const char* side : kSideFiles) {
+    const std::string sidePath = path_ + side;
+    struct stat st {};
+    if (::lstat(sidePath.c_str(), &st) != 0) continue;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) KeepOddFileAside(sidePath, "side file");
+    else if (S_ISREG(st.st_mode) && (st.st_mode & 077)) MakePrivateFile(sidePath, ec);
+  }
 
   std::string reason;
   Outcome outcome = TryOpen(reason);
