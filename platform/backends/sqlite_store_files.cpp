@@ -33,10 +33,13 @@ bool IsNotWritable(int rc) {
 
 // The store is a few pages read once and written a row at a time: SQLite
 // needs no page cache laid out in advance (by default it lays out 20 pages,
-// about 90 KB, on every connection). Set before SQLite's first use; later
-// calls are refused by SQLite itself and change nothing.
+// about 90 KB, on every connection), and no count of the memory it holds
+// (which it otherwise keeps under a lock at every allocation; the game never
+// asks for it). Set before SQLite's first use; later calls are refused by
+// SQLite itself and change nothing.
 void ConfigureSqliteOnce() {
-  static const bool configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK &&
+                                 sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   (void)configured;
 }
 

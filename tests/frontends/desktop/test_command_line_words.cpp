@@ -1,8 +1,6 @@
 // The command line's words, and the program's parser built from them: what a
 // line names, and that a parser given only those reads every line as the
 // whole parser does.
-#include "frontends/desktop/command_line_words.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/desktop/command_line_words.h"
 #include "tests/program.h"
 
 namespace {
@@ -59,9 +58,10 @@ TEST(CommandLineWords, TheProgramsHelpListsEveryOptionAndCommand) {
   for (const char* ask : {"--help", "-h", "--headless --help"}) {
     const auto r = RunProgram(ask);
     EXPECT_EQ(r.exitCode, 0) << ask;
-    for (const char* name : {"--version", "--headless", "--data-dir", "--seconds", "--fps", "--seed", "--script",
-                             "--dump", "--size", "--verbose", "--autoplay", "--scene", "--shot-camera", "--screenshot",
-                             "--no-vsync", "--overlay", "--quality", "--record", "--replay", "store ", "pace "})
+    for (const char* name :
+         {"--version",  "--headless", "--data-dir", "--seconds",  "--fps",    "--seed",        "--script",
+          "--dump",     "--size",     "--verbose",  "--autoplay", "--scene",  "--shot-camera", "--screenshot",
+          "--no-vsync", "--overlay",  "--quality",  "--record",   "--replay", "store ",        "pace "})
       EXPECT_THAT(r.output, HasSubstr(name)) << ask;
   }
   const auto store = RunProgram("store --help");
