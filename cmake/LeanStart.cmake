@@ -19,12 +19,20 @@
 # - Its debug information in a file beside it (TARGET.debug, which gdb finds
 #   through the link the program carries): the program's own file stays a
 #   few MB, and the kernel maps a 4 MB file at every start, not a 70 MB one.
+# - The program file written out again in one piece. The linker and objcopy
+#   write it a few KB at a time, and the kernel keeps a file written that way
+#   in as many small pieces of its page cache, which every start then maps
+#   one by one: a start from the build folder took a fifth longer (and a
+#   third longer for a file written 8 KB at a time) than one of the same
+#   bytes copied whole, as an installed program is.
 include(CheckCXXSourceCompiles)
 
 set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie LINKER:-z,pack-relative-relocs)
 check_cxx_source_compiles("#include <string>
 int main(int argc, char**) { return int(std::string(size_t(argc), 'x').size()); }" SKIPLINE_CAN_LINK_STATIC_PIE)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
+
+find_program(SKIPLINE_CP cp)
 
 function(skipline_lean_start target)
   if(SKIPLINE_CAN_LINK_STATIC_PIE)
@@ -37,6 +45,12 @@ function(skipline_lean_start target)
       COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
       COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug
               $<TARGET_FILE:${target}>
+      VERBATIM)
+  endif()
+  if(SKIPLINE_CP)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${SKIPLINE_CP} $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.whole
+      COMMAND ${CMAKE_COMMAND} -E rename $<TARGET_FILE:${target}>.whole $<TARGET_FILE:${target}>
       VERBATIM)
   endif()
 endfunction()

@@ -158,7 +158,7 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
   sqlite3_stmt* q = nullptr;
 
   // 1. The file is a database and its pages hang together.
-  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &q, nullptr);
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA main.quick_check", -1, &q, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
   std::string problems;
   bool allOk = false;
