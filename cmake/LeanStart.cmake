@@ -19,6 +19,10 @@
 # - Its debug information in a file beside it (TARGET.debug, which gdb finds
 #   through the link the program carries): the program's own file stays a
 #   few MB, and the kernel maps a 4 MB file at every start, not a 70 MB one.
+# - Its unused functions and data left out (every object is compiled with a
+#   section of its own for each, and the link keeps only those reached): the
+#   code a start runs lies closer together, on fewer pages to map (about
+#   600 KB less code, 13 fewer page faults at a headless start).
 # - The program file written out again in one piece. The linker and objcopy
 #   write it a few KB at a time, and the kernel keeps a file written that way
 #   in as many small pieces of its page cache, which every start then maps
@@ -34,9 +38,14 @@ unset(CMAKE_REQUIRED_LINK_OPTIONS)
 
 find_program(SKIPLINE_CP cp)
 
+if(SKIPLINE_CAN_LINK_STATIC_PIE)
+  add_compile_options(-ffunction-sections -fdata-sections)
+endif()
+
 function(skipline_lean_start target)
   if(SKIPLINE_CAN_LINK_STATIC_PIE)
-    target_link_options(${target} PRIVATE -static-pie LINKER:-z,pack-relative-relocs LINKER:--no-warnings)
+    target_link_options(${target} PRIVATE -static-pie LINKER:-z,pack-relative-relocs LINKER:--gc-sections
+                        LINKER:--no-warnings)
   else()
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
