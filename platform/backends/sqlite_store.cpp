@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "platform/backends/data_dir.h"
@@ -195,49 +196,53 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
     return Outcome::Failed;
   }
 
-  // 3. The layout: our kv table, or an empty file to create it in.
-  bool hasKv = false;
-  std::string otherTables;
-  if ((rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &q, nullptr)) !=
-      SQLITE_OK)
-    return fail(rc);
-  while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
-    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-    std::string n = name ? name : "";
-    if (n == "kv") hasKv = true;
-    else if (n.rfind("sqlite_", 0) != 0) otherTables += (otherTables.empty() ? "" : ", ") + n;
-  }
-  sqlite3_finalize(q);
-  if (rc != SQLITE_DONE) return fail(rc);
-  if (!hasKv && !otherTables.empty()) {
-    lastRc_ = SQLITE_OK;
-    reason = "it holds other tables (" + otherTables + ") and no settings table";
-    return Outcome::Damaged;
-  }
+  // 3. The layout: our kv table, or an empty file to create it in. The
+  // schema SQLite read for the check above answers most of it without a
+  // statement of its own; the statement that loads the rows names the columns.
+  struct Column {
+    const char* name;
+    const char* type;
+    int pk;
+  };
+  static const Column expected[] = {
+      {"key", "TEXT", 1}, {"type", "INTEGER", 0}, {"ival", "INTEGER", 0}, {"fval", "REAL", 0}};
+  constexpr int kColumns = int(std::size(expected));
+  bool hasKv = sqlite3_table_column_metadata(db_, "main", "kv", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+               SQLITE_OK;
+  sqlite3_stmt* load = nullptr;
   if (hasKv) {
-    struct Column {
-      const char* name;
-      const char* type;
-      int pk;
-    };
-    static const Column expected[] = {
-        {"key", "TEXT", 1}, {"type", "INTEGER", 0}, {"ival", "INTEGER", 0}, {"fval", "REAL", 0}};
-    if ((rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &q, nullptr)) != SQLITE_OK) return fail(rc);
-    size_t n = 0;
-    bool same = true;
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT * FROM kv", -1, &load, nullptr)) != SQLITE_OK) return fail(rc);
+    bool same = sqlite3_column_count(load) == kColumns;
+    for (int i = 0; same && i < kColumns; ++i) {
+      const char* name = sqlite3_column_name(load, i);
+      const char* type = sqlite3_column_decltype(load, i);
+      int pk = 0;
+      same = name && type && std::strcmp(name, expected[i].name) == 0 && sqlite3_stricmp(type, expected[i].type) == 0 &&
+             sqlite3_table_column_metadata(db_, "main", "kv", name, nullptr, nullptr, nullptr, &pk, nullptr) ==
+                 SQLITE_OK &&
+             pk == expected[i].pk;
+    }
+    if (!same) {
+      sqlite3_finalize(load);
+      lastRc_ = SQLITE_OK;
+      reason = "its settings table has columns this game does not know";
+      return Outcome::Damaged;
+    }
+  } else {
+    std::string otherTables;
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &q, nullptr)) !=
+        SQLITE_OK)
+      return fail(rc);
     while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
-      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
-      const char* type = reinterpret_cast<const char*>(sqlite3_column_text(q, 2));
-      if (n >= 4 || !name || !type || std::strcmp(name, expected[n].name) != 0 ||
-          sqlite3_stricmp(type, expected[n].type) != 0 || sqlite3_column_int(q, 5) != expected[n].pk)
-        same = false;
-      ++n;
+      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+      std::string n = name ? name : "";
+      if (n.rfind("sqlite_", 0) != 0) otherTables += (otherTables.empty() ? "" : ", ") + n;
     }
     sqlite3_finalize(q);
     if (rc != SQLITE_DONE) return fail(rc);
-    if (!same || n != 4) {
+    if (!otherTables.empty()) {
       lastRc_ = SQLITE_OK;
-      reason = "its settings table has columns this game does not know";
+      reason = "it holds other tables (" + otherTables + ") and no settings table";
       return Outcome::Damaged;
     }
   }
@@ -265,8 +270,11 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
       }
       return result;
     };
-    if ((rc = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=0")) != SQLITE_OK)
-      return fail(rc);
+    if ((rc = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=0")) != SQLITE_OK) {
+      const Outcome outcome = fail(rc);  // before the finalize clears the connection's message
+      sqlite3_finalize(load);
+      return outcome;
+    }
     if (!hasKv) {
       rc = exec(
           "BEGIN IMMEDIATE;"
@@ -284,7 +292,7 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
   }
 
   if (hasKv) {
-    Outcome outcome = LoadRows(reason);
+    Outcome outcome = LoadRows(load, reason);
     if (outcome != Outcome::Ok) return outcome;
   }
   // The save's statements are prepared at the first save: a run that only
@@ -292,9 +300,8 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
   return Outcome::Ok;
 }
 
-SqliteStore::Outcome SqliteStore::LoadRows(std::string& reason) {
-  sqlite3_stmt* q = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, ival, fval FROM kv", -1, &q, nullptr);
+SqliteStore::Outcome SqliteStore::LoadRows(sqlite3_stmt* q, std::string& reason) {
+  int rc = q ? SQLITE_OK : sqlite3_prepare_v2(db_, "SELECT * FROM kv", -1, &q, nullptr);
   if (rc != SQLITE_OK) {
     lastRc_ = rc;
     reason = DbError(rc);

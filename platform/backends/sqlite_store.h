@@ -123,7 +123,9 @@ class SqliteStore final : public SettingsStore {
   Outcome TryOpenPrivate(std::string& reason);
   Outcome OpenReadOnly(const std::string& whyNotWritable, bool inUse = false);
   Outcome CheckAndLoad(bool writable, std::string& reason);
-  Outcome LoadRows(std::string& reason);
+  // Reads every row with `q` (SELECT * FROM kv, whose columns were checked),
+  // or a statement of its own when `q` is null; finalizes it either way.
+  Outcome LoadRows(sqlite3_stmt* q, std::string& reason);
   bool Prepare(std::string& reason);
   bool MoveAside(std::string& aside, std::string& error);
   void FailOpen(const std::string& reason);

@@ -386,6 +386,19 @@ TEST_F(SqliteStoreTest, AHandEditedFloatWinsOverItsStaleBits) {
   EXPECT_EQ(OpenQuiet(path)->GetFloat("speed"), 2.25f);
 }
 
+TEST_F(SqliteStoreTest, ATableOfTheRightLayoutMadeByHandIsRead) {
+  // Types in any case, a rowid table, other constraints: the columns are what count.
+  RawDb(path).Exec(
+      "CREATE TABLE kv(key text primary key, type integer, ival integer, fval real);"
+      "INSERT INTO kv VALUES('coins', 0, 40, NULL), ('speed', 1, 0, 1.5)");
+  std::vector<std::string> messages;
+  auto store = SqliteStore::Open(path, messages);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  EXPECT_TRUE(store->DamagedCopy().empty());
+  EXPECT_EQ(store->GetInt("coins"), 40);
+  EXPECT_EQ(store->GetFloat("speed"), 1.5f);
+}
+
 TEST_F(SqliteStoreTest, UnreadableRowsAreSkippedAndLeftInTheFile) {
   {
     auto store = OpenQuiet(path);
@@ -594,6 +607,27 @@ INSTANTIATE_TEST_SUITE_P(
                [](const std::string& p) {
                  RawDb raw(p);
                  raw.Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT); INSERT INTO kv VALUES('coins', '5')");
+               },
+               "columns"},
+        Damage{"AColumnMore",
+               [](const std::string& p) {
+                 RawDb(p).Exec(
+                     "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER, ival INTEGER, fval REAL, note TEXT)");
+               },
+               "columns"},
+        Damage{"ColumnsInAnotherOrder",
+               [](const std::string& p) {
+                 RawDb(p).Exec("CREATE TABLE kv(type INTEGER, key TEXT PRIMARY KEY, ival INTEGER, fval REAL)");
+               },
+               "columns"},
+        Damage{"AnotherKey",
+               [](const std::string& p) {
+                 RawDb(p).Exec("CREATE TABLE kv(key TEXT, type INTEGER PRIMARY KEY, ival INTEGER, fval REAL)");
+               },
+               "columns"},
+        Damage{"AnotherType",
+               [](const std::string& p) {
+                 RawDb(p).Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER, ival INTEGER, fval TEXT)");
                },
                "columns"},
         Damage{"SomeoneElsesDatabase",
