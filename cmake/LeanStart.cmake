@@ -23,12 +23,20 @@
 #   section of its own for each, and the link keeps only those reached): the
 #   code a start runs lies closer together, on fewer pages to map (about
 #   600 KB less code, 13 fewer page faults at a headless start).
-# - The program file written out again in one piece. The linker and objcopy
-#   write it a few KB at a time, and the kernel keeps a file written that way
-#   in as many small pieces of its page cache, which every start then maps
-#   one by one: a start from the build folder took a fifth longer (and a
-#   third longer for a file written 8 KB at a time) than one of the same
-#   bytes copied whole, as an installed program is.
+# - Its parts (code, constants, data) each begin on a 2 MB boundary of the
+#   file and of memory, where the kernel loads the program too: a piece of
+#   its cache never straddles two of the 2 MB tables that map memory, so a
+#   fault maps a whole piece of code at once rather than the 64 KB around it
+#   (96 page faults at a headless start instead of 124; the padding between
+#   the parts makes the file 2.7 MB longer, and is never read).
+# - The program file written out again in one piece (one write of the
+#   whole file). The linker and objcopy write it a few KB at a time, and the
+#   kernel keeps a file written that way in as many small pieces of its page
+#   cache, which every start then maps one by one: a start from the build
+#   folder took a fifth longer than one of the same bytes copied whole (and
+#   a third longer for a file written 8 KB at a time). Written whole, the
+#   file is kept in pieces of up to 2 MB, which the alignment above lets a
+#   single fault map.
 include(CheckCXXSourceCompiles)
 
 set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie LINKER:-z,pack-relative-relocs)
@@ -36,7 +44,7 @@ check_cxx_source_compiles("#include <string>
 int main(int argc, char**) { return int(std::string(size_t(argc), 'x').size()); }" SKIPLINE_CAN_LINK_STATIC_PIE)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 
-find_program(SKIPLINE_CP cp)
+find_program(SKIPLINE_DD dd)
 
 if(SKIPLINE_CAN_LINK_STATIC_PIE)
   add_compile_options(-ffunction-sections -fdata-sections)
@@ -45,7 +53,7 @@ endif()
 function(skipline_lean_start target)
   if(SKIPLINE_CAN_LINK_STATIC_PIE)
     target_link_options(${target} PRIVATE -static-pie LINKER:-z,pack-relative-relocs LINKER:--gc-sections
-                        LINKER:--no-warnings)
+                        LINKER:-z,max-page-size=0x200000 LINKER:--no-warnings)
   else()
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
@@ -56,9 +64,10 @@ function(skipline_lean_start target)
               $<TARGET_FILE:${target}>
       VERBATIM)
   endif()
-  if(SKIPLINE_CP)
+  if(SKIPLINE_DD)
     add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${SKIPLINE_CP} $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.whole
+      COMMAND ${SKIPLINE_DD} if=$<TARGET_FILE:${target}> of=$<TARGET_FILE:${target}>.whole bs=64M status=none
+      COMMAND chmod --reference=$<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.whole
       COMMAND ${CMAKE_COMMAND} -E rename $<TARGET_FILE:${target}>.whole $<TARGET_FILE:${target}>
       VERBATIM)
   endif()
