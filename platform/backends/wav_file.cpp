@@ -1,11 +1,14 @@
 // 16-bit PCM WAV reading and writing.
 #include "platform/backends/wav_file.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 
 namespace platform {
 
@@ -22,6 +25,11 @@ void Put16(std::string& s, uint16_t v) {
 }  // namespace
 
 bool ReadWav(const std::string& path, AudioClip& clip, std::string& error) {
+  // A folder opens as a file would, and tells an end beyond any memory.
+  if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = path + " is not a file";
+    return false;
+  }
   std::ifstream f(path, std::ios::binary | std::ios::ate);
   if (!f) {
     error = "cannot open " + path;
@@ -107,17 +115,24 @@ bool WriteWav(const std::string& path, const AudioClip& clip, std::string& error
 
 void RegisterWavFolder(Resources& resources, const std::string& dir, const std::string& folder,
                        std::vector<std::string>& messages, bool withSamples) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path base = fs::path(dir) / folder;
-  if (!fs::is_directory(base, ec)) {
-    messages.push_back("the sound folder " + base.string() + " is missing; the game plays without sound effects");
+  // Listed with the C library's own calls: a start registers a dozen names,
+  // and a path object of each name's parts cost it more than the rest of the
+  // sound set-up.
+  const std::string base = dir.empty() ? folder : dir + (dir.back() == '/' ? "" : "/") + folder;
+  struct stat st {};
+  DIR* listing = ::stat(base.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ::opendir(base.c_str()) : nullptr;
+  if (!listing) {
+    messages.push_back("the sound folder " + base + " is missing; the game plays without sound effects");
     return;
   }
-  for (const auto& entry : fs::directory_iterator(base, ec)) {
-    if (entry.path().extension() != ".wav") continue;
-    std::string file = entry.path().string();
-    std::string name = entry.path().stem().string();
+  constexpr std::string_view kExtension = ".wav";
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view fileName = entry->d_name;
+    // "name.wav", where the name is not empty (".wav" alone is a hidden file without one).
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || fileName.substr(dot) != kExtension) continue;
+    std::string file = base + "/" + std::string(fileName);
+    std::string name(fileName.substr(0, dot));
     resources.RegisterLoader<AudioClip>(folder + "/" + name, [file, name, withSamples]() -> std::shared_ptr<AudioClip> {
       auto clip = std::make_shared<AudioClip>();
       std::string error;
@@ -126,6 +141,7 @@ void RegisterWavFolder(Resources& resources, const std::string& dir, const std::
       return clip;
     });
   }
+  ::closedir(listing);
 }
 
 }  // namespace platform
