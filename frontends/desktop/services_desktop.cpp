@@ -1,9 +1,12 @@
 // Opening the desktop's store and analytics file.
 #include "frontends/desktop/services_desktop.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
+#include <string_view>
 
 #include "frontends/headless/headless.h"
 #include "frontends/headless/replay.h"
@@ -35,11 +38,16 @@ DesktopServices OpenDesktopServices(const std::string& dataDir, std::ostream& er
 }
 
 std::string FindAssetDir() {
-  namespace fs = std::filesystem;
   if (const char* env = std::getenv("SKIPLINE_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::is_directory(exe.parent_path() / "assets", ec)) return (exe.parent_path() / "assets").string();
+  // The assets beside the program, when they are there.
+  char exe[4096];
+  if (const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe); n > 0 && size_t(n) < sizeof exe) {
+    const std::string_view path(exe, size_t(n));
+    if (const size_t slash = path.rfind('/'); slash != std::string_view::npos) {
+      std::string assets = std::string(path.substr(0, slash)) + "/assets";
+      if (struct stat st{}; ::stat(assets.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return assets;
+    }
+  }
 #ifdef SKIPLINE_BUILD_ASSET_DIR
   return SKIPLINE_BUILD_ASSET_DIR;
 #else
