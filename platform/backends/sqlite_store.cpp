@@ -157,9 +157,14 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
     return IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;
   };
   sqlite3_stmt* q = nullptr;
+  // Every look below in one read transaction: one view of the file, and the
+  // log's locks taken once instead of at each statement. A return on the way
+  // leaves it to the closing of the connection.
+  int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
 
   // 1. The file is a database and its pages hang together.
-  int rc = sqlite3_prepare_v2(db_, "PRAGMA main.quick_check", -1, &q, nullptr);
+  rc = sqlite3_prepare_v2(db_, "PRAGMA main.quick_check", -1, &q, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
   std::string problems;
   bool allOk = false;
@@ -207,8 +212,8 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
   static const Column expected[] = {
       {"key", "TEXT", 1}, {"type", "INTEGER", 0}, {"ival", "INTEGER", 0}, {"fval", "REAL", 0}};
   constexpr int kColumns = int(std::size(expected));
-  bool hasKv = sqlite3_table_column_metadata(db_, "main", "kv", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
-               SQLITE_OK;
+  const bool hasKv = sqlite3_table_column_metadata(db_, "main", "kv", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                   nullptr) == SQLITE_OK;
   sqlite3_stmt* load = nullptr;
   if (hasKv) {
     if ((rc = sqlite3_prepare_v2(db_, "SELECT * FROM kv", -1, &load, nullptr)) != SQLITE_OK) return fail(rc);
@@ -247,6 +252,12 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
     }
   }
 
+  if (load) {
+    Outcome outcome = LoadRows(load, reason);
+    if (outcome != Outcome::Ok) return outcome;
+  }
+  if ((rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+
   // 4. Durable but cheap: WAL with synchronous=NORMAL never tears a commit on
   // a crash and costs no fsync per frame. The log and its index stay beside
   // the store when the game closes it, emptied (a journal size limit of 0
@@ -270,11 +281,8 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
       }
       return result;
     };
-    if ((rc = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=0")) != SQLITE_OK) {
-      const Outcome outcome = fail(rc);  // before the finalize clears the connection's message
-      sqlite3_finalize(load);
-      return outcome;
-    }
+    if ((rc = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=0")) != SQLITE_OK)
+      return fail(rc);
     if (!hasKv) {
       rc = exec(
           "BEGIN IMMEDIATE;"
@@ -287,13 +295,9 @@ SqliteStore::Outcome SqliteStore::CheckAndLoad(bool writable, std::string& reaso
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return outcome;
       }
-      hasKv = true;  // and whatever the other program wrote into it is loaded
+      // Whatever the other program wrote into it is loaded.
+      if (Outcome outcome = LoadRows(nullptr, reason); outcome != Outcome::Ok) return outcome;
     }
-  }
-
-  if (hasKv) {
-    Outcome outcome = LoadRows(load, reason);
-    if (outcome != Outcome::Ok) return outcome;
   }
   // The save's statements are prepared at the first save: a run that only
   // reads (a store command, a zero-second headless run) never parses them.
