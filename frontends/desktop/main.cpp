@@ -130,9 +130,8 @@ int main(int argc, char** argv) {
   std::string screenshot;
   std::vector<std::string> shotCameraText;
   std::vector<float> shotCamera;
-  if (auto* opt = option("--shot-camera", shotCameraText,
-                         "For --screenshot: place the camera at X Y Z looking at TX "
-                         "TY TZ"))
+  if (auto* opt =
+          option("--shot-camera", shotCameraText, "For --screenshot: place the camera at X Y Z looking at TX TY TZ"))
     opt->expected(6);
   bool noVsync = false, overlay = false;
   auto* screenshotOpt =
