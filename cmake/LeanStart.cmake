@@ -36,7 +36,8 @@
 #   folder took a fifth longer than one of the same bytes copied whole (and
 #   a third longer for a file written 8 KB at a time). Written whole, the
 #   file is kept in pieces of up to 2 MB, which the alignment above lets a
-#   single fault map.
+#   single fault map, until the kernel lets those pages go and reads the
+#   file back in the pieces its read-ahead makes.
 include(CheckCXXSourceCompiles)
 
 set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie LINKER:-z,pack-relative-relocs)
