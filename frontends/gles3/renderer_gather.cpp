@@ -244,8 +244,8 @@ Renderer::Impl::ShadowWork Renderer::Impl::ListCasters() {
   shadowTexelWorld = texel;
   // How far past the casters' corners and rope points a shadow can show: a
   // rope's width (its curve runs between the points), the lit pass' lift
-  // along the normal and the four filtered taps round a texel, and the
-  // texels a caster's edge may cover.
+  // along the normal and the filtered compare's texels round a point, and
+  // the texels a caster's edge may cover.
   casterMargin = widest + texel * 8.0f + 0.05f;
   // Compared bit for bit (memcmp): the same inputs give the same map, and a
   // NaN in a matrix still compares equal to itself.

@@ -156,7 +156,7 @@ struct Renderer::Impl {
   struct LitProgram {
     GLuint handle = 0;
     GLint viewProj, lightViewProj, normalOffset, sunDir, sunColor, skyAmbient, groundAmbient, cameraPos, fogColor,
-        fogRange, shadowMap, shadowOn, shadowTexel;
+        fogRange, shadowMap, shadowOn;
   };
   LitProgram lit{}, sunlit{}, ground{}, groundSunlit{};
   struct {

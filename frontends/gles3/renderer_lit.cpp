@@ -49,7 +49,6 @@ void Renderer::Impl::SetLitUniforms() {
     glUniform2f(p->fogRange, fogStart, fogEnd);
     glUniform1i(p->shadowMap, 0);
     glUniform1f(p->shadowOn, shadowsOn ? 1.0f : 0.0f);
-    glUniform2f(p->shadowTexel, 1.0f / float(std::max(shadowSize, 1)), 1.0f / float(std::max(shadowSize, 1)));
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex);

@@ -223,8 +223,7 @@ bool Renderer::Impl::FinishInit(std::string& error, int shadowMapSize, GLint bou
           loc(h, "uFogColor"),
           loc(h, "uFogRange"),
           loc(h, "uShadowMap"),
-          loc(h, "uShadowOn"),
-          loc(h, "uShadowTexel")};
+          loc(h, "uShadowOn")};
   }
   shadowU = {loc(shadow, "uLightViewProj")};
   glGenBuffers(1, &litInstanceVbo);

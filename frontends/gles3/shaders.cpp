@@ -123,7 +123,6 @@ in vec4 vShadow;
 flat in vec4 vColor;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowOn;
-uniform vec2 uShadowTexel;
 out vec4 fragColor;
 
 float Shadow() {
@@ -134,15 +133,12 @@ float Shadow() {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
   p.z = min(p.z, 1.0);
-  // Four taps of the filtered compare: a soft edge a few texels wide. The
-  // map has one level, so the level is given: a software rasteriser then
-  // skips working one out for every tap.
-  vec2 o = uShadowTexel * 0.75;
-  float s = textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z), 0.0);
-  s += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z), 0.0);
-  s += textureLod(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z), 0.0);
-  s += textureLod(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z), 0.0);
-  return s * 0.25;
+  // One filtered compare: the four texels round the point, each lit or not,
+  // weighed by how near it lies to each (the map's linear filter), so an
+  // edge fades over about a texel, about a pixel where the row is nearest.
+  // The map has one level, so the level is given: a software rasteriser
+  // then skips working one out.
+  return textureLod(uShadowMap, p, 0.0);
 #endif
 }
 
