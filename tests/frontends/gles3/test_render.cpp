@@ -634,6 +634,34 @@ TEST_P(RenderTest, EveryCopyOfAShapeCastsItsOwnShadow) {
   }
 }
 
+// A shadow's edge fades from shade to sun over about a texel of the map: no
+// hard steps, nor a blur wider than the map's filter.
+TEST_P(RenderTest, AShadowsEdgeFadesOverAboutATexelOfTheMap) {
+  AddCamera({0.5f, 0.7f, 0.9f, 1}, {0, 6, 0}).object().SetLocalEulerAngles({90, 0, 0});  // straight down
+  gfx_->renderer().options.skyGradient = false;
+  AddMesh(MeshShape::Plane, {0, 0, 0}, {20, 1, 20}, {0.9f, 0.8f, 0.6f, 1});
+  AddMesh(MeshShape::Sphere, {0, 2, 0}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1});
+  // Two casters far out of view stretch the map over about 140 units of the
+  // sun's view: a texel is about 0.07 units, many pixels here.
+  AddMesh(MeshShape::Box, {-70, 1, -70}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1});
+  AddMesh(MeshShape::Box, {70, 1, 70}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1});
+  Draw();
+  // Across the sphere's shadow (it lands 0.82, 1.65 on from the sphere's
+  // foot), from its middle out into the sun.
+  const float z = 2.0f * 0.7f / 0.85f, x0 = 2.0f * 0.35f / 0.85f;
+  const int shade = AtWorld({x0, 0, z}).Luma(), sun = AtWorld({x0 + 1.5f, 0, z}).Luma();
+  ASSERT_GT(sun - shade, 30) << "the sphere casts its shadow";
+  // Where the fade lies between a sixth and five sixths of the way: about
+  // two thirds of a texel for the map's linear filter, none for a hard step.
+  float from = 1e9f, to = -1e9f;
+  for (float x = x0; x < x0 + 1.5f; x += 0.002f) {
+    const int l = AtWorld({x, 0, z}).Luma();
+    if (l > shade + (sun - shade) / 6 && l < sun - (sun - shade) / 6) from = std::min(from, x), to = std::max(to, x);
+  }
+  EXPECT_GT(to - from, 0.02f) << "the edge is not a hard step";
+  EXPECT_LT(to - from, 0.12f) << "the edge is no wider than the map's filter (under two texels)";
+}
+
 // The sky is drawn only over the rows no opaque ground covers from edge to
 // edge, and the picture is the one of drawing it over the whole screen.
 TEST_P(RenderTest, TheSkyIsDrawnOnlyOverTheRowsNoGroundCoversWithTheSamePicture) {
