@@ -20,6 +20,7 @@ namespace {
 constexpr float kOutlineEm = 0.055f;
 constexpr float kShadowDropEm = 0.06f;
 constexpr float kShadowSoftEm = 0.05f;
+constexpr float kShadowShare = 0.32f;  // of the text's own alpha
 constexpr float kBoldEm = 0.008f;
 constexpr float kRegularEm = -0.02f;
 
@@ -246,23 +247,33 @@ void Renderer::Impl::SplitInsides() {
   uiVerts.swap(trimmed);
 }
 
-void Renderer::Impl::GlyphQuads(const TextLayout& l, float dx, float dy, Color color, float edge, float soft,
-                                float outlineEdge, Color outline) {
+void Renderer::Impl::GlyphQuads(const TextLayout& l, Color color, float edge, float outlineEdge, Color outline,
+                                const TextShadow& shadow) {
   for (const GlyphQuad& q : l.quads) {
-    const float xs[4] = {q.x0, q.x1, q.x1, q.x0}, ys[4] = {q.y0, q.y0, q.y1, q.y1};
-    const float us[4] = {q.u0, q.u1, q.u1, q.u0}, vs[4] = {q.v0, q.v0, q.v1, q.v1};
-    for (int k = 0; k < 4; ++k) {
+    // A shadow lies in the glyph's own quad, lengthened by the drop: its
+    // rows (t, 0 … 1 over the glyph's box, then on to 1 + k) tell the
+    // shader where the glyph is and where its shadow, the atlas' rows of the
+    // glyph taken dv lower.
+    const float k = shadow.share > 0.0f && q.y1 > q.y0 ? shadow.drop / (q.y1 - q.y0) : 0.0f;
+    const float y1 = q.y1 + (q.y1 - q.y0) * k, v1 = q.v1 + (q.v1 - q.v0) * k;
+    const float xs[4] = {q.x0, q.x1, q.x1, q.x0}, ys[4] = {q.y0, q.y0, y1, y1};
+    const float us[4] = {q.u0, q.u1, q.u1, q.u0}, vs[4] = {q.v0, q.v0, v1, v1};
+    for (int c = 0; c < 4; ++c) {
       UiVertex v{};
-      v.pos[0] = xs[k] + dx;
-      v.pos[1] = ys[k] + dy;
-      v.uv[0] = us[k];
-      v.uv[1] = vs[k];
+      v.pos[0] = xs[c];
+      v.pos[1] = ys[c];
+      v.uv[0] = us[c];
+      v.uv[1] = vs[c];
       SetColor(v.color, color);
       v.shape[0] = edge;
-      v.shape[1] = soft;
+      v.shape[1] = shadow.soft;
       v.shape[2] = outlineEdge;
       v.shape[3] = 1.0f;
       SetColor(v.fill, outline);
+      v.extra[0] = c < 2 ? 0.0f : 1.0f + k;
+      v.extra[1] = k;
+      v.extra[2] = (q.v1 - q.v0) * k;
+      v.extra[3] = k > 0.0f ? shadow.share : 0.0f;
       uiVerts.push_back(v);
     }
     ++stats.uiQuads;
@@ -276,10 +287,10 @@ void Renderer::Impl::UiText(const std::string& text, float em, TextBox box, HAli
   const float perEm = font->bakeSize * font->pixelDistScale / 255.0f;  // field units an em
   const float edge = font->onEdge - (bold ? kBoldEm : kRegularEm) * perEm;
   Color outline{color.r * 0.28f, color.g * 0.28f, color.b * 0.28f, color.a * 0.65f};
-  if (shadowed)
-    GlyphQuads(layout, 0, em * kShadowDropEm, {0, 0, 0, color.a * 0.32f}, edge - kOutlineEm * perEm,
-               kShadowSoftEm * perEm, 0.0f, {});
-  GlyphQuads(layout, 0, 0, color, edge, 0.0f, edge - kOutlineEm * perEm, outline);
+  // The shadow has the outline's shape, softer, in black.
+  const TextShadow shadow =
+      shadowed ? TextShadow{em * kShadowDropEm, kShadowSoftEm * perEm, kShadowShare} : TextShadow{};
+  GlyphQuads(layout, color, edge, edge - kOutlineEm * perEm, outline, shadow);
 }
 
 void Renderer::Impl::WalkUi(SceneObject& o, float canvasScale, Vec2 accScale, platform::Rect rect, bool world) {
@@ -444,7 +455,7 @@ void Renderer::Impl::ListLabels() {
       corner = l.anchor - camRight * (l.pivot.x * l.boxW) + camUp * ((1.0f - l.pivot.y) * l.boxH);
       const float edge = font->onEdge - (t.bold ? kBoldEm : kRegularEm) * perEm;
       Color outline{t.color.r * 0.22f, t.color.g * 0.22f, t.color.b * 0.22f, t.color.a * 0.8f};
-      GlyphQuads(layout, 0, 0, t.color, edge, 0.0f, edge - 1.4f * kOutlineEm * perEm, outline);
+      GlyphQuads(layout, t.color, edge, edge - 1.4f * kOutlineEm * perEm, outline, {});
     }
     for (size_t i = first; i < uiVerts.size(); ++i) {
       UiVertex& v = uiVerts[i];

@@ -368,8 +368,14 @@ struct Renderer::Impl {
               Icon icon);
   void UiText(const std::string& text, float em, TextBox box, HAlign h, VAlign v, bool wrap, Color color, bool bold,
               bool shadowed);
-  void GlyphQuads(const TextLayout& l, float dx, float dy, Color color, float edge, float soft, float outlineEdge,
-                  Color outline);
+  // A text's drop shadow: `drop` lower (the box's units), `soft` (field
+  // units) softer than the outline's shape, `share` of the text's alpha; none
+  // for a share of 0.
+  struct TextShadow {
+    float drop = 0.0f, soft = 0.0f, share = 0.0f;
+  };
+  void GlyphQuads(const TextLayout& l, Color color, float edge, float outlineEdge, Color outline,
+                  const TextShadow& shadow);
   // Keeps the world from being shaded under the opaque interface.
   void AddOccluder(float x0, float y0, float x1, float y1, float radius);
   // Cuts from every quad of uiVerts the rows or columns of it that a later
