@@ -323,6 +323,56 @@ TEST_P(RenderTest, TextsDrawGlyphsWhereTheirRectangleIs) {
   EXPECT_LE(Levels(empty.GetComponent<RectTransform>()->ScreenRect()), 2);
 }
 
+// A text's soft drop shadow falls below its glyphs and under them: the
+// glyphs show as they do without it, the panel below them darker, above
+// them the same.
+TEST_P(RenderTest, ATextsDropShadowFallsBelowItsGlyphsAndUnderThem) {
+  AddCamera({0, 0, 0, 1});
+  gfx_->renderer().options.skyGradient = false;
+  SceneObject& canvas = AddCanvas();
+  SceneObject& panel = AddElement(canvas, {0, 0}, {900, 300});
+  panel.AddComponent<Image>().color = {0.85f, 0.85f, 0.9f, 1};
+  auto& label = AddElement(panel, {0, 0}, {900, 300}).AddComponent<Text>();
+  label.text = "SKIP 123";
+  label.fontSize = 120;
+  label.color = {0.1f, 0.9f, 0.2f, 1};
+  Draw();
+  const std::vector<uint8_t> shadowed = pixels_;
+  gfx_->renderer().options.textShadows = false;
+  Draw();
+  const Rect r = panel.GetComponent<RectTransform>()->ScreenRect();
+  // The glyphs' rows, from the text drawn without its shadow.
+  float top = 1e9f, bottom = -1e9f;
+  int glyph = 0, glyphChanged = 0, darkerBelow = 0, changedAbove = 0;
+  const auto luma = [&](const std::vector<uint8_t>& p, int x, int y) {
+    const uint8_t* q = &p[(size_t(y) * size_t(GetParam().width) + size_t(x)) * 4];
+    return (q[0] * 3 + q[1] * 6 + q[2]) / 10;
+  };
+  const Pixel fill{int(0.1f * 255), int(0.9f * 255), int(0.2f * 255)};
+  for (int y = int(r.y); y < int(r.y + r.height); ++y)
+    for (int x = int(r.x); x < int(r.x + r.width); ++x)
+      if (std::abs(At(float(x), float(y)).g - fill.g) <= 2 && std::abs(At(float(x), float(y)).r - fill.r) <= 2)
+        top = std::min(top, float(y)), bottom = std::max(bottom, float(y));
+  ASSERT_LT(top, bottom) << "the glyphs show";
+  const float em = 120.0f * Scale();
+  for (int y = int(r.y) + 2; y < int(r.y + r.height) - 2; ++y)
+    for (int x = int(r.x) + 2; x < int(r.x + r.width) - 2; ++x) {
+      const Pixel p = At(float(x), float(y));
+      const int by = luma(pixels_, x, y) - luma(shadowed, x, y);
+      if (std::abs(p.g - fill.g) <= 2 && std::abs(p.r - fill.r) <= 2) {
+        ++glyph;
+        glyphChanged += std::abs(by) > 2 ? 1 : 0;
+      }
+      if (float(y) > bottom) darkerBelow += by > 20 ? 1 : 0;
+      // (The shadow's soft edge reaches a little above the outline.)
+      if (float(y) < top - 0.15f * em) changedAbove += by != 0 ? 1 : 0;
+    }
+  EXPECT_GT(glyph, 500);
+  EXPECT_LE(glyphChanged, glyph / 100) << "the glyphs lie over their shadow";
+  EXPECT_GT(darkerBelow, 50) << "the shadow falls below the glyphs";
+  EXPECT_EQ(changedAbove, 0) << "and not above them";
+}
+
 TEST_P(RenderTest, AClosedButtonIsTintedAndSpritesShowTheirIcon) {
   AddCamera({0, 0, 0, 1});
   gfx_->renderer().options.skyGradient = false;
