@@ -273,7 +273,7 @@ void Renderer::Impl::GlyphQuads(const TextLayout& l, Color color, float edge, fl
       v.extra[0] = c < 2 ? 0.0f : 1.0f + k;
       v.extra[1] = k;
       v.extra[2] = (q.v1 - q.v0) * k;
-      v.extra[3] = k > 0.0f ? shadow.share : 0.0f;
+      v.extra[3] = shadow.share;
       uiVerts.push_back(v);
     }
     ++stats.uiQuads;

@@ -314,7 +314,7 @@ float RoundedBox(vec2 p, vec2 b, float r) {
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
-// Text: x edge, z outline edge (0: none); vFill the outline colour. Field
+// Text: x edge, z outline edge; vFill the outline colour. Field
 // units throughout. Its drop shadow, in the same quad: the outline's shape y
 // softer, vExtra.z lower in the atlas, vExtra.w of the text's alpha (0:
 // none); vExtra.x runs down the quad, 0 to 1 over the glyph's own box, and
@@ -323,21 +323,15 @@ vec4 Text() {
   float f = textureLod(uFont, vUv, 0.0).r;  // the atlas has one level
   float w = max(fwidth(f) * 0.7, 1e-4);
   float fill = smoothstep(vShape.x - w, vShape.x + w, f);
-  float alpha = fill * vColor.a;
-  vec3 rgb = vColor.rgb;
-  if (vShape.z > 0.0) {
-    float o = smoothstep(vShape.z - w, vShape.z + w, f);
-    rgb = mix(vFill.rgb, vColor.rgb, fill);
-    alpha = o * vFill.a * (1.0 - fill) + fill * vColor.a;
-  }
-  alpha *= step(vExtra.x, 1.0);
+  float o = smoothstep(vShape.z - w, vShape.z + w, f);
+  float alpha = (o * vFill.a * (1.0 - fill) + fill * vColor.a) * step(vExtra.x, 1.0);
   float g = textureLod(uFont, vUv - vec2(0.0, vExtra.z), 0.0).r;
   float ws = max(fwidth(g) * 0.7, 1e-4) + vShape.y;
   float shadow = smoothstep(vShape.z - ws, vShape.z + ws, g) * vExtra.w * vColor.a * step(vExtra.y, vExtra.x);
   // The glyph over its black shadow, as the shadow drawn first and the glyph
   // over it would blend.
   float a = alpha + shadow * (1.0 - alpha);
-  return vec4(rgb * (alpha / max(a, 1e-6)), a);
+  return vec4(mix(vFill.rgb, vColor.rgb, fill) * (alpha / max(a, 1e-6)), a);
 }
 
 // Rectangles (mode 0) and icons (mode 2): vUv is the pixel offset from the
