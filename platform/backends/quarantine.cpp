@@ -35,7 +35,7 @@ bool IsLink(const std::string& path) {
 
 bool IsOddFile(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  return ::lstat(path.c_str(), &st) == 0 && IsOddMode(st.st_mode);
 }
 
 bool MoveAside(const std::string& path, std::span<const char* const> companions, std::string& aside,

@@ -3,6 +3,8 @@
 // store, a link or a device where a file belongs) are kept aside under a new
 // name beside them, never deleted and never followed: the game then starts a
 // fresh file in their place.
+#include <sys/stat.h>
+
 #include <span>
 #include <string>
 
@@ -15,6 +17,8 @@ bool IsLink(const std::string& path);
 // True when `path` is there but is neither a plain file nor a folder (a link,
 // a pipe, a device, a socket): nothing the game should open as its file.
 bool IsOddFile(const std::string& path);
+// The same for a mode already read by lstat.
+inline bool IsOddMode(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
 
 // Renames `path` (a link itself, not what it points to) to
 // <path>.damaged-YYYYMMDD-HHMMSS (local time, plus -2, -3 … if taken), and each

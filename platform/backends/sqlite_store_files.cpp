@@ -134,7 +134,7 @@ void SqliteStore::OpenFile(bool claim) {
     const std::string sidePath = path_ + side;
     struct stat st {};
     if (::lstat(sidePath.c_str(), &st) != 0) continue;
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) KeepOddFileAside(sidePath, "side file");
+    if (IsOddMode(st.st_mode)) KeepOddFileAside(sidePath, "side file");
     else if (S_ISREG(st.st_mode) && (st.st_mode & 077)) MakePrivateFile(sidePath, ec);
   }
 
